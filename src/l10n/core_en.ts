@@ -1413,27 +1413,27 @@
         <translation>%1 followed you</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 通知通知</source>
+        <source>收到一条 TikTok 通知 通知</source>
         <translation>Received a TikTok notification notification</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 点赞通知</source>
+        <source>收到一条 TikTok 点赞 通知</source>
         <translation>Received a TikTok like notification</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 评论通知</source>
+        <source>收到一条 TikTok 评论 通知</source>
         <translation>Received a TikTok comment notification</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 回复通知</source>
+        <source>收到一条 TikTok 回复 通知</source>
         <translation>Received a TikTok reply notification</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 提及通知</source>
+        <source>收到一条 TikTok 提及 通知</source>
         <translation>Received a TikTok mention notification</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 关注通知</source>
+        <source>收到一条 TikTok 关注 通知</source>
         <translation>Received a TikTok follow notification</translation>
     </message>
     <message>

@@ -1410,28 +1410,28 @@
         <translation>%1 关注了你</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 通知通知</source>
-        <translation>收到一条 TikTok 通知通知</translation>
+        <source>收到一条 TikTok 通知 通知</source>
+        <translation>收到一条 TikTok 通知 通知</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 点赞通知</source>
-        <translation>收到一条 TikTok 点赞通知</translation>
+        <source>收到一条 TikTok 点赞 通知</source>
+        <translation>收到一条 TikTok 点赞 通知</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 评论通知</source>
-        <translation>收到一条 TikTok 评论通知</translation>
+        <source>收到一条 TikTok 评论 通知</source>
+        <translation>收到一条 TikTok 评论 通知</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 回复通知</source>
-        <translation>收到一条 TikTok 回复通知</translation>
+        <source>收到一条 TikTok 回复 通知</source>
+        <translation>收到一条 TikTok 回复 通知</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 提及通知</source>
-        <translation>收到一条 TikTok 提及通知</translation>
+        <source>收到一条 TikTok 提及 通知</source>
+        <translation>收到一条 TikTok 提及 通知</translation>
     </message>
     <message>
-        <source>收到一条 TikTok 关注通知</source>
-        <translation>收到一条 TikTok 关注通知</translation>
+        <source>收到一条 TikTok 关注 通知</source>
+        <translation>收到一条 TikTok 关注 通知</translation>
     </message>
     <message>
         <source>收到 TikTok 通知</source>

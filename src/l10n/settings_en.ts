@@ -35,10 +35,6 @@
         <translation>Cloud-first preferences</translation>
     </message>
     <message>
-        <source>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改只会作为本地兜底缓存保存，后续云端偏好刷新时会再次覆盖可见值。</source>
-        <translation>Language and theme follow the profile preferences in the personal info dialog. Changes made here are stored only as local fallback values and may be overwritten the next time cloud preferences are refreshed.</translation>
-    </message>
-    <message>
         <source>语言偏好</source>
         <translation>Language preference</translation>
     </message>
@@ -98,6 +94,22 @@
         <source>显示选项</source>
         <translation>Display options</translation>
     </message>
+    <message>
+        <source>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改会同时保存到云端偏好，并在本机保留一份兜底缓存。</source>
+        <translation>Language and theme follow the cloud preferences of the personal info dialog. Changes made here are saved to those cloud preferences too, with a local fallback copy on this device.</translation>
+    </message>
+    <message>
+        <source>全局语言偏好，立即同步所有工作台窗口。</source>
+        <translation>Global language preference. Changes sync to every workspace window immediately.</translation>
+    </message>
+    <message>
+        <source>点击关闭按钮后保留后台运行，便于快速恢复并接收消息</source>
+        <translation>Keep the app running in the tray after closing the window.</translation>
+    </message>
+    <message>
+        <source>点击关闭按钮后彻底退出应用，释放系统资源</source>
+        <translation>Exit the application completely after closing the window.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsBottomSheet</name>
@@ -143,6 +155,17 @@
     </message>
 </context>
 <context>
+    <name>SettingsCredentialField</name>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLinks</name>
     <message>
         <source>打开失败，请手动访问：%1</source>
@@ -154,10 +177,6 @@
     <message>
         <source>通知来源说明</source>
         <translation>Notification source</translation>
-    </message>
-    <message>
-        <source>通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。</source>
-        <translation>Notification sound is cloud-first. Editing it here updates only the local fallback cache, and the cloud value from personal info will win after the next refresh.</translation>
     </message>
     <message>
         <source>权限与状态</source>
@@ -235,6 +254,10 @@
         <source>检查权限</source>
         <translation>Check permission</translation>
     </message>
+    <message>
+        <source>通知提示音采用云端优先。这里的修改会同时保存到个人信息中的云端偏好，并在本机保留一份兜底缓存。</source>
+        <translation>Notification sound is cloud-first. Changes made here are saved to the cloud preferences of personal info too, with a local fallback copy on this device.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsProxyTab</name>
@@ -257,6 +280,26 @@
     <message>
         <source>刷新探测</source>
         <translation>Refresh detection</translation>
+    </message>
+    <message>
+        <source>让 TikTok 资源、Google 翻译与工作台后端访问自动跟随本机代理</source>
+        <translation>Automatically route TikTok media, Google Translate, and workstation backend access through the local proxy</translation>
+    </message>
+    <message>
+        <source>头像、贴纸、聊天缩略图、Google 翻译请求，以及工作台后端 API / WebSocket 流量都会自动跟随当前探测到的桌面代理访问。客服席位不需要在这里决定 DM 的代理或直连模式。</source>
+        <translation>Avatars, stickers, chat preview thumbnails, Google Translate requests, and workstation backend API/WebSocket traffic will follow the detected desktop proxy automatically. Customer service seats do not need to choose DM proxy mode here.</translation>
+    </message>
+    <message>
+        <source>头像 / 贴纸 / 缩略图</source>
+        <translation>Avatars / Stickers / Previews</translation>
+    </message>
+    <message>
+        <source>Google 翻译 / 兜底</source>
+        <translation>Google Translate / fallback</translation>
+    </message>
+    <message>
+        <source>工作台 API / WS</source>
+        <translation>Workstation API / WS</translation>
     </message>
 </context>
 <context>
@@ -349,6 +392,10 @@
         <source>退出登录</source>
         <translation>Sign out</translation>
     </message>
+    <message>
+        <source>添加账号</source>
+        <translation>Add account</translation>
+    </message>
 </context>
 <context>
     <name>SettingsScreenState</name>
@@ -375,6 +422,18 @@
     <message>
         <source>已关闭消息预览</source>
         <translation>Message preview disabled</translation>
+    </message>
+    <message>
+        <source>添加账号</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>添加账号功能开发中，敬请期待！</source>
+        <translation>Add account is under development.</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -654,6 +713,14 @@
         <comment>toast</comment>
         <translation>Permission queries are not supported on this platform.</translation>
     </message>
+    <message>
+        <source>覆盖 TikTok / ByteDance 的图片与 CDN 域名，例如 %1，同时也接管 Google 翻译请求，以及当前配置的工作台后端 API / WebSocket 域名。</source>
+        <translation>Applies to TikTok and ByteDance image/CDN domains such as %1, to Google Translate requests, and to the configured workstation backend API/WebSocket host.</translation>
+    </message>
+    <message>
+        <source>兼容出口探测已刷新</source>
+        <translation>Compatibility route detection refreshed</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSoundCard</name>
@@ -673,12 +740,235 @@
 <context>
     <name>SettingsTranslationTab</name>
     <message>
-        <source>翻译偏好说明</source>
-        <translation>Translation preferences</translation>
+        <source>云端优先翻译默认值</source>
+        <translation>Cloud-first translation defaults</translation>
     </message>
     <message>
-        <source>自动翻译、默认回复语言和消息分页大小以个人信息中的云端偏好为准；这里的修改只作为本地兜底缓存保存。翻译密钥只保存在系统安全存储中。</source>
-        <translation>Auto-translation, the default reply language and the message page size follow the cloud preferences of your personal info; changes here are kept only as local fallback values. Translator keys are kept only in the system&apos;s secure storage.</translation>
+        <source>自动翻译、默认回复语言和消息分页大小由个人信息中的云端偏好主导。这里的修改会同时保存到云端偏好，并在本机保留一份兜底值。</source>
+        <translation>Auto-translation, default reply language, and message page size are driven by the profile preferences in personal info. Changes made here are saved to those cloud preferences too, with a local fallback on this device.</translation>
+    </message>
+    <message>
+        <source>启用翻译工作流</source>
+        <translation>Enable translation workflow</translation>
+    </message>
+    <message>
+        <source>消息气泡支持单条翻译，输入区支持发送前翻译</source>
+        <translation>Translate individual messages in bubbles and support translation before sending.</translation>
+    </message>
+    <message>
+        <source>保持原文显示，不发起翻译请求</source>
+        <translation>Keep original messages visible and do not send translation requests.</translation>
+    </message>
+    <message>
+        <source>翻译引擎</source>
+        <translation>Translation engine</translation>
+    </message>
+    <message>
+        <source>翻译服务</source>
+        <translation>Translation service</translation>
+    </message>
+    <message>
+        <source>失败时回退 Google</source>
+        <translation>Fallback to Google on failure</translation>
+    </message>
+    <message>
+        <source>第三方翻译线路失败后，自动使用 Google 重试；在中国大陆环境下会复用“资源访问兼容”探测到的代理出口。</source>
+        <translation>Retry automatically with Google when a third-party translator fails. In mainland China, this will reuse the route detected by resource access compatibility.</translation>
+    </message>
+    <message>
+        <source>接收消息翻译</source>
+        <translation>Incoming message translation</translation>
+    </message>
+    <message>
+        <source>源语言</source>
+        <translation>Source language</translation>
+    </message>
+    <message>
+        <source>翻译为</source>
+        <translation>Translate to</translation>
+    </message>
+    <message>
+        <source>中文消息不自动翻译</source>
+        <translation>Do not auto-translate Chinese messages</translation>
+    </message>
+    <message>
+        <source>避免中文原文被重复翻译，降低无效请求</source>
+        <translation>Avoid retranslating Chinese originals and reduce unnecessary requests.</translation>
+    </message>
+    <message>
+        <source>发送前翻译</source>
+        <translation>Translate before send</translation>
+    </message>
+    <message>
+        <source>发送时自动翻译</source>
+        <translation>Auto-translate on send</translation>
+    </message>
+    <message>
+        <source>点击发送后先翻译为目标语言，再进入发送链路</source>
+        <translation>Translate to the target language before the message enters the send pipeline.</translation>
+    </message>
+    <message>
+        <source>输入语言</source>
+        <translation>Input language</translation>
+    </message>
+    <message>
+        <source>发送语言</source>
+        <translation>Send language</translation>
+    </message>
+    <message>
+        <source>中文直发保护</source>
+        <translation>Chinese direct-send protection</translation>
+    </message>
+    <message>
+        <source>中文内容翻译失败时阻止发送，避免误发原文</source>
+        <translation>Block sending when Chinese content fails to translate so the original is not sent by mistake.</translation>
+    </message>
+    <message>
+        <source>回复默认值</source>
+        <translation>Reply defaults</translation>
+    </message>
+    <message>
+        <source>默认回复语言</source>
+        <translation>Default reply language</translation>
+    </message>
+    <message>
+        <source>消息分页大小</source>
+        <translation>Message page size</translation>
+    </message>
+    <message>
+        <source>固定每页 20 条，与 TikTok 官方客户端保持一致。</source>
+        <translation>Fixed at 20 messages per page to match the TikTok app.</translation>
+    </message>
+    <message>
+        <source>API 凭证</source>
+        <translation>API credentials</translation>
+    </message>
+    <message>
+        <source>通用 API Key（兼容旧配置）</source>
+        <translation>Generic API key (legacy compatible)</translation>
+    </message>
+    <message>
+        <source>可选：保留旧版单 Key 配置</source>
+        <translation>Optional: keep the legacy single-key setup</translation>
+    </message>
+    <message>
+        <source>百度 AppID</source>
+        <translation>Baidu AppID</translation>
+    </message>
+    <message>
+        <source>请输入百度翻译应用 AppID</source>
+        <translation>Enter the Baidu Translate AppID</translation>
+    </message>
+    <message>
+        <source>百度密钥</source>
+        <translation>Baidu secret key</translation>
+    </message>
+    <message>
+        <source>请输入百度翻译 Secret Key</source>
+        <translation>Enter the Baidu Translate secret key</translation>
+    </message>
+    <message>
+        <source>有道 AppKey</source>
+        <translation>Youdao AppKey</translation>
+    </message>
+    <message>
+        <source>请输入有道智云 AppKey</source>
+        <translation>Enter the Youdao AppKey</translation>
+    </message>
+    <message>
+        <source>有道密钥</source>
+        <translation>Youdao secret key</translation>
+    </message>
+    <message>
+        <source>请输入有道智云 AppSecret</source>
+        <translation>Enter the Youdao AppSecret</translation>
+    </message>
+    <message>
+        <source>DeepL API Key</source>
+        <translation>DeepL API key</translation>
+    </message>
+    <message>
+        <source>请输入 DeepL API Key</source>
+        <translation>Enter the DeepL API key</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>Saved %1</translation>
+    </message>
+    <message>
+        <source>AI 翻译使用服务端用户 AI 配置，不在本机保存 AI Key；Baidu / Youdao / DeepL 凭证仅保存在当前设备本地；Google 线路无需本地密钥，但在中国大陆需要依赖“资源访问兼容”复用已探测到的本机代理。</source>
+        <translation>AI Translate uses the server-side user AI configuration and does not store any AI keys locally. Baidu, Youdao, and DeepL credentials stay on this device only. Google does not require a local key, but in mainland China it relies on resource access compatibility to reuse the detected local proxy.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTranslationTabModel</name>
+    <message>
+        <source>AI 翻译（服务端用户配置）</source>
+        <translation>AI Translate (server-side user config)</translation>
+    </message>
+    <message>
+        <source>Google 翻译（无需密钥）</source>
+        <translation>Google Translate (no key required)</translation>
+    </message>
+    <message>
+        <source>百度翻译</source>
+        <translation>Baidu Translate</translation>
+    </message>
+    <message>
+        <source>有道翻译</source>
+        <translation>Youdao Translate</translation>
+    </message>
+    <message>
+        <source>DeepL 翻译</source>
+        <translation>DeepL Translate</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Simplified Chinese</translation>
+    </message>
+    <message>
+        <source>日语</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>韩语</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>西班牙语</source>
+        <translation>Spanish</translation>
+    </message>
+    <message>
+        <source>法语</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>已配置</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>未配置</source>
+        <translation>Missing</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>有道</source>
+        <translation>Youdao</translation>
+    </message>
+    <message>
+        <source>AI 翻译使用服务端“用户 AI 配置”执行，客服端不会保存或暴露 API Key；请先在用户端个人设置中配置默认 AI 接口。</source>
+        <translation>AI Translate runs through the server-side user AI configuration. The workstation does not store or expose API keys. Configure the default AI provider in the user profile settings first.</translation>
+    </message>
+    <message>
+        <source>Google 翻译无需本地密钥，但前提是 Google 网络可达；当“资源访问兼容”探测到本机代理后，Google 翻译与 Google 兜底都会自动复用这条出口。</source>
+        <translation>Google Translate does not require local credentials, but Google must be reachable. When resource access compatibility detects a local proxy, Google Translate and Google fallback reuse that route automatically.</translation>
+    </message>
+    <message>
+        <source>已支持百度/有道/DeepL 本地直连；AI 翻译走服务端用户配置。第三方线路失败时仍可按策略自动回退 Google，且 Google 兜底会复用“资源访问兼容”探测到的出口。</source>
+        <translation>Baidu, Youdao, and DeepL support direct local credentials. AI Translate uses the server-side user configuration. Third-party failures can still fall back to Google automatically, and Google fallback will reuse the route detected by resource access compatibility.</translation>
     </message>
 </context>
 </TS>

@@ -35,10 +35,6 @@
         <translation>云端优先偏好</translation>
     </message>
     <message>
-        <source>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改只会作为本地兜底缓存保存，后续云端偏好刷新时会再次覆盖可见值。</source>
-        <translation>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改只会作为本地兜底缓存保存，后续云端偏好刷新时会再次覆盖可见值。</translation>
-    </message>
-    <message>
         <source>语言偏好</source>
         <translation>语言偏好</translation>
     </message>
@@ -98,6 +94,22 @@
         <source>显示选项</source>
         <translation>显示选项</translation>
     </message>
+    <message>
+        <source>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改会同时保存到云端偏好，并在本机保留一份兜底缓存。</source>
+        <translation>语言和主题以个人信息弹窗中的云端偏好为准。这里的修改会同时保存到云端偏好，并在本机保留一份兜底缓存。</translation>
+    </message>
+    <message>
+        <source>全局语言偏好，立即同步所有工作台窗口。</source>
+        <translation>全局语言偏好，立即同步所有工作台窗口。</translation>
+    </message>
+    <message>
+        <source>点击关闭按钮后保留后台运行，便于快速恢复并接收消息</source>
+        <translation>点击关闭按钮后保留后台运行，便于快速恢复并接收消息</translation>
+    </message>
+    <message>
+        <source>点击关闭按钮后彻底退出应用，释放系统资源</source>
+        <translation>点击关闭按钮后彻底退出应用，释放系统资源</translation>
+    </message>
 </context>
 <context>
     <name>SettingsBottomSheet</name>
@@ -143,6 +155,17 @@
     </message>
 </context>
 <context>
+    <name>SettingsCredentialField</name>
+    <message>
+        <source>显示</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>隐藏</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLinks</name>
     <message>
         <source>打开失败，请手动访问：%1</source>
@@ -154,10 +177,6 @@
     <message>
         <source>通知来源说明</source>
         <translation>通知来源说明</translation>
-    </message>
-    <message>
-        <source>通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。</source>
-        <translation>通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。</translation>
     </message>
     <message>
         <source>权限与状态</source>
@@ -235,6 +254,10 @@
         <source>检查权限</source>
         <translation>检查权限</translation>
     </message>
+    <message>
+        <source>通知提示音采用云端优先。这里的修改会同时保存到个人信息中的云端偏好，并在本机保留一份兜底缓存。</source>
+        <translation>通知提示音采用云端优先。这里的修改会同时保存到个人信息中的云端偏好，并在本机保留一份兜底缓存。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsProxyTab</name>
@@ -257,6 +280,26 @@
     <message>
         <source>刷新探测</source>
         <translation>刷新探测</translation>
+    </message>
+    <message>
+        <source>让 TikTok 资源、Google 翻译与工作台后端访问自动跟随本机代理</source>
+        <translation>让 TikTok 资源、Google 翻译与工作台后端访问自动跟随本机代理</translation>
+    </message>
+    <message>
+        <source>头像、贴纸、聊天缩略图、Google 翻译请求，以及工作台后端 API / WebSocket 流量都会自动跟随当前探测到的桌面代理访问。客服席位不需要在这里决定 DM 的代理或直连模式。</source>
+        <translation>头像、贴纸、聊天缩略图、Google 翻译请求，以及工作台后端 API / WebSocket 流量都会自动跟随当前探测到的桌面代理访问。客服席位不需要在这里决定 DM 的代理或直连模式。</translation>
+    </message>
+    <message>
+        <source>头像 / 贴纸 / 缩略图</source>
+        <translation>头像 / 贴纸 / 缩略图</translation>
+    </message>
+    <message>
+        <source>Google 翻译 / 兜底</source>
+        <translation>Google 翻译 / 兜底</translation>
+    </message>
+    <message>
+        <source>工作台 API / WS</source>
+        <translation>工作台 API / WS</translation>
     </message>
 </context>
 <context>
@@ -349,6 +392,10 @@
         <source>退出登录</source>
         <translation>退出登录</translation>
     </message>
+    <message>
+        <source>添加账号</source>
+        <translation>添加账号</translation>
+    </message>
 </context>
 <context>
     <name>SettingsScreenState</name>
@@ -375,6 +422,18 @@
     <message>
         <source>已关闭消息预览</source>
         <translation>已关闭消息预览</translation>
+    </message>
+    <message>
+        <source>添加账号</source>
+        <translation>添加账号</translation>
+    </message>
+    <message>
+        <source>添加账号功能开发中，敬请期待！</source>
+        <translation>添加账号功能开发中，敬请期待！</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>知道了</translation>
     </message>
 </context>
 <context>
@@ -654,6 +713,14 @@
         <comment>toast</comment>
         <translation>当前平台暂不支持权限查询</translation>
     </message>
+    <message>
+        <source>覆盖 TikTok / ByteDance 的图片与 CDN 域名，例如 %1，同时也接管 Google 翻译请求，以及当前配置的工作台后端 API / WebSocket 域名。</source>
+        <translation>覆盖 TikTok / ByteDance 的图片与 CDN 域名，例如 %1，同时也接管 Google 翻译请求，以及当前配置的工作台后端 API / WebSocket 域名。</translation>
+    </message>
+    <message>
+        <source>兼容出口探测已刷新</source>
+        <translation>兼容出口探测已刷新</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSoundCard</name>
@@ -673,12 +740,235 @@
 <context>
     <name>SettingsTranslationTab</name>
     <message>
-        <source>翻译偏好说明</source>
-        <translation>翻译偏好说明</translation>
+        <source>云端优先翻译默认值</source>
+        <translation>云端优先翻译默认值</translation>
     </message>
     <message>
-        <source>自动翻译、默认回复语言和消息分页大小以个人信息中的云端偏好为准；这里的修改只作为本地兜底缓存保存。翻译密钥只保存在系统安全存储中。</source>
-        <translation>自动翻译、默认回复语言和消息分页大小以个人信息中的云端偏好为准；这里的修改只作为本地兜底缓存保存。翻译密钥只保存在系统安全存储中。</translation>
+        <source>自动翻译、默认回复语言和消息分页大小由个人信息中的云端偏好主导。这里的修改会同时保存到云端偏好，并在本机保留一份兜底值。</source>
+        <translation>自动翻译、默认回复语言和消息分页大小由个人信息中的云端偏好主导。这里的修改会同时保存到云端偏好，并在本机保留一份兜底值。</translation>
+    </message>
+    <message>
+        <source>启用翻译工作流</source>
+        <translation>启用翻译工作流</translation>
+    </message>
+    <message>
+        <source>消息气泡支持单条翻译，输入区支持发送前翻译</source>
+        <translation>消息气泡支持单条翻译，输入区支持发送前翻译</translation>
+    </message>
+    <message>
+        <source>保持原文显示，不发起翻译请求</source>
+        <translation>保持原文显示，不发起翻译请求</translation>
+    </message>
+    <message>
+        <source>翻译引擎</source>
+        <translation>翻译引擎</translation>
+    </message>
+    <message>
+        <source>翻译服务</source>
+        <translation>翻译服务</translation>
+    </message>
+    <message>
+        <source>失败时回退 Google</source>
+        <translation>失败时回退 Google</translation>
+    </message>
+    <message>
+        <source>第三方翻译线路失败后，自动使用 Google 重试；在中国大陆环境下会复用“资源访问兼容”探测到的代理出口。</source>
+        <translation>第三方翻译线路失败后，自动使用 Google 重试；在中国大陆环境下会复用“资源访问兼容”探测到的代理出口。</translation>
+    </message>
+    <message>
+        <source>接收消息翻译</source>
+        <translation>接收消息翻译</translation>
+    </message>
+    <message>
+        <source>源语言</source>
+        <translation>源语言</translation>
+    </message>
+    <message>
+        <source>翻译为</source>
+        <translation>翻译为</translation>
+    </message>
+    <message>
+        <source>中文消息不自动翻译</source>
+        <translation>中文消息不自动翻译</translation>
+    </message>
+    <message>
+        <source>避免中文原文被重复翻译，降低无效请求</source>
+        <translation>避免中文原文被重复翻译，降低无效请求</translation>
+    </message>
+    <message>
+        <source>发送前翻译</source>
+        <translation>发送前翻译</translation>
+    </message>
+    <message>
+        <source>发送时自动翻译</source>
+        <translation>发送时自动翻译</translation>
+    </message>
+    <message>
+        <source>点击发送后先翻译为目标语言，再进入发送链路</source>
+        <translation>点击发送后先翻译为目标语言，再进入发送链路</translation>
+    </message>
+    <message>
+        <source>输入语言</source>
+        <translation>输入语言</translation>
+    </message>
+    <message>
+        <source>发送语言</source>
+        <translation>发送语言</translation>
+    </message>
+    <message>
+        <source>中文直发保护</source>
+        <translation>中文直发保护</translation>
+    </message>
+    <message>
+        <source>中文内容翻译失败时阻止发送，避免误发原文</source>
+        <translation>中文内容翻译失败时阻止发送，避免误发原文</translation>
+    </message>
+    <message>
+        <source>回复默认值</source>
+        <translation>回复默认值</translation>
+    </message>
+    <message>
+        <source>默认回复语言</source>
+        <translation>默认回复语言</translation>
+    </message>
+    <message>
+        <source>消息分页大小</source>
+        <translation>消息分页大小</translation>
+    </message>
+    <message>
+        <source>固定每页 20 条，与 TikTok 官方客户端保持一致。</source>
+        <translation>固定每页 20 条，与 TikTok 官方客户端保持一致。</translation>
+    </message>
+    <message>
+        <source>API 凭证</source>
+        <translation>API 凭证</translation>
+    </message>
+    <message>
+        <source>通用 API Key（兼容旧配置）</source>
+        <translation>通用 API Key（兼容旧配置）</translation>
+    </message>
+    <message>
+        <source>可选：保留旧版单 Key 配置</source>
+        <translation>可选：保留旧版单 Key 配置</translation>
+    </message>
+    <message>
+        <source>百度 AppID</source>
+        <translation>百度 AppID</translation>
+    </message>
+    <message>
+        <source>请输入百度翻译应用 AppID</source>
+        <translation>请输入百度翻译应用 AppID</translation>
+    </message>
+    <message>
+        <source>百度密钥</source>
+        <translation>百度密钥</translation>
+    </message>
+    <message>
+        <source>请输入百度翻译 Secret Key</source>
+        <translation>请输入百度翻译 Secret Key</translation>
+    </message>
+    <message>
+        <source>有道 AppKey</source>
+        <translation>有道 AppKey</translation>
+    </message>
+    <message>
+        <source>请输入有道智云 AppKey</source>
+        <translation>请输入有道智云 AppKey</translation>
+    </message>
+    <message>
+        <source>有道密钥</source>
+        <translation>有道密钥</translation>
+    </message>
+    <message>
+        <source>请输入有道智云 AppSecret</source>
+        <translation>请输入有道智云 AppSecret</translation>
+    </message>
+    <message>
+        <source>DeepL API Key</source>
+        <translation>DeepL API Key</translation>
+    </message>
+    <message>
+        <source>请输入 DeepL API Key</source>
+        <translation>请输入 DeepL API Key</translation>
+    </message>
+    <message>
+        <source>已保存 %1</source>
+        <translation>已保存 %1</translation>
+    </message>
+    <message>
+        <source>AI 翻译使用服务端用户 AI 配置，不在本机保存 AI Key；Baidu / Youdao / DeepL 凭证仅保存在当前设备本地；Google 线路无需本地密钥，但在中国大陆需要依赖“资源访问兼容”复用已探测到的本机代理。</source>
+        <translation>AI 翻译使用服务端用户 AI 配置，不在本机保存 AI Key；Baidu / Youdao / DeepL 凭证仅保存在当前设备本地；Google 线路无需本地密钥，但在中国大陆需要依赖“资源访问兼容”复用已探测到的本机代理。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTranslationTabModel</name>
+    <message>
+        <source>AI 翻译（服务端用户配置）</source>
+        <translation>AI 翻译（服务端用户配置）</translation>
+    </message>
+    <message>
+        <source>Google 翻译（无需密钥）</source>
+        <translation>Google 翻译（无需密钥）</translation>
+    </message>
+    <message>
+        <source>百度翻译</source>
+        <translation>百度翻译</translation>
+    </message>
+    <message>
+        <source>有道翻译</source>
+        <translation>有道翻译</translation>
+    </message>
+    <message>
+        <source>DeepL 翻译</source>
+        <translation>DeepL 翻译</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>日语</source>
+        <translation>日语</translation>
+    </message>
+    <message>
+        <source>韩语</source>
+        <translation>韩语</translation>
+    </message>
+    <message>
+        <source>西班牙语</source>
+        <translation>西班牙语</translation>
+    </message>
+    <message>
+        <source>法语</source>
+        <translation>法语</translation>
+    </message>
+    <message>
+        <source>已配置</source>
+        <translation>已配置</translation>
+    </message>
+    <message>
+        <source>未配置</source>
+        <translation>未配置</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>百度</translation>
+    </message>
+    <message>
+        <source>有道</source>
+        <translation>有道</translation>
+    </message>
+    <message>
+        <source>AI 翻译使用服务端“用户 AI 配置”执行，客服端不会保存或暴露 API Key；请先在用户端个人设置中配置默认 AI 接口。</source>
+        <translation>AI 翻译使用服务端“用户 AI 配置”执行，客服端不会保存或暴露 API Key；请先在用户端个人设置中配置默认 AI 接口。</translation>
+    </message>
+    <message>
+        <source>Google 翻译无需本地密钥，但前提是 Google 网络可达；当“资源访问兼容”探测到本机代理后，Google 翻译与 Google 兜底都会自动复用这条出口。</source>
+        <translation>Google 翻译无需本地密钥，但前提是 Google 网络可达；当“资源访问兼容”探测到本机代理后，Google 翻译与 Google 兜底都会自动复用这条出口。</translation>
+    </message>
+    <message>
+        <source>已支持百度/有道/DeepL 本地直连；AI 翻译走服务端用户配置。第三方线路失败时仍可按策略自动回退 Google，且 Google 兜底会复用“资源访问兼容”探测到的出口。</source>
+        <translation>已支持百度/有道/DeepL 本地直连；AI 翻译走服务端用户配置。第三方线路失败时仍可按策略自动回退 Google，且 Google 兜底会复用“资源访问兼容”探测到的出口。</translation>
     </message>
 </context>
 </TS>

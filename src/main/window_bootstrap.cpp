@@ -94,6 +94,14 @@ void frameworkMessageHandler(QtMsgType type, const QMessageLogContext &context, 
   std::abort();
 }
 
+WindowContext *windowContextOf(QQmlEngine *engine) {
+  const int typeId = qmlTypeId("Ravovod", 1, 0, "WindowContext");
+  if (typeId < 0) return nullptr;
+  return engine->singletonInstance<WindowContext *>(typeId);
+}
+
+}  // namespace
+
 // The lifecycle of a workspace window, reading the root's holders once they exist (it never
 // makes one itself) and told when any of them changes.
 std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAVov *root) {
@@ -183,14 +191,6 @@ std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAV
                    lifecycle.get(), &WindowLifecycle::stateChanged);
   return lifecycle;
 }
-
-WindowContext *windowContextOf(QQmlEngine *engine) {
-  const int typeId = qmlTypeId("Ravovod", 1, 0, "WindowContext");
-  if (typeId < 0) return nullptr;
-  return engine->singletonInstance<WindowContext *>(typeId);
-}
-
-}  // namespace
 
 void WindowBootstrap::installGlobalErrorHandlers() {
   static std::once_flag once;

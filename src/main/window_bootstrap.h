@@ -18,6 +18,10 @@ class WindowLifecycle;
 // failure shows the failure screen with a retry that runs the whole start again. Desktop
 // steps that touch the window manager run after the first frame, each under a time limit.
 // One per window (runtime.service<WindowBootstrap>()).
+// The lifecycle of a workspace window over its root: the one writer of the window's registry
+// row (the home screen says which account it shows through MultiWindowService::setShownAccount).
+std::unique_ptr<WindowLifecycle> makeLifecycle(WindowRuntime &runtime, ZirAdaDAVov *root);
+
 class WindowBootstrap : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString stage READ stageName NOTIFY stageChanged)

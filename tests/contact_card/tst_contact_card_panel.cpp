@@ -173,12 +173,80 @@ class ContactCardPanelTest : public QObject {
     panel->setText(QStringLiteral("internal_note"), QStringLiteral("mine!"));
     QCOMPARE(panel->saveState(), P::Conflict);
     panel->refreshFromConflict();
-    QCOMPARE(panel->saveState(), P::Idle);
+    // The colleague's values come in; the operator's change stays beside them, unsaved.
+    QCOMPARE(panel->saveState(), P::Unsaved);
     QCOMPARE(panel->statusMessage(), P::RefreshedAfterConflict);
     QVERIFY(!panel->hasError());
     QCOMPARE(panel->text(QStringLiteral("card_name")), QStringLiteral("Colleague"));
-    QCOMPARE(panel->text(QStringLiteral("internal_note")), QString());
+    QCOMPARE(panel->text(QStringLiteral("internal_note")), QStringLiteral("mine!"));
     QCOMPARE(panel->version(), 2);
+    QVERIFY(panel->dirty() && panel->canSave());
+    // Saved now on the newest version, it keeps both.
+    panel->save();
+    QVERIFY(idle());
+    QCOMPARE(panel->saveState(), P::Saved);
+    QVERIFY(!panel->dirty());
+    const bj::object body = lastPutBody(c);
+    QCOMPARE(body.at("version").as_int64(), 2);
+    QCOMPARE(json::toQString(body.at("card_name").as_string()), QStringLiteral("Colleague"));
+    QCOMPARE(json::toQString(body.at("internal_note").as_string()), QStringLiteral("mine!"));
+  }
+
+  // The error card's reload after a refused save: the newest card, the operator's change kept.
+  void aReloadAfterARefusedSaveKeepsTheEditsUnsaved() {
+    const QString c = w->conversation(0, 1);
+    show(0, 1);
+    QVERIFY(idle());
+    panel->setActive(false);
+    const int handled = w->cardEvents.seen;
+    QCOMPARE(w->colleagueSaves(c, R"({"card_name":"Colleague"})"), 2);
+    QVERIFY(w->cardEventsHandled(handled + 1));
+    panel->setActive(true);
+    panel->setText(QStringLiteral("budget_note"), QStringLiteral("500 USD"));
+    panel->save();
+    QVERIFY(idle());
+    QCOMPARE(panel->saveState(), P::Conflict);
+    QVERIFY(panel->hasError());
+    panel->reload();
+    QVERIFY(idle());
+    QVERIFY(!panel->hasError());
+    QCOMPARE(panel->version(), 2);
+    QCOMPARE(panel->text(QStringLiteral("card_name")), QStringLiteral("Colleague"));
+    QCOMPARE(panel->text(QStringLiteral("budget_note")), QStringLiteral("500 USD"));
+    QVERIFY(panel->dirty());
+    QCOMPARE(panel->saveState(), P::Unsaved);
+  }
+
+  // Typed while a save runs: kept as typed and shown unsaved; the fields not touched show the
+  // saved card.
+  void whatIsTypedDuringASaveStaysUnsaved() {
+    const QString c = w->conversation(0, 1);
+    show(0, 1);
+    QVERIFY(idle());
+    panel->setText(QStringLiteral("card_name"), QStringLiteral("A"));
+    panel->save();
+    QCOMPARE(panel->saveState(), P::Saving);
+    panel->setText(QStringLiteral("card_name"), QStringLiteral("AB"));
+    QVERIFY(panel->appendChip(QStringLiteral("tags"), QStringLiteral("vip")));
+    QVERIFY(idle());
+    QCOMPARE(json::toQString(lastPutBody(c).at("card_name").as_string()), QStringLiteral("A"));
+    QCOMPARE(panel->version(), 2);
+    QCOMPARE(panel->card()->cardName, QStringLiteral("A"));
+    QCOMPARE(panel->text(QStringLiteral("card_name")), QStringLiteral("AB"));
+    QVERIFY(panel->list(QStringLiteral("tags")).contains(QStringLiteral("vip")));
+    QVERIFY(panel->dirty() && panel->canSave());
+    QCOMPARE(panel->saveState(), P::Unsaved);
+    QCOMPARE(panel->statusMessage(), P::UnsavedChanges);
+    // The save's own echo leaves the edits alone.
+    QVERIFY(w->settle());
+    QCOMPARE(panel->text(QStringLiteral("card_name")), QStringLiteral("AB"));
+    QCOMPARE(panel->saveState(), P::Unsaved);
+    panel->save();
+    QVERIFY(idle());
+    QCOMPARE(panel->saveState(), P::Saved);
+    QVERIFY(!panel->dirty());
+    QCOMPARE(panel->version(), 3);
+    QCOMPARE(panel->card()->cardName, QStringLiteral("AB"));
   }
 
   void aColleaguesChangeDuringEditsIsAConflict() {

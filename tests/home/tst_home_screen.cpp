@@ -10,7 +10,11 @@
 #include "core/providers/theme_provider.h"
 #include "core/services/multi_window_service.h"
 #include "features/home/home_rules.h"
+#include "core/services/window_control.h"
+#include "core/utils/async.h"
 #include "home_fixture.h"
+#include "main/window_bootstrap.h"
+#include "main/window_lifecycle.h"
 
 using namespace hometest;
 
@@ -124,6 +128,12 @@ class HomeScreenTest : public QObject {
   void accountSelection() {
     TestClock clock;
     Window w(clock);
+    // The window's lifecycle, as the bootstrap makes it: the one writer of the registry row.
+    w.runtime->provide<WindowControl>(std::make_unique<RecordingWindowControl>());
+    std::unique_ptr<WindowLifecycle> lifecycle = makeLifecycle(*w.runtime, w.root.get());
+    runDetached(lifecycle->start(), QStringLiteral("test.lifecycle"));
+    QTRY_VERIFY(lifecycle->ready());
+    QSignalSpy rowWrites(&w.runtime->service<MultiWindowService>(), &MultiWindowService::registryChanged);
     QVERIFY(w.signIn());
     w.scriptList();
     QVERIFY(w.open());
@@ -148,9 +158,16 @@ class HomeScreenTest : public QObject {
     // The same row reaches the window registry the tray and the other windows read.
     const auto registryRow = [&w] { return w.runtime->service<MultiWindowService>().currentEntry(); };
     QVERIFY(registryRow());
-    QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台 - Caps Shop"));
+    QTRY_COMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台 - Caps Shop"));
     QCOMPARE(registryRow()->accountId, QStringLiteral("2002"));
-    QCOMPARE(registryRow()->accountName, QStringLiteral("Caps Shop"));
+    QTRY_COMPARE(registryRow()->accountName, QStringLiteral("Caps Shop"));
+    // One write for the one change: the row has a single writer.
+    const qsizetype writes = rowWrites.count();
+    w.tap("railHomeButton");
+    QTRY_VERIFY(registryRow()->accountId.isEmpty());
+    s->selectAccount(QStringLiteral("2002"));
+    QTRY_COMPARE(registryRow()->accountId, QStringLiteral("2002"));
+    QCOMPARE(rowWrites.count(), writes + 2);
     // The window's lifecycle titles the window by the account this screen shows.
     const auto shown = [&w] { return w.runtime->service<MultiWindowService>().shownAccount(); };
     QCOMPARE(shown(), std::optional<QString>(QStringLiteral("2002")));
@@ -163,7 +180,7 @@ class HomeScreenTest : public QObject {
     QVERIFY(s->selectedAccountId().isEmpty());
     QCOMPARE(s->windowTitle(), QStringLiteral("Ravovod - 客服工作台"));
     QVERIFY(s->publishedAccountId().isEmpty());
-    QCOMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台"));
+    QTRY_COMPARE(registryRow()->title, QStringLiteral("Ravovod - 客服工作台"));
     QVERIFY(registryRow()->accountId.isEmpty());
     QCOMPARE(shown(), std::optional<QString>(QString()));
   }

@@ -261,6 +261,96 @@ class SkeletonTest : public QObject {
     QVERIFY(near(main->width(), bubbleRow(1, row1->width()).mainWidth));
   }
 
+  // The screen placeholders lay out by the screens' breakpoints: the dashboard's tiles by
+  // its grid (the window less the insets of 24), its charts side by side from 980; the
+  // statistics' summary columns, hero side card, panels and priority tiles likewise.
+  void screenPlaceholdersFollowTheirWidth_data() {
+    QTest::addColumn<double>("window");
+    QTest::newRow("narrow") << 420.0;
+    QTest::newRow("tablet") << 900.0;
+    QTest::newRow("desktop") << 1280.0;
+    QTest::newRow("wide") << 1920.0;
+  }
+  void screenPlaceholdersFollowTheirWidth() {
+    QFETCH(double, window);
+    WindowRuntime rt(AppWindowScope::primary());
+    rt.provide<MotionPreferencePort>(std::make_unique<FixedMotionPreference>(true));
+    const double content = window - 48;
+
+    auto dashboard = qmltest::create(rt, QStringLiteral("features/dashboard/WorkstationDashboardScreenSkeleton.qml"),
+                                     {{"width", window}, {"height", 1200}});
+    QVERIFY(dashboard);
+    const DashboardGrid grid = dashboardGrid(content);
+    auto *tile = qmltest::find<QQuickItem>(dashboard.get(), QStringLiteral("dashboardStatTileSkeleton"));
+    QVERIFY(tile);
+    QVERIFY(near(tile->width(), grid.tileWidth));
+    QVERIFY(near(tile->height(), grid.tileHeight));
+    QCOMPARE(tile->property("radius").toDouble(), grid.compactTiles ? 14.0 : 16.0);
+    auto *charts = qmltest::find<QQuickItem>(dashboard.get(), QStringLiteral("dashboardChartsSkeleton"));
+    QCOMPARE(charts->property("sideBySide").toBool(), dashboardChartsSideBySide(content));
+    auto *region = qmltest::find<QQuickItem>(dashboard.get(), QStringLiteral("dashboardRegionChartSkeleton"));
+    auto *types = qmltest::find<QQuickItem>(dashboard.get(), QStringLiteral("dashboardMessageTypeSkeleton"));
+    if (dashboardChartsSideBySide(content)) {
+      QVERIFY(near(region->width(), (content - 16) * 3 / 5));
+      QCOMPARE(types->y(), region->y());
+    } else {
+      QVERIFY(near(region->width(), content));
+      QVERIFY(types->y() > region->y() + region->height());
+    }
+    const PanelFrame regionFrame = panelFrame(region->width(), 420, 0.22);
+    QVERIFY(near(qmltest::find<QQuickItem>(region, QStringLiteral("skeletonPanelTitle"))->width(), regionFrame.titleWidth));
+    QCOMPARE(region->property("narrow").toBool(), regionFrame.narrow);
+
+    auto stats = qmltest::create(rt, QStringLiteral("features/statistics/WorkstationStatsScreenSkeleton.qml"),
+                                 {{"width", window}, {"height", 2400}});
+    QVERIFY(stats);
+    auto *card = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsSummaryCardSkeleton"));
+    QVERIFY(near(card->width(), statsSummaryCardWidth(content)));
+    QCOMPARE(qmltest::find(stats.get(), QStringLiteral("statsSummarySkeleton"))->property("columns").toInt(),
+             statsSummaryColumns(content));
+    auto *hero = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsHeroSkeleton"));
+    auto *side = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsHeroSideCardSkeleton"));
+    const double heroSide = statsHeroSideCardWidth(content - 40);
+    QCOMPARE(side->width(), heroSide > 0 ? heroSide : content - 40);
+    QCOMPARE(hero->property("stacked").toBool(), heroSide <= 0);
+    QCOMPARE(stats->property("panelsSideBySide").toBool(), statsOverviewSideBySide(content));
+    auto *priority = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsPriorityTileSkeleton"));
+    QVERIFY(near(priority->width(), statsPriorityTileWidth(content - 48)));
+  }
+
+  // The side placeholders: the contact card form, the compact relationship deck and the
+  // auto-reply review panel draw the shapes of their real views.
+  void sidePlaceholders() {
+    WindowRuntime rt(AppWindowScope::primary());
+    rt.provide<MotionPreferencePort>(std::make_unique<FixedMotionPreference>(true));
+    auto form = qmltest::create(rt, QStringLiteral("features/contact_card/WorkstationContactCardFormSkeleton.qml"),
+                                {{"width", 360}});
+    QVERIFY(form);
+    QCOMPARE(qobject_cast<QQuickItem *>(form.get())->implicitHeight(),
+             14.0 + (14 + 12 + 44 + 14 + 12 + 8 + 40 + 10 + 40 + 14 + 12 + 8 + 84 + 14 + 24) + 14);
+    auto deck = qmltest::create(rt, QStringLiteral("features/home/tiktok_workspace/WorkstationCompactRelationshipDeckSkeleton.qml"),
+                                {{"width", 360}});
+    QVERIFY(deck);
+    QCOMPARE(deck->property("radius").toDouble(), 18.0);
+    QCOMPARE(qobject_cast<QQuickItem *>(deck.get())->implicitHeight(), 54.0);
+    auto review = qmltest::create(rt, QStringLiteral("features/ai_auto_reply/WorkstationAutoReplyPanelSkeleton.qml"),
+                                  {{"width", 360}, {"height", 900}});
+    QVERIFY(review);
+    auto *header = qmltest::find<QQuickItem>(review.get(), QStringLiteral("autoReplyPanelSkeletonHeader"));
+    QVERIFY(header);
+    QCOMPARE(header->x(), 12.0);
+    QCOMPARE(header->y(), 10.0);
+    QCOMPARE(header->height(), 10.0 + 14 + 8 + 11 + 10);
+    QList<double> heights;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+      if (item->objectName() == u"autoReplySectionSkeleton") heights << item->height();
+      for (QQuickItem *child : item->childItems()) walk(child);
+    };
+    walk(qobject_cast<QQuickItem *>(review.get()));
+    // 12 + 14 + 8 + 11 + 12, the lines of 40 with 10 between, the actions row, 12.
+    QCOMPARE(heights, (QList<double>{57 + 140 + 12, 57 + 190 + 12, 57 + 240 + 12, 57 + 140 + 50 + 12}));
+  }
+
   // The list placeholders draw the rows their owners will show: counts, heights, the unread
   // marks on the first and fourth rows, the highlighted second account, the strip's card
   // widths. Reduced motion, so the shapes themselves are what shows.

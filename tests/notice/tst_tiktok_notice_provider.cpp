@@ -1,7 +1,7 @@
 // The window's TikTok notices against the stand-in: badges after sign-in, records that never
 // become notices, the per-operator cache, writes that change the list only after the backend
 // confirmed them (and their queue and replay), the sync throttle and time limit, refreshing
-// every account and the fill-in six at a time, and the realtime events.
+// every account in groups of four, the fill-in six at a time, and the realtime events.
 #include "notice_fixture.h"
 
 #include "core/providers/message_provider.h"
@@ -333,8 +333,8 @@ class TikTokNoticeProviderTest : public QObject {
   }
 
   // Refreshing all of 30 accounts synchronises the first 20 displayed ones, each once, never
-  // more than six at a time.
-  void refreshAllSixAtATime() {
+  // more than four at a time.
+  void refreshAllFourAtATime() {
     TestClock clock;
     Window w(clock, 30);
     QVERIFY(w.quiet());
@@ -355,6 +355,30 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(synced, first);
   }
 
+  // A group of four starts together and the next one only once all four are done: one
+  // account whose remote sync never answers holds the rest back until its time limit.
+  void refreshAllWaitsForTheWholeGroup() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    const QString slow = w.accounts->displayAccounts().at(1).id;
+    const QString syncPath = w.server.api(Window::path(QStringLiteral("/sync")));
+    w.server.script(QStringLiteral("POST"), syncPath, [slow](const devbackend::Request &r) {
+      if (r.queryValue(QStringLiteral("account_id")) == slow) return devbackend::Reply::neverAnswer();
+      return devbackend::Reply::json(200, boost::json::object{{"accounts", boost::json::array()}});
+    });
+    const int posts = w.syncPosts();
+    auto refresh = run(w.notices().refreshAll(true));
+    QVERIFY(w.until([&] {
+      return w.notices().syncsRunning() == 1 && w.syncPosts() >= posts + TikTokNoticeProvider::kRefreshGroupSize;
+    }));
+    QCOMPARE(w.syncPosts(), posts + TikTokNoticeProvider::kRefreshGroupSize);
+    QVERIFY(!refresh->settled);
+    clock.advance(TikTokNoticeProvider::kRemoteSyncLimitMs);
+    QVERIFY(settled(refresh, 30'000));
+    QCOMPARE(w.syncPosts(), posts + TikTokNoticeProvider::kRefreshAllLimit);
+  }
+
   // The fill-in of another operator's start reads every account with a badge, never more than
   // six at a time.
   void fillInSixAtATime() {
@@ -363,7 +387,7 @@ class TikTokNoticeProviderTest : public QObject {
     QVERIFY(w.quiet());
     int due = 0;
     for (int i = 0; i < 30; ++i) due += w.badge(i) > 0;
-    QVERIFY(due > TikTokNoticeProvider::kRefreshGroupSize);
+    QVERIFY(due > TikTokNoticeProvider::kFillInLanes);
     const std::shared_ptr<int> most = countMostSyncsRunning(w);
     clock.advance(11'000);  // past the per-account throttle of the sign-in's own fill-in
     const int posts = w.syncPosts();
@@ -371,7 +395,7 @@ class TikTokNoticeProviderTest : public QObject {
     QVERIFY(settled(run(w.notices().syncAuthContext(QStringLiteral("operator-2"))), 30'000));
     QTRY_COMPARE_WITH_TIMEOUT(w.syncPosts(), posts + due, 30'000);
     QTRY_COMPARE(w.notices().syncsRunning(), 0);
-    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
+    QCOMPARE(*most, TikTokNoticeProvider::kFillInLanes);
   }
 
   // Fill-ins asked for while one is at work (the account store changes meanwhile) join it:
@@ -402,7 +426,7 @@ class TikTokNoticeProviderTest : public QObject {
     QVERIFY(w.quiet());
     QCOMPARE(w.syncPosts(), posts + due + 1);
     QCOMPARE(w.pageGets(), gets + due + 1);
-    QCOMPARE(*most, TikTokNoticeProvider::kRefreshGroupSize);
+    QCOMPARE(*most, TikTokNoticeProvider::kFillInLanes);
   }
 
   // A fill-in sync never lowers a badge by the local count; the backend's count still wins.

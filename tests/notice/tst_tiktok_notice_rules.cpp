@@ -174,15 +174,15 @@ class TikTokNoticeRulesTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("content");
     QTest::newRow("follow by nickname") << QByteArray(R"({"account_id":1,"action_type":"follow","actor_nickname":"Bo"})")
-                                        << "Bo 关注了你" << "收到一条 TikTok 关注通知";
+                                        << "Bo 关注了你" << "收到一条 TikTok 关注 通知";
     QTest::newRow("like by user id, target")
         << QByteArray(R"({"account_id":1,"action_type":"LIKE","actor_user_id":"42","target_id":"v9"})")
-        << "用户 42 点赞了你的内容" << "收到一条 TikTok 点赞通知，目标：v9";
+        << "用户 42 点赞了你的内容" << "收到一条 TikTok 点赞 通知，目标：v9";
     QTest::newRow("profile_visitor is generic") << QByteArray(R"({"account_id":1,"action_type":"profile_visitor"})")
-                                                << "TikTok 用户 发来一条通知" << "收到一条 TikTok 通知通知";
+                                                << "TikTok 用户 发来一条通知" << "收到一条 TikTok 通知 通知";
     QTest::newRow("bare JSON content gets the fallback")
         << QByteArray("{\"account_id\":1,\"action_type\":\"mention\",\"content\":\"{\\\"x\\\":1}\"}") << "TikTok 用户 提及了你"
-        << "收到一条 TikTok 提及通知";
+        << "收到一条 TikTok 提及 通知";
   }
   void texts() {
     QFETCH(QByteArray, record);
@@ -202,26 +202,26 @@ class TikTokNoticeRulesTest : public QObject {
     QTest::addColumn<QStringList>("english");
     QTest::newRow("like by user id, target")
         << QByteArray(R"({"account_id":1,"action_type":"LIKE","actor_user_id":"42","target_id":"v9"})")
-        << QStringList{"用户 42 点赞了你的内容", "收到一条 TikTok 点赞通知，目标：v9"}
+        << QStringList{"用户 42 点赞了你的内容", "收到一条 TikTok 点赞 通知，目标：v9"}
         << QStringList{"User 42 liked your content", "Received a TikTok like notification, target: v9"};
     QTest::newRow("comment by nickname")
         << QByteArray(R"({"account_id":1,"action_type":"comment","actor_nickname":"Ann"})")
-        << QStringList{"Ann 评论了你的内容", "收到一条 TikTok 评论通知"}
+        << QStringList{"Ann 评论了你的内容", "收到一条 TikTok 评论 通知"}
         << QStringList{"Ann commented on your content", "Received a TikTok comment notification"};
     QTest::newRow("reply, own content")
         << QByteArray(R"({"account_id":1,"action_type":"reply","actor_nickname":"Bo","content":"hi"})")
         << QStringList{"Bo 回复了你的评论", "hi"} << QStringList{"Bo replied to your comment", "hi"};
     QTest::newRow("mention by nobody known")
         << QByteArray(R"({"account_id":1,"action_type":"mention"})")
-        << QStringList{"TikTok 用户 提及了你", "收到一条 TikTok 提及通知"}
+        << QStringList{"TikTok 用户 提及了你", "收到一条 TikTok 提及 通知"}
         << QStringList{"TikTok user mentioned you", "Received a TikTok mention notification"};
     QTest::newRow("follow")
         << QByteArray(R"({"account_id":1,"action_type":"follow","actor_user_id":"7","target_id":"x"})")
-        << QStringList{"用户 7 关注了你", "收到一条 TikTok 关注通知，目标：x"}
+        << QStringList{"用户 7 关注了你", "收到一条 TikTok 关注 通知，目标：x"}
         << QStringList{"User 7 followed you", "Received a TikTok follow notification, target: x"};
     QTest::newRow("another kind")
         << QByteArray(R"({"account_id":1,"action_type":"profile_view","actor_nickname":"Cy"})")
-        << QStringList{"Cy 发来一条通知", "收到一条 TikTok 通知通知"}
+        << QStringList{"Cy 发来一条通知", "收到一条 TikTok 通知 通知"}
         << QStringList{"Cy sent a new notification", "Received a TikTok notification notification"};
   }
   void titlesAndContentsInEachLanguage() {

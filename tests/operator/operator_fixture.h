@@ -29,8 +29,11 @@ struct OperatorWindow : authtest::TestWindow {
   AppLocaleProvider *locale = nullptr;
   std::unique_ptr<QObject> host;
 
-  OperatorWindow(TestClock &clock, const AppWindowScope &scope, StandIn &standIn, bool english = false)
+  // `stored`: window preferences (raw keys) as an earlier run left them.
+  OperatorWindow(TestClock &clock, const AppWindowScope &scope, StandIn &standIn, bool english = false,
+                 const QVariantMap &stored = {})
       : TestWindow(clock, scope) {
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) prefsBackend->seed(scopedKey(it.key()), it.value());
     runtime->provide<AppConfig>(AppConfig::forOrigin(standIn.server->origin()));
     runtime->service<WebSocketService>().configure(runtime->service<AppConfig>().wsBaseUrl());
     runtime->provide(std::make_unique<AppLocaleProvider>(

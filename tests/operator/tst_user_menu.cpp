@@ -102,7 +102,7 @@ class UserMenuTest : public QObject {
     const QList<Shown> rounds = {{"en", "System settings", "Theme mode", "Minimize to tray", "Version "},
                                  {"zh", "系统设置", "主题模式", "最小化到托盘", "版本 "}};
     for (const Shown &e : rounds) {
-      click(w.host.get(), "languageChoice_" + e.choice);
+      QVERIFY(QMetaObject::invokeMethod(w.find("languageChoice"), "chosen", Q_ARG(QString, e.choice)));
       QTRY_COMPARE(qmltest::textOf(w.host.get(), "settingsSheetTitle"), e.title);
       QCOMPARE(w.locale->isEnglish(), e.choice == u"en");
       QCOMPARE(w.find("themeChoice")->property("title").toString(), e.themeTitle);

@@ -16,7 +16,7 @@
 #include "core/utils/async.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
-#include "features/home/translation_settings_panel/translation_settings_panel_model.h"
+#include "features/settings/settings_translation_tab_model.h"
 #include "features/settings/settings_sheet_model.h"
 #include "main/app_main.h"
 #include "main/window_bootstrap.h"
@@ -59,7 +59,7 @@ WindowRuntime *startOver(Keyring &keyring) {
 struct OpenSheet {
   std::unique_ptr<QObject> sheet;
   SettingsSheetModel *vm = nullptr;
-  TranslationSettingsPanelModel *translation = nullptr;
+  SettingsTranslationTabModel *translation = nullptr;
 
   explicit OpenSheet(WindowRuntime &runtime) {
     sheet = qmltest::create(runtime, QStringLiteral("features/settings/SettingsBottomSheet.qml"),
@@ -68,10 +68,8 @@ struct OpenSheet {
     vm = qmltest::find<SettingsSheetModel>(sheet.get(), QStringLiteral("settingsSheetModel"));
     if (!vm) return;
     vm->setCurrentTab(3);
-    if (QTest::qWaitFor([&] { return qmltest::find(sheet.get(), QStringLiteral("translationSettingsPanel")); }, 10'000))
-      translation = qmltest::find(sheet.get(), QStringLiteral("translationSettingsPanel"))
-                        ->property("model")
-                        .value<TranslationSettingsPanelModel *>();
+    if (QTest::qWaitFor([&] { return qmltest::find(sheet.get(), QStringLiteral("settingsTranslationTabModel")); }, 10'000))
+      translation = qmltest::find<SettingsTranslationTabModel>(sheet.get(), QStringLiteral("settingsTranslationTabModel"));
   }
 };
 
@@ -115,10 +113,10 @@ class SettingsRestartTest : public QObject {
       QTRY_COMPARE(notificationSoundName(settings.settings().notificationSoundFile), QStringLiteral("chime"));
       vm.setNotificationEnabled(false);
       // Translation: languages, engine, rules and a secret key.
-      open.translation->setField(QStringLiteral("receiveTargetLanguage"), QStringLiteral("en"));
-      open.translation->setField(QStringLiteral("sendTranslator"), QStringLiteral("deepl"));
-      open.translation->setField(QStringLiteral("skipChineseTranslation"), false);
-      open.translation->setKey(QStringLiteral("deeplApiKey"), QStringLiteral("deepl-key-0426"));
+      open.translation->setReceiveTargetLanguage(QStringLiteral("en"));
+      open.translation->setTranslatorType(QStringLiteral("deepl"));
+      open.translation->setSkipChineseTranslation(false);
+      open.translation->setCredential(QStringLiteral("deeplApiKey"), QStringLiteral("deepl-key-0426"));
 
       QTRY_VERIFY(!settings.settings().notificationEnabled);
       QTRY_COMPARE(settings.sessionDisplay(), kChosenFields);
@@ -127,7 +125,7 @@ class SettingsRestartTest : public QObject {
       QTRY_COMPARE(runtime->service<ThemeProvider>().themeModeName(), QStringLiteral("dark"));
       QTRY_COMPARE(settings.globalTranslationSettings().receiveTargetLanguage, QStringLiteral("en"));
       QTRY_VERIFY(!settings.globalTranslationSettings().skipChineseTranslation);
-      QTRY_COMPARE(open.translation->maskedKeys().value("deeplApiKey").toString(), QStringLiteral("••••••0426"));
+      QTRY_COMPARE(open.translation->secretMask(QStringLiteral("deeplApiKey")), QStringLiteral("••••••0426"));
 
       // The program ends through the window's own exit ("退出应用"): its writes land first.
       // The keyring keeps what was stored in it.
@@ -175,8 +173,8 @@ class SettingsRestartTest : public QObject {
     QCOMPARE(open.vm->closeAction(), QStringLiteral("exit"));
     QCOMPARE(open.vm->sessionDisplay(), kChosenFields);
     QVERIFY(!open.vm->notificationEnabled());
-    QTRY_COMPARE(open.translation->maskedKeys().value("deeplApiKey").toString(), QStringLiteral("••••••0426"));
-    QCOMPARE(open.translation->shown().value("sendTranslator").toString(), QStringLiteral("deepl"));
+    QTRY_COMPARE(open.translation->secretMask(QStringLiteral("deeplApiKey")), QStringLiteral("••••••0426"));
+    QCOMPARE(open.translation->translatorType(), QStringLiteral("deepl"));
   }
 };
 

@@ -27,6 +27,25 @@ int conversationRequests(const devbackend::Server &server, const QString &accoun
 class TikTokWorkspaceScreenTest : public QObject {
   Q_OBJECT
  private slots:
+  // The compact deck shows its placeholder while its counts load and none is held, and the
+  // deck once they are there.
+  void compactDeckPlaceholderWhileItsCountsLoad() {
+    Workspace s;
+    QVERIFY(s.start());
+    const QString held = s.w.server.api(QStringLiteral("/cs-workstation/chat/accounts/2001/relationship-summary"));
+    s.w.server.script(QStringLiteral("GET"), held, devbackend::Reply::neverAnswer(), -1);
+    QVERIFY(s.open(QStringLiteral("2001"), 1200));
+    QTRY_VERIFY(s.shown("compactMiniPanel"));
+    QTRY_VERIFY(s.state()->deckLoading());
+    QVERIFY(s.shown("compactRelationshipDeckSkeleton"));
+    QVERIFY(!s.shown("compactRelationshipDeck"));
+    // Another account whose counts arrive: the deck itself.
+    s.item()->setProperty("accountId", QStringLiteral("2002"));
+    QTRY_VERIFY(s.shown("compactRelationshipDeck"));
+    QVERIFY(!s.state()->deckLoading());
+    QVERIFY(!s.shown("compactRelationshipDeckSkeleton"));
+  }
+
   // 1387 px gives the compact layout and the bottom sheet, 1388 the wide layout and the
   // dialog; each host holds the search slot, has its size and closes back to no search.
   void layoutAndSearchHostByWidth_data() {

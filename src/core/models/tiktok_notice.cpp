@@ -159,12 +159,12 @@ QString buildTitle(const QString &actionType, const QString &actorNickname, cons
 
 QString buildFallbackContent(const QString &actionType, const QString &targetId) {
   const QString a = actionType.toLower();
-  const char *pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 通知通知");
-  if (a == u"like") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 点赞通知");
-  else if (a == u"comment") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 评论通知");
-  else if (a == u"reply") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 回复通知");
-  else if (a == u"mention") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 提及通知");
-  else if (a == u"follow") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 关注通知");
+  const char *pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 通知 通知");
+  if (a == u"like") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 点赞 通知");
+  else if (a == u"comment") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 评论 通知");
+  else if (a == u"reply") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 回复 通知");
+  else if (a == u"mention") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 提及 通知");
+  else if (a == u"follow") pattern = QT_TRANSLATE_NOOP("TikTokNotice", "收到一条 TikTok 关注 通知");
   QString text = translated(pattern);
   if (!targetId.isEmpty()) text += translated(kTarget).arg(targetId);
   return text;

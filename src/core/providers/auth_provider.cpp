@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMetaMethod>
+#include <qcoro/qcorosignal.h>
 #include <cmath>
 #include <limits>
 
@@ -124,7 +125,8 @@ QCoro::Task<void> setLocaleOf(QPointer<AppLocaleProvider> locale, QString code) 
   if (locale) co_await locale->setLocaleByCode(code);
 }
 QCoro::Task<void> setThemeOf(QPointer<ThemeProvider> theme, QString mode) {
-  if (theme) co_await theme->setThemeMode(ThemeProvider::parseExact(mode));
+  // This window's own: another window's sign-in never changes the theme of the others.
+  if (theme) co_await theme->applyCloudThemeMode(ThemeProvider::parseExact(mode));
 }
 }  // namespace
 
@@ -422,6 +424,53 @@ QCoro::Task<void> AuthProvider::login(QString username, QString password, QStrin
 }
 
 // ---------------------------------------------------------------------------------------
+// Preferences saved to the cloud
+
+QCoro::Task<void> AuthProvider::saveCloudPreferences(json::object preferences) {
+  if (preferences.empty() || !isSignedIn()) co_return;
+  QPointer<AuthProvider> self(this);
+  while (_cloudPreferencesWriting) {
+    co_await qCoro(this, &AuthProvider::cloudPreferencesWritten);
+    if (!self) co_return;
+  }
+  if (!isSignedIn()) co_return;
+  const quint64 revision = _sessionRevision;
+  ApiService::CSSettingsUpdate update;
+  auto text = [&](const char *key) -> std::optional<QString> {
+    const json::value *v = json::find(preferences, key);
+    return v && v->is_string() ? std::optional<QString>(json::toQString(v->get_string())) : std::nullopt;
+  };
+  auto flag = [&](const char *key) -> std::optional<bool> {
+    const json::value *v = json::find(preferences, key);
+    return v && v->is_bool() ? std::optional<bool>(v->get_bool()) : std::nullopt;
+  };
+  update.language = text("language");
+  update.theme = text("theme");
+  update.notificationSound = flag("notification_sound");
+  update.autoTranslate = flag("auto_translate");
+  update.defaultReplyLanguage = text("default_reply_language");
+  _cloudPreferencesWriting = true;
+  std::exception_ptr failure;
+  try {
+    co_await _api().updateSettings(std::move(update));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  _cloudPreferencesWriting = false;
+  emit cloudPreferencesWritten();
+  if (failure) std::rethrow_exception(failure);
+  if (revision != _sessionRevision || !_user) co_return;
+  json::object profile = _user->toJson();
+  json::object settings;
+  if (const json::object *held = json::asObject(json::find(profile, "settings"))) settings = *held;
+  for (const auto &entry : preferences) settings[entry.key()] = entry.value();
+  profile["settings"] = std::move(settings);
+  _user = UserInfo::fromJson(profile);
+  co_await _saveToLocal();
+}
+
+// ---------------------------------------------------------------------------------------
 // Profile refresh
 
 QCoro::Task<void> AuthProvider::refreshUserInfo() {
@@ -611,6 +660,13 @@ QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::objec
   if (!settings || settings->empty()) co_return;
   QPointer<AuthProvider> self(this);
   const AuthPreferenceLinks links = _preferences;  // a rebind meanwhile leaves these intact
+  // The window's own theme as it was before the cloud's is applied (the settings holder
+  // stores the cloud theme under the same key).
+  std::optional<QString> localTheme;
+  try {
+    localTheme = _prefs().getString(QStringLiteral("theme_mode"));
+  } catch (const std::exception &) {
+  }
   if (links.applyCloudPreferences) {
     co_await links.applyCloudPreferences(*settings);
     if (!self) co_return;
@@ -639,13 +695,9 @@ QCoro::Task<void> AuthProvider::_applyCloudPreferences(std::optional<json::objec
     if (!self) co_return;
   }
   if (const auto theme = cloudThemeMode(json::find(*settings, "theme"))) {
-    std::optional<QString> local;
-    try {
-      local = _prefs().getString(QStringLiteral("theme_mode"));
-    } catch (const std::exception &) {
-    }
     // An explicit local choice of light or dark is never overridden by the cloud.
-    const bool explicitLocal = local && (*local == u"light" || *local == u"dark");
+    const QString local = localTheme.value_or(QString()).trimmed().toLower();
+    const bool explicitLocal = local == u"light" || local == u"dark";
     if (!explicitLocal && links.setThemeMode) co_await links.setThemeMode(*theme);
   }
 }

@@ -130,6 +130,12 @@ class AuthProvider : public QObject {
   QCoro::Task<void> logout();
   // Reloads the profile; fails with the REST client's error.
   QCoro::Task<void> refreshUserInfo();
+  // Saves operator preferences chosen on this machine to the cloud profile (keys of the
+  // profile's settings: "language", "theme", "notification_sound", "auto_translate",
+  // "default_reply_language"), one write at a time in the order asked, and keeps them in the
+  // profile held and stored here, so the next start applies what was chosen. Signed out it
+  // does nothing. Fails with the REST client's error (the profile held is then unchanged).
+  QCoro::Task<void> saveCloudPreferences(json::object preferences);
   // QML: sign-out without waiting (the caller shows the login screen itself).
   Q_INVOKABLE void signOut();
   // QML: a refresh without waiting; a failure is logged.
@@ -182,6 +188,8 @@ class AuthProvider : public QObject {
   void changed();
   // Asks the window's navigation to show the login screen with nothing below it.
   void loginScreenRequested();
+  // A preference write to the cloud has ended (the next one may go).
+  void cloudPreferencesWritten();
 
  private:
   ScopedPrefs &_prefs();
@@ -216,6 +224,7 @@ class AuthProvider : public QObject {
   // queued, however many events arrive.
   std::unique_ptr<CoalescedRun> _quietRefreshRun;
   QString _quietRefreshLabel;
+  bool _cloudPreferencesWriting = false;
   quint64 _sessionRevision = 0;  // raised by sign-in and sign-out; stale profile replies are dropped
   QPointer<MessageProvider> _messageProvider;
   std::function<void()> _clearAccounts;

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 #include "core/json/contact_card_readers.h"
 #include "core/json/json.h"
 #include "core/models/contact_card_draft_rules.h"
@@ -101,6 +103,7 @@ void ContactCardPanelProvider::syncContext() {
   _contextKey = ConversationContactCardStatusService::buildKey(_accountId, _conversationId);
   ++_generation;
   _loadAgain = false;
+  _keepOnReload.reset();
   if (_contextKey.isEmpty() || _notice) {
     reset();
     _loading = false;
@@ -136,6 +139,8 @@ void ContactCardPanelProvider::syncContext() {
 // ---------------------------------------------------------------------------------------
 
 void ContactCardPanelProvider::reload() {
+  // The card comes in afresh; what the operator changed on the card shown stays changed.
+  if (!_keepOnReload) _keepOnReload = pendingEdits();
   startLoad(false);
   emit stateChanged();
 }
@@ -183,6 +188,7 @@ QCoro::Task<void> ContactCardPanelProvider::load(bool silent, QString key, QStri
     co_return;
   }
   if (!response) {
+    _keepOnReload.reset();
     _loading = false;
     _saveState = Error;
     _errorText = cleanError(failure);
@@ -210,7 +216,9 @@ QCoro::Task<void> ContactCardPanelProvider::load(bool silent, QString key, QStri
     co_return;
   }
   _cache.insert(key, *response);
+  const std::optional<PendingEdits> keep = std::exchange(_keepOnReload, std::nullopt);
   applyResponse(*response, false);
+  if (keep) keepEdits(keep->edited, keep->base);
   emit stateChanged();
 }
 
@@ -249,28 +257,86 @@ void ContactCardPanelProvider::applyResponse(const ConversationContactCardRespon
   emit definitionsChanged();
 }
 
+ContactCardPanelProvider::WorkingCopy ContactCardPanelProvider::copyOfDraft(const ConversationContactCardDraft &d) const {
+  WorkingCopy c;
+  c.texts.insert(QStringLiteral("card_name"), d.cardName);
+  c.texts.insert(QStringLiteral("age"), d.age ? QString::number(*d.age) : QString());
+  c.texts.insert(QStringLiteral("preferred_language"), d.preferredLanguage);
+  c.texts.insert(QStringLiteral("region_label"), d.regionLabel);
+  c.texts.insert(QStringLiteral("contact_value"), d.contactValue);
+  c.texts.insert(QStringLiteral("source_channel"), d.sourceChannel);
+  c.texts.insert(QStringLiteral("budget_note"), d.budgetNote);
+  c.texts.insert(QStringLiteral("follow_up_summary"), d.followUpSummary);
+  c.texts.insert(QStringLiteral("internal_note"), d.internalNote);
+  c.texts.insert(QStringLiteral("gender"), d.gender);
+  c.texts.insert(QStringLiteral("lifecycle_stage"), d.lifecycleStage);
+  c.texts.insert(QStringLiteral("intent_level"), d.intentLevel);
+  c.texts.insert(QStringLiteral("contact_platform"), d.contactPlatform);
+  c.lists.insert(QStringLiteral("interested_products"), d.interestedProducts);
+  c.lists.insert(QStringLiteral("tags"), d.tags);
+  c.nextFollowUpAt = d.nextFollowUpAt;
+  c.custom = draft_rules::heldCustomValues(d.customFieldValues, _definitions);
+  return c;
+}
+
+ContactCardPanelProvider::WorkingCopy ContactCardPanelProvider::workingCopy() const {
+  return WorkingCopy{_texts, _lists, _nextFollowUpAt, _custom};
+}
+
 void ContactCardPanelProvider::applyDraft(const ConversationContactCardDraft &d) {
-  _texts.insert(QStringLiteral("card_name"), d.cardName);
-  _texts.insert(QStringLiteral("age"), d.age ? QString::number(*d.age) : QString());
-  _texts.insert(QStringLiteral("preferred_language"), d.preferredLanguage);
-  _texts.insert(QStringLiteral("region_label"), d.regionLabel);
-  _texts.insert(QStringLiteral("contact_value"), d.contactValue);
-  _texts.insert(QStringLiteral("source_channel"), d.sourceChannel);
-  _texts.insert(QStringLiteral("budget_note"), d.budgetNote);
-  _texts.insert(QStringLiteral("follow_up_summary"), d.followUpSummary);
-  _texts.insert(QStringLiteral("internal_note"), d.internalNote);
-  _texts.insert(QStringLiteral("gender"), d.gender);
-  _texts.insert(QStringLiteral("lifecycle_stage"), d.lifecycleStage);
-  _texts.insert(QStringLiteral("intent_level"), d.intentLevel);
-  _texts.insert(QStringLiteral("contact_platform"), d.contactPlatform);
-  _lists.insert(QStringLiteral("interested_products"), d.interestedProducts);
-  _lists.insert(QStringLiteral("tags"), d.tags);
-  _nextFollowUpAt = d.nextFollowUpAt;
-  _custom = draft_rules::heldCustomValues(d.customFieldValues, _definitions);
+  WorkingCopy c = copyOfDraft(d);
+  _texts = std::move(c.texts);
+  _lists = std::move(c.lists);
+  _nextFollowUpAt = c.nextFollowUpAt;
+  _custom = std::move(c.custom);
   _dirty = !draft_rules::draftsEqual(buildDraft(), _card ? _card->toDraft() : ConversationContactCardDraft::empty(),
                                      _definitions);
   ++_formRevision;
   emit formReplaced();
+}
+
+namespace {
+bool sameMoment(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b) {
+  return a.has_value() == b.has_value() && (!a || a->toMSecsSinceEpoch() == b->toMSecsSinceEpoch());
+}
+}  // namespace
+
+void ContactCardPanelProvider::keepEdits(const WorkingCopy &edited, const WorkingCopy &base) {
+  bool kept = false;
+  for (auto it = edited.texts.cbegin(); it != edited.texts.cend(); ++it) {
+    if (it.value() == base.texts.value(it.key())) continue;
+    _texts.insert(it.key(), it.value());
+    kept = true;
+  }
+  for (auto it = edited.lists.cbegin(); it != edited.lists.cend(); ++it) {
+    if (it.value() == base.lists.value(it.key())) continue;
+    _lists.insert(it.key(), it.value());
+    kept = true;
+  }
+  if (!sameMoment(edited.nextFollowUpAt, base.nextFollowUpAt)) {
+    _nextFollowUpAt = edited.nextFollowUpAt;
+    kept = true;
+  }
+  for (const auto &entry : edited.custom) {
+    const bj::value *before = base.custom.if_contains(entry.key());
+    if (before && *before == entry.value()) continue;
+    if (!before && entry.value().is_null()) continue;
+    // A field the new layout no longer has is not brought back.
+    if (!definition(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())))) continue;
+    _custom[entry.key()] = entry.value();
+    kept = true;
+  }
+  if (!kept) return;
+  _dirty = !draft_rules::draftsEqual(buildDraft(), _card ? _card->toDraft() : ConversationContactCardDraft::empty(),
+                                     _definitions);
+  if (_dirty) _saveState = Unsaved;
+  ++_formRevision;
+  emit formReplaced();
+}
+
+std::optional<ContactCardPanelProvider::PendingEdits> ContactCardPanelProvider::pendingEdits() const {
+  if (!_dirty) return std::nullopt;
+  return PendingEdits{workingCopy(), copyOfDraft(_card ? _card->toDraft() : ConversationContactCardDraft::empty())};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -419,6 +485,7 @@ void ContactCardPanelProvider::save() {
   _saveState = Saving;
   _errorText.reset();
   _statusMessage = SavingCard;
+  _savingFrom = workingCopy();
   emit stateChanged();
   runDetached(runSave(_contextKey, _accountId, _conversationId, _participantUserId, version, buildDraft()),
               QStringLiteral("ContactCardPanelProvider::save"));
@@ -444,18 +511,24 @@ QCoro::Task<void> ContactCardPanelProvider::runSave(QString key, QString account
   if (!self) co_return;
   if (saved) _statuses.applyResponse(account, conversation, participant, *saved);
   if (key != _contextKey) {
+    _savingFrom.reset();
     _saving = false;
     if (_saveState == Saving) _saveState = Idle;
     emit stateChanged();
     co_return;
   }
   _saving = false;
+  const std::optional<WorkingCopy> sent = std::exchange(_savingFrom, std::nullopt);
   if (saved) {
     _cache.insert(key, *saved);
     _lastSavedVersion = saved->card.version;
+    // What was typed while the save ran stays, unsaved.
+    const WorkingCopy typed = workingCopy();
     applyResponse(*saved, false);
     _saveState = Saved;
     _statusMessage = SavedCard;
+    if (sent) keepEdits(typed, *sent);
+    if (_dirty) _statusMessage = UnsavedChanges;
   } else if (latest) {
     _cache.insert(key, *latest);
     _saveState = Conflict;
@@ -473,8 +546,11 @@ QCoro::Task<void> ContactCardPanelProvider::runSave(QString key, QString account
 void ContactCardPanelProvider::refreshFromConflict() {
   if (_latestConflict) {
     const ConversationContactCardResponse latest = *_latestConflict;
+    const std::optional<PendingEdits> keep = pendingEdits();
     applyResponse(latest, false);
     _saveState = Idle;
+    // The operator's changes stay beside the colleague's values, unsaved.
+    if (keep) keepEdits(keep->edited, keep->base);
     _statusMessage = RefreshedAfterConflict;
     _errorText.reset();
     emit stateChanged();

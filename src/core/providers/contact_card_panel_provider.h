@@ -28,7 +28,10 @@ struct WSMessage;
 // Rules:
 // - A save sends the version of the card the working copy was made from. The backend refuses
 //   an older one (409): the state becomes `Conflict`, the edits stay, and the newest card is
-//   kept until the operator refreshes (which replaces the edits).
+//   kept until the operator refreshes: the newest card comes in and the fields the operator
+//   changed keep the operator's values, shown as unsaved beside the colleague's.
+// - What is typed while a save runs is kept: the saved card comes in for the other fields,
+//   and those typed stay as typed, unsaved.
 // - Another operator's change while the copy is edited takes the conflict path too; without
 //   edits the card reloads quietly. An event is the operator's own only when it carries the
 //   operator's id and the version this editor just saved; with edits pending such an echo
@@ -176,6 +179,24 @@ class ContactCardPanelProvider : public QObject {
   QCoro::Task<void> fetchLatestQuietly();
   void applyResponse(const ConversationContactCardResponse &response, bool preserveSaved);
   void applyDraft(const ConversationContactCardDraft &draft);
+
+  // The working copy's fields as held (texts untrimmed).
+  struct WorkingCopy {
+    QHash<QString, QString> texts;
+    QHash<QString, QStringList> lists;
+    std::optional<QDateTime> nextFollowUpAt;
+    boost::json::object custom;
+  };
+  WorkingCopy workingCopy() const;
+  WorkingCopy copyOfDraft(const ConversationContactCardDraft &draft) const;
+  // Puts back, over the copy now held, each field in which `edited` differs from `base`;
+  // the state becomes unsaved when that leaves edits.
+  void keepEdits(const WorkingCopy &edited, const WorkingCopy &base);
+  // The operator's edits against the card they were made on, while a reload replaces that card.
+  struct PendingEdits {
+    WorkingCopy edited, base;
+  };
+  std::optional<PendingEdits> pendingEdits() const;
   void markDirty();
   void setStatus(SaveState state, std::optional<StatusMessage> message = std::nullopt);
   void onCardUpdated(const WSMessage &message);
@@ -203,6 +224,8 @@ class ContactCardPanelProvider : public QObject {
   bool _exists = false;
   QString _updatedByDisplayName;
   qint64 _lastSavedVersion = -1;
+  std::optional<WorkingCopy> _savingFrom;       // the copy a running save sent
+  std::optional<PendingEdits> _keepOnReload;    // edits a visible reload keeps
 
   // State.
   bool _loading = false;

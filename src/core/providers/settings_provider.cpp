@@ -654,6 +654,16 @@ QCoro::Task<void> SettingsProvider::resetSessionTranslationSettings(const QStrin
 
 // --- cloud preferences -----------------------------------------------------------------
 
+bool SettingsProvider::explicitLocalTheme() const {
+  try {
+    const std::optional<QString> stored = _runtime.service<ScopedPrefs>().getString(kThemeMode);
+    const QString mode = stored.value_or(QString()).trimmed().toLower();
+    return mode == u"light" || mode == u"dark";
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 QCoro::Task<void> SettingsProvider::applyCloudPreferences(const QVariantMap &preferences) {
   if (preferences.isEmpty()) co_return;
   QPointer<SettingsProvider> self(this);
@@ -676,7 +686,9 @@ QCoro::Task<void> SettingsProvider::applyCloudPreferences(const QVariantMap &pre
     _settings.localeCode = *language;
     writes.append({kLocaleCode, *language});
   }
-  if (theme && *theme != _settings.themeMode) {
+  // The window's stored theme is also the theme holder's: an explicit light or dark chosen
+  // here is never overwritten by the cloud's (the sign-in reads it to decide).
+  if (theme && *theme != _settings.themeMode && !explicitLocalTheme()) {
     _settings.themeMode = *theme;
     writes.append({kThemeMode, themeModeName(*theme)});
   }

@@ -121,6 +121,8 @@ class SettingsProvider : public QObject {
   // Merges the operator's cloud preferences (language, theme, default_reply_language,
   // message_page_size, notification_sound, auto_translate) into the record and its keys.
   QCoro::Task<void> applyCloudPreferences(const QVariantMap &preferences);
+  // Whether the window's stored theme is an explicit "light" or "dark".
+  bool explicitLocalTheme() const;
 
   // Property readers for QML.
   bool autoStart() const { return _settings.autoStart; }

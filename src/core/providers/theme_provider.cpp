@@ -40,7 +40,11 @@ QCoro::Task<void> ThemeProvider::loadThemeMode() {
   co_return;
 }
 
-QCoro::Task<void> ThemeProvider::setThemeMode(ThemeMode mode) {
+QCoro::Task<void> ThemeProvider::setThemeMode(ThemeMode mode) { return storeThemeMode(mode, true); }
+
+QCoro::Task<void> ThemeProvider::applyCloudThemeMode(ThemeMode mode) { return storeThemeMode(mode, false); }
+
+QCoro::Task<void> ThemeProvider::storeThemeMode(ThemeMode mode, bool broadcast) {
   if (_disposed) co_return;
   QPointer<ThemeProvider> self(this);
   _modeSetExplicitly = true;
@@ -52,7 +56,7 @@ QCoro::Task<void> ThemeProvider::setThemeMode(ThemeMode mode) {
   } catch (const std::exception &e) {
     qCWarning(lcPrefs).noquote() << "[theme] 保存主题失败: " + exceptionText(e);
   }
-  if (!self) co_return;
+  if (!self || !broadcast) co_return;
   runDetached(_runtime.service<MultiWindowService>().broadcastThemeChange(name),
               QStringLiteral("ThemeProvider.broadcast"));
 }

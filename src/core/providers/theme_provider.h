@@ -26,6 +26,9 @@ class ThemeProvider : public QObject {
   QString themeModeName() const { return ::themeModeName(_mode); }
 
   QCoro::Task<void> setThemeMode(ThemeMode mode);
+  // The operator's cloud preference applied at this window's sign-in: set and stored like
+  // setThemeMode, but kept to this window (the other windows apply their own at theirs).
+  QCoro::Task<void> applyCloudThemeMode(ThemeMode mode);
   QCoro::Task<void> toggleTheme();
   // For QML: "light", "dark" or "system" (anything else counts as system), without waiting.
   Q_INVOKABLE void chooseThemeMode(const QString &mode);
@@ -41,6 +44,7 @@ class ThemeProvider : public QObject {
 
  private:
   QCoro::Task<void> loadThemeMode();
+  QCoro::Task<void> storeThemeMode(ThemeMode mode, bool broadcast);
   void applySyncedThemeMode(const QString &text);
 
   WindowRuntime &_runtime;

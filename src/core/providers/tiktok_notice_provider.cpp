@@ -452,11 +452,14 @@ QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
 }
 
 QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
-  auto queue = std::make_shared<SyncQueue>();
-  queue->options = options;
-  queue->revision = _revision;
-  queue->ids = std::move(ids);
-  co_await runQueue(std::move(queue));
+  std::weak_ptr<int> alive = _alive;
+  for (qsizetype at = 0; at < ids.size(); at += kRefreshGroupSize) {
+    std::vector<QCoro::Task<void>> group;
+    for (qsizetype i = at; i < std::min(ids.size(), at + kRefreshGroupSize); ++i)
+      group.push_back(syncAccount(ids.at(i), options));
+    for (QCoro::Task<void> &sync : group) co_await std::move(sync);
+    if (alive.expired() || _disposed) co_return;
+  }
 }
 
 QCoro::Task<void> TikTokNoticeProvider::runQueue(std::shared_ptr<SyncQueue> queue) {
@@ -467,7 +470,7 @@ QCoro::Task<void> TikTokNoticeProvider::runQueue(std::shared_ptr<SyncQueue> queu
 }
 
 void TikTokNoticeProvider::addLanes(const std::shared_ptr<SyncQueue> &queue) {
-  while (queue->lanes < kRefreshGroupSize && queue->next + queue->lanes < queue->ids.size()) {
+  while (queue->lanes < kFillInLanes && queue->next + queue->lanes < queue->ids.size()) {
     ++queue->lanes;
     runDetached(syncLane(queue), QStringLiteral("notices.sync"));
   }

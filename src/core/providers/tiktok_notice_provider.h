@@ -83,10 +83,13 @@ class TikTokNoticeProvider : public QObject {
   static constexpr int kRemoteSyncLimitMs = 14'000;
   static constexpr int kTypeLoadReuseMs = 15'000;
   static constexpr int kFillInDebounceMs = 250;
-  // Synchronisations a fill-in or a refresh of every account keeps in flight. They wait on
-  // round trips, not on this thread: six (as many connections as the network manager
-  // opens to one host) fill in 10,000 accounts about a third faster than four.
-  static constexpr int kRefreshGroupSize = 6;
+  // Synchronisations a fill-in keeps in flight. They wait on round trips, not on this
+  // thread: six (as many connections as the network manager opens to one host) fill in
+  // 10,000 accounts about a third faster than four.
+  static constexpr int kFillInLanes = 6;
+  // A refresh of every account synchronises them in groups of this many: a group starts
+  // together, the next one when all of it is done.
+  static constexpr int kRefreshGroupSize = 4;
   // A refresh of every account reaches this many of them, in the displayed order.
   static constexpr int kRefreshAllLimit = 20;
   static constexpr int kCacheWriteSpacingMs = 1000;
@@ -202,8 +205,8 @@ class TikTokNoticeProvider : public QObject {
   QCoro::Task<void> loadCache();
   QCoro::Task<void> runSync(QString account, SyncOptions options, quint64 revision);
   QCoro::Task<void> fillIn(QString reason);
-  // Synchronises the accounts kRefreshGroupSize at a time, started in their order: each of
-  // that many lanes takes the next account as soon as its last one has ended.
+  // The fill-in's queue: kFillInLanes lanes, each taking the next account as soon as its
+  // last one has ended.
   struct SyncQueue;
   QCoro::Task<void> syncInGroups(QStringList ids, SyncOptions options);
   QCoro::Task<void> runQueue(std::shared_ptr<SyncQueue> queue);

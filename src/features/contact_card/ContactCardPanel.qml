@@ -70,28 +70,11 @@ Item {
                     card: panel.card
                     panelState: st
                 }
-                // Loading: shapes of the form while its first reply is awaited.
-                Column {
+                // Loading: the form's placeholder while its first reply is awaited.
+                WorkstationContactCardFormSkeleton {
                     objectName: "contactCardLoading"
                     visible: !!panel.card && panel.card.loading
                     width: parent.width
-                    spacing: 8
-                    Repeater {
-                        model: 3
-                        Rectangle {
-                            width: form.width
-                            height: 120
-                            radius: 14
-                            color: AppTheme.colors.surfaceContainerLow
-                            Column {
-                                x: 12; y: 14; spacing: 10
-                                Repeater {
-                                    model: 3
-                                    Rectangle { required property int index; width: form.width * (0.7 - index * 0.15); height: 12; radius: 6; color: AppTheme.colors.surfaceContainerHigh }
-                                }
-                            }
-                        }
-                    }
                 }
                 ContactCardNotice {
                     objectName: "contactCardErrorCard"

@@ -392,4 +392,14 @@ Item {
         height: home.height - y - 12
         source: "qrc:/qt/qml/Ravovod/features/home/translation_settings_panel/TranslationPreview.qml"
     }
+    // Screenshot preview of a loading placeholder ("home-skeleton-<name>").
+    Loader {
+        active: home.root !== null && home.root.previewScreen.startsWith("home-skeleton-")
+        x: workArea.x
+        y: workArea.y
+        width: workArea.width
+        height: workArea.height
+        z: 100
+        source: "qrc:/qt/qml/Ravovod/features/home/SkeletonPreview.qml"
+    }
 }

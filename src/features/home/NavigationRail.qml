@@ -75,7 +75,7 @@ Item {
                 { key: "light", text: rail.themeModeLabel("light"), icon: "sun", checked: rail.themeMode === "light" },
                 { key: "dark", text: rail.themeModeLabel("dark"), icon: "moon", checked: rail.themeMode === "dark" }
             ]
-            onChosen: (key) => { if (rail.themeProvider) rail.themeProvider.chooseThemeMode(key); }
+            onChosen: (key) => rail.homeState.chooseThemeMode(key)
         }
         Divider {}
         NavItemButton {

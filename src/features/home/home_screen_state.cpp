@@ -15,6 +15,7 @@
 #include "core/services/api_service.h"
 #include "core/services/multi_window_service.h"
 #include "core/services/websocket_service.h"
+#include "core/providers/theme_provider.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -22,6 +23,7 @@
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_rules.h"
+#include "features/settings/settings_cloud.h"
 #include "main/zir_ada_davov.h"
 
 namespace {
@@ -333,18 +335,11 @@ void HomeScreenState::syncWindowState(const QString &accountId) {
   _publishedAccountId = id;
   ++_publications;
   emit windowStateChanged();
-  // The registry row other windows and the tray list; not awaited, a failure leaves the
-  // screen as it is.
+  // The registry row other windows and the tray list has one writer, the window's
+  // lifecycle: it is told which account this screen shows and writes the row from it.
   if (WindowRuntime *r = runtime()) {
     _windows = &r->service<MultiWindowService>();
     _windows->setShownAccount(id);
-    MultiWindowService::RowUpdate update;
-    update.title = title;
-    update.accountId = id;
-    update.accountName = name;
-    update.lastActivatedAtMs = r->clock().nowMs();
-    runDetached(r->service<MultiWindowService>().syncRegistryEntry(std::move(update)),
-                QStringLiteral("home.registryEntry"));
   }
 }
 
@@ -595,4 +590,12 @@ void HomeScreenState::refreshTranslationInputs() {
   _translationConversation = conversation;
   _translationConversationIds = ids;
   emit translationInputsChanged();
+}
+
+void HomeScreenState::chooseThemeMode(const QString &mode) {
+  WindowRuntime *r = runtime();
+  if (!r) return;
+  ThemeProvider &theme = r->service<ThemeProvider>();
+  theme.chooseThemeMode(mode);
+  settings_cloud::save(*r, json::object{{"theme", json::str(theme.themeModeName())}});
 }

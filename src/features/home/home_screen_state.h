@@ -106,6 +106,9 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
   QStringList translationConversationIds() const { return _translationConversationIds; }
 
   Q_INVOKABLE void navigateTo(const QString &view);
+  // The rail's theme choice: the window's theme, and the operator's cloud preference too
+  // (the next sign-in keeps it).
+  Q_INVOKABLE void chooseThemeMode(const QString &mode);
   Q_INVOKABLE void selectAccount(const QString &accountId);
   Q_INVOKABLE void toggleLeftCollapse();
   // The shell's width: below the width where the chat would be cramped the sidebar folds

@@ -31,3 +31,33 @@ QVariantMap SkeletonSupport::dashboardGrid(double width) const {
           {QStringLiteral("tileHeight"), g.tileHeight},
           {QStringLiteral("compactTiles"), g.compactTiles}};
 }
+
+bool SkeletonSupport::dashboardChartsSideBySide(double width) const {
+  return skeleton_geometry::dashboardChartsSideBySide(width);
+}
+
+QVariantMap SkeletonSupport::panelFrame(double width, double breakpoint, double titleWidthFactor) const {
+  const skeleton_geometry::PanelFrame f = skeleton_geometry::panelFrame(width, breakpoint, titleWidthFactor);
+  return {{QStringLiteral("narrow"), f.narrow},
+          {QStringLiteral("radius"), f.radius},
+          {QStringLiteral("bodyGap"), f.bodyGap},
+          {QStringLiteral("titleWidth"), f.titleWidth}};
+}
+
+int SkeletonSupport::statsSummaryColumns(double width) const { return skeleton_geometry::statsSummaryColumns(width); }
+double SkeletonSupport::statsSummaryCardWidth(double width) const {
+  return skeleton_geometry::statsSummaryCardWidth(width);
+}
+double SkeletonSupport::statsHeroSideCardWidth(double width) const {
+  return skeleton_geometry::statsHeroSideCardWidth(width);
+}
+bool SkeletonSupport::statsOverviewSideBySide(double width) const {
+  return skeleton_geometry::statsOverviewSideBySide(width);
+}
+QVariantMap SkeletonSupport::statsProfileWidths(double width) const {
+  const skeleton_geometry::ProfileWidths w = skeleton_geometry::statsProfileWidths(width);
+  return {{QStringLiteral("figure"), w.figure}, {QStringLiteral("bar"), w.bar}};
+}
+double SkeletonSupport::statsPriorityTileWidth(double width) const {
+  return skeleton_geometry::statsPriorityTileWidth(width);
+}

@@ -27,6 +27,16 @@ class SkeletonSupport : public QObject, public QQmlParserStatus {
   Q_INVOKABLE QVariantMap bubbleRow(int row, double available) const;
   // {columns, tileWidth, tileHeight, compactTiles} of a dashboard grid.
   Q_INVOKABLE QVariantMap dashboardGrid(double width) const;
+  Q_INVOKABLE bool dashboardChartsSideBySide(double width) const;
+  // {narrow, radius, bodyGap, titleWidth} of a titled panel `width` wide.
+  Q_INVOKABLE QVariantMap panelFrame(double width, double breakpoint, double titleWidthFactor) const;
+  Q_INVOKABLE int statsSummaryColumns(double width) const;
+  Q_INVOKABLE double statsSummaryCardWidth(double width) const;
+  Q_INVOKABLE double statsHeroSideCardWidth(double width) const;
+  Q_INVOKABLE bool statsOverviewSideBySide(double width) const;
+  // {figure, bar} widths of the profile analysis body.
+  Q_INVOKABLE QVariantMap statsProfileWidths(double width) const;
+  Q_INVOKABLE double statsPriorityTileWidth(double width) const;
 
  signals:
   void changed();

@@ -18,7 +18,7 @@ SettingsTabScroll {
 
     SettingsHintCard {
         title: qsTr("通知来源说明")
-        message: qsTr("通知提示音采用云端优先。这里的修改只更新本地兜底缓存，个人信息中的云端值在下次刷新后仍会覆盖本地显示。")
+        message: qsTr("通知提示音采用云端优先。这里的修改会同时保存到个人信息中的云端偏好，并在本机保留一份兜底缓存。")
     }
     SettingsSectionCard {
         title: qsTr("权限与状态")

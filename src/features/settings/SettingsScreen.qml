@@ -132,6 +132,23 @@ Item {
                         }
                     }
                 }
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
+                }
+                SettingsRow {
+                    objectName: "settingsAddAccount"
+                    title: qsTr("添加账号")
+                    last: true
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "person_add"
+                        size: 22
+                        color: AppTheme.colors.primary
+                    }
+                    onTapped: vm.showAddAccount()
+                }
             }
 
             SettingsCard {

@@ -12,6 +12,8 @@ Rectangle {
     property string subtitle: ""
     property bool value: false
     property bool enabled: true
+    // The icon's colour when enabled; the primary colour unless given.
+    property color iconColor: "transparent"
     signal changed(bool on)
 
     width: parent ? parent.width : 0
@@ -28,7 +30,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: card.icon
         size: 20
-        color: card.enabled ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
+        color: !card.enabled ? AppTheme.colors.onSurfaceVariant
+             : card.iconColor.a > 0 ? card.iconColor : AppTheme.colors.primary
     }
     Column {
         id: texts

@@ -5,7 +5,9 @@
 #include "core/providers/update_provider.h"
 #include "core/utils/async.h"
 #include "core/utils/toast_helper.h"
+#include "core/utils/dialog_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/settings/settings_cloud.h"
 #include "features/settings/settings_links.h"
 
 namespace {
@@ -64,7 +66,9 @@ QString SettingsScreenState::version() const {
 void SettingsScreenState::toggleDarkMode() {
   if (!_runtime) return;
   // Light becomes dark; dark and "follow the system" become light.
-  _runtime->service<ThemeProvider>().chooseThemeMode(darkMode() ? QStringLiteral("light") : QStringLiteral("dark"));
+  ThemeProvider &theme = _runtime->service<ThemeProvider>();
+  theme.chooseThemeMode(darkMode() ? QStringLiteral("light") : QStringLiteral("dark"));
+  settings_cloud::save(*_runtime, json::object{{"theme", json::str(theme.themeModeName())}});
 }
 
 void SettingsScreenState::setNotificationEnabled(bool on) {
@@ -91,4 +95,9 @@ void SettingsScreenState::setNotificationShowPreview(bool on) {
 void SettingsScreenState::openPage(int page) {
   if (!_runtime || page < 0 || page > 2) return;
   settings_links::openExternalLink(*_runtime, settings_links::pageUrl(settings_links::Page(page)));
+}
+
+void SettingsScreenState::showAddAccount() {
+  if (!_runtime) return;
+  DialogHelper::of(*_runtime).showInfo(tr("添加账号"), tr("添加账号功能开发中，敬请期待！"), tr("知道了"));
 }

@@ -46,6 +46,8 @@ class SettingsScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void setNotificationShowPreview(bool on);
   // 0 help centre, 1 terms of service, 2 privacy policy.
   Q_INVOKABLE void openPage(int page);
+  // "添加账号": accounts are not added here yet; a dialog says so.
+  Q_INVOKABLE void showAddAccount();
 
  signals:
   void changed();

@@ -11,10 +11,13 @@
 #include "core/utils/async.h"
 #include "core/services/notification_service.h"
 #include "core/services/desktop_resource_proxy_service.h"
+#include "core/services/proxy_route.h"
+#include "core/services/update_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
+#include "features/settings/settings_cloud.h"
 #include "features/settings/settings_links.h"
 #include "features/settings/settings_sheet_rules.h"
 
@@ -59,6 +62,12 @@ QString SettingsSheetModel::closeAction() const {
   return _runtime ? _runtime->service<SettingsProvider>().closeActionName() : QStringLiteral("minimize");
 }
 
+QString SettingsSheetModel::version() const {
+  const auto info = UpdateService::buildVersionInfo();
+  const QString text = info ? versionText(info->first, info->second) : QString();
+  return text.trimmed().isEmpty() ? QStringLiteral("--") : text;
+}
+
 QString SettingsSheetModel::versionText(const QString &version, const QString &buildNumber) {
   QString v = version.trimmed();
   if (v.startsWith(QLatin1Char('v')) || v.startsWith(QLatin1Char('V'))) v = v.mid(1);
@@ -70,6 +79,8 @@ QString SettingsSheetModel::versionText(const QString &version, const QString &b
 void SettingsSheetModel::chooseThemeMode(const QString &mode) {
   if (!_runtime) return;
   _runtime->service<ThemeProvider>().chooseThemeMode(mode);
+  // The operator's cloud preference too: the next sign-in applies this one.
+  settings_cloud::save(*_runtime, json::object{{"theme", json::str(_runtime->service<ThemeProvider>().themeModeName())}});
   const QString text = mode == u"dark"    ? tr("已切换深色模式")
                        : mode == u"light" ? tr("已切换浅色模式")
                                           : tr("已切换为跟随系统");
@@ -210,8 +221,10 @@ void SettingsSheetModel::refreshNotices() {
 }
 void SettingsSheetModel::setNotificationSound(bool on) {
   // Follows "enable notifications": refused while notifications are off.
-  if (_runtime && notificationEnabled())
+  if (_runtime && notificationEnabled()) {
     apply(_runtime->service<SettingsProvider>().setNotificationSound(on), "SettingsSheet.sound");
+    settings_cloud::save(*_runtime, json::object{{"notification_sound", on}});
+  }
 }
 void SettingsSheetModel::setNotificationShowPreview(bool on) {
   if (_runtime && notificationEnabled()) {
@@ -383,8 +396,9 @@ void SettingsSheetModel::openPage(int page) {
 
 void SettingsSheetModel::chooseLanguage(const QString &code) {
   if (!_runtime) return;
-  if (auto *locale = _runtime->find<AppLocaleProvider>())
-    locale->switchLocale(code == u"en" ? QStringLiteral("en") : QStringLiteral("zh-CN"));
+  const QString chosen = code == u"en" ? QStringLiteral("en") : QStringLiteral("zh-CN");
+  if (auto *locale = _runtime->find<AppLocaleProvider>()) locale->switchLocale(chosen);
+  settings_cloud::save(*_runtime, json::object{{"language", json::str(chosen)}});
 }
 
 void SettingsSheetModel::chooseCloseAction(const QString &action) {
@@ -418,7 +432,28 @@ QString SettingsSheetModel::proxyDetail() const {
 QString SettingsSheetModel::proxyNote() const {
   return _runtime ? _runtime->service<DesktopResourceProxyService>().buildNote(uiLanguage(_runtime)) : QString();
 }
+QString SettingsSheetModel::proxyCoverage() const {
+  const QStringList examples = proxy_rules::mediaHostFragments().mid(0, 4);
+  if (uiLanguage(_runtime) == u"en") {
+    QString joined = examples.mid(0, examples.size() - 1).join(QStringLiteral(", "));
+    if (examples.size() > 1) joined += QStringLiteral(", and ");
+    if (!examples.isEmpty()) joined += examples.last();
+    return tr("覆盖 TikTok / ByteDance 的图片与 CDN 域名，例如 %1，同时也接管 Google 翻译请求，以及当前配置的工作台后端 API / WebSocket 域名。")
+        .arg(joined);
+  }
+  return tr("覆盖 TikTok / ByteDance 的图片与 CDN 域名，例如 %1，同时也接管 Google 翻译请求，以及当前配置的工作台后端 API / WebSocket 域名。")
+      .arg(examples.join(QStringLiteral("、")));
+}
+
 void SettingsSheetModel::refreshProxy() {
-  if (_runtime && !proxyDetecting())
-    runDetached(_runtime->service<DesktopResourceProxyService>().refresh(), QStringLiteral("SettingsSheet.proxy"));
+  if (_runtime && !proxyDetecting()) runDetached(runProxyRefresh(), QStringLiteral("SettingsSheet.proxy"));
+}
+
+QCoro::Task<void> SettingsSheetModel::runProxyRefresh() {
+  QPointer<SettingsSheetModel> self(this);
+  QPointer<WindowRuntime> runtime = _runtime;
+  co_await runtime->service<DesktopResourceProxyService>().refresh();
+  // Left meanwhile (another tab, the sheet closed): nothing to say.
+  if (!self || !runtime || self->_tab != kProxyTab) co_return;
+  ToastHelper::of(*runtime).success(tr("兼容出口探测已刷新"));
 }

@@ -60,6 +60,8 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString proxyTitle READ proxyTitle NOTIFY changed)
   Q_PROPERTY(QString proxyDetail READ proxyDetail NOTIFY changed)
   Q_PROPERTY(QString proxyNote READ proxyNote NOTIFY changed)
+  // The fixed coverage note: the first media host fragments the routing follows.
+  Q_PROPERTY(QString proxyCoverage READ proxyCoverage NOTIFY changed)
 
  public:
   explicit SettingsSheetModel(QObject *parent = nullptr);
@@ -70,7 +72,8 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   QString themeMode() const;    // "light", "dark" or "system"
   QString language() const;     // "zh" or "en"
   QString closeAction() const;  // "minimize" or "exit"
-  QString version() const { return versionText(QStringLiteral(RAVOVOD_VERSION), {}); }
+  // The running version with its build number, as the title badge and status bar show it.
+  QString version() const;
 
   // The version as shown: the normalised version, then "+" and the build number unless
   // that is empty or "0" or the version already carries a "+".
@@ -128,7 +131,10 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
   QString proxyTitle() const;
   QString proxyDetail() const;
   QString proxyNote() const;
+  QString proxyCoverage() const;
+  // A new detection; the toast "兼容出口探测已刷新" follows when the proxy tab is still shown.
   Q_INVOKABLE void refreshProxy();
+  static constexpr int kProxyTab = 2;
 
  signals:
   void changed();
@@ -136,6 +142,7 @@ class SettingsSheetModel : public QObject, public QQmlParserStatus {
 
  private:
   QCoro::Task<void> applyAutoStart(bool on);
+  QCoro::Task<void> runProxyRefresh();
 
   enum class TestKind { Test, Preview };
   void sendTest(TestKind kind, std::optional<NotificationSound> sound);

@@ -281,7 +281,7 @@ Item {
             else if (name.startsWith("home-settings-")) {
                 const tabs = ["appearance", "notifications", "proxy", "translation", "about"];
                 const s = widget.showSettingsDialog();
-                if (s) s.model.currentTab = Math.max(0, tabs.indexOf(name.substring(14)));
+                if (s) s.model.currentTab = Math.max(0, tabs.indexOf(name.substring(14).split("-")[0]));
             }
         }
     }

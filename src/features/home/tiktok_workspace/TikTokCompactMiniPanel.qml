@@ -157,9 +157,16 @@ Rectangle {
             }
         }
 
+        // While its counts load and none is held, the deck's placeholder stands in its place.
+        WorkstationCompactRelationshipDeckSkeleton {
+            visible: mini.ws.deckLoading
+            width: parent.width
+            height: implicitHeight
+        }
         // The relationship deck: a tap anywhere on it opens the relationship sheet.
         Rectangle {
             objectName: "compactRelationshipDeck"
+            visible: !mini.ws.deckLoading
             width: parent.width
             height: 40
             radius: 14

@@ -111,6 +111,8 @@ void TikTokWorkspaceState::recompute() {
         next.deckFollowers = summary->followers;
         next.deckVisitors = summary->visitors;
         next.deckUnreadVisitors = summary->unreadVisitors >= 1;
+      } else {
+        next.deckLoading = _messages->isRelationshipSummaryLoading(id);
       }
     }
   } else {

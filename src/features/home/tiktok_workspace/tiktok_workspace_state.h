@@ -81,6 +81,8 @@ class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(double deckFollowers READ deckFollowers NOTIFY changed)
   Q_PROPERTY(double deckVisitors READ deckVisitors NOTIFY changed)
   Q_PROPERTY(bool deckUnreadVisitors READ deckUnreadVisitors NOTIFY changed)
+  // The deck's counts are loading and none is held: the deck shows its placeholder.
+  Q_PROPERTY(bool deckLoading READ deckLoading NOTIFY changed)
   // "" while no search is open, else "dialog" or "sheet"; the account it searches for.
   Q_PROPERTY(QString searchHost READ searchHost NOTIFY searchChanged)
   Q_PROPERTY(QString searchAccountId READ searchAccountId NOTIFY searchChanged)
@@ -134,6 +136,7 @@ class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
   qint64 deckFollowers() const { return _shown.deckFollowers; }
   qint64 deckVisitors() const { return _shown.deckVisitors; }
   bool deckUnreadVisitors() const { return _shown.deckUnreadVisitors; }
+  bool deckLoading() const { return _shown.deckLoading; }
   const QString &searchHost() const { return _searchHost; }
   const QString &searchAccountId() const { return _searchAccountId; }
   int revision() const { return _revision; }
@@ -196,6 +199,7 @@ class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
     QString addDisabledReason;
     qint64 deckFollowers = 0, deckVisitors = 0;
     bool deckUnreadVisitors = false;
+    bool deckLoading = false;
     bool operator==(const Shown &) const = default;
   };
   template <typename T>
