@@ -85,8 +85,10 @@ def key(*names):
 
 
 def click_screen(x, y, button=1, settle=0.35):
+    # The pointer rests on the spot first, as a hand's does: the tray's icon took a click that
+    # came the instant the pointer jumped onto it for nothing.
     sh('xdotool', 'mousemove', x, y)
-    time.sleep(0.05)
+    time.sleep(0.5)
     sh('xdotool', 'click', button)
     time.sleep(settle)
 
