@@ -245,9 +245,15 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   } else {
     // The confirmed row usually keeps its place: swapped in without merging the history, and
     // the shown list replaces that one row (its id turns from the local one to the server's).
+    // Among sends of the same moment its server id may sort it a few rows away: moved there,
+    // the shown list moving that one row.
     bool swapped = false;
-    list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped);
-    if (swapped) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
+    qsizetype movedTo = -1;
+    list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped, &movedTo);
+    if (swapped)
+      _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
+    else if (movedTo >= 0)
+      _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::MovedRow, at, movedTo);
   }
   _state.records.setMessages(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.
