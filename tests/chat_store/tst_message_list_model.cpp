@@ -368,7 +368,8 @@ class MessageListModelTest : public QObject {
   // shown to the list handed in, link by link, take the general way.
   void notedChangesMatchTheGeneralPath_data() {
     QTest::addColumn<QString>("before");
-    // "front <spec>", "append <spec>", "replace <row> <spec>", "move <from> <to> <spec>", "unnoted <spec>"
+    // "front <spec>", "append <spec>", "replace <row> <spec>", "move <from> <to> <spec>",
+    // "insert <row> <spec>", "unnoted <spec>"
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("edited");        // applied through the noted steps
     QTest::addColumn<bool>("asGeneral");     // the same signals as the general comparison
@@ -412,6 +413,14 @@ class MessageListModelTest : public QObject {
     QTest::newRow("a confirmed row moves, then an arrival")
         << held << QStringList{"move 3 2 s9:me:2", "append g:p:3"} << true << false
         << QStringList{"move", "change 2-2", "insert 4-4", "neighbour 2-2", "neighbour 3-3"};
+    // A send of the same moment as the last rows, put in before them.
+    QTest::newRow("a row put in before the last") << held << QStringList{"insert 3 g:me:2"} << true << true
+                                                  << QStringList{"insert 3-3", "neighbour 4-4"};
+    QTest::newRow("arrivals, then a row put in among them")
+        << held << QStringList{"append g:p:2 h:p:3", "insert 5 i:me:2"} << true << true << QStringList{"insert 4-6"};
+    QTest::newRow("a row put in, then confirmed and moved")
+        << held << QStringList{"insert 3 l1:me:2", "move 3 2 s9:me:2"} << true << false
+        << QStringList{"insert 3-3", "move", "change 2-2", "neighbour 4-4", "neighbour 2-2", "neighbour 3-3"};
     QTest::newRow("a list nobody noted in between")
         << held << QStringList{"front a:p:1", "unnoted a:p:1 c:p:1 e:me:2 f:me:2", "append g:p:2"} << false << true
         << QStringList{};
@@ -453,6 +462,10 @@ class MessageListModelTest : public QObject {
         const int row = step.section(QLatin1Char(' '), 1, 1).toInt();
         next[row] = messages(step.section(QLatin1Char(' '), 2)).first();
         noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::ReplacedRow, row);
+      } else if (kind == QLatin1String("insert")) {
+        const int row = step.section(QLatin1Char(' '), 1, 1).toInt();
+        next.insert(row, messages(step.section(QLatin1Char(' '), 2)).first());
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::InsertedRow, row);
       } else if (kind == QLatin1String("move")) {
         const int from = step.section(QLatin1Char(' '), 1, 1).toInt();
         const int to = step.section(QLatin1Char(' '), 2, 2).toInt();

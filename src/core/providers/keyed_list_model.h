@@ -252,6 +252,12 @@ class KeyedListModel : public QAbstractListModel {
     _rows = next;
     if (!same) emit dataChanged(index(row), index(row));
   }
+  // One row put in at `row` (the row `next` holds there), every other row keeping its order.
+  void applyInsertedAt(const QList<Row> &next, int row) {
+    beginInsertRows({}, row, row);
+    _rows = next;
+    endInsertRows();
+  }
   // The row at `from` replaced by the row `next` holds at `to`, every other row keeping its
   // order: one move and, when it shows something else, one dataChanged.
   void applyMoved(const QList<Row> &next, int from, int to) {

@@ -81,10 +81,11 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
                                 const QList<Message> &after, Edit edit, qsizetype count, qsizetype to) {
   // Only the conversation shown, and only changes the model can take as they are.
   if (conversationId != _conversationId || before.isEmpty() || count < 0) return;
-  const bool oneRow = edit == Edit::ReplacedRow || edit == Edit::MovedRow;
-  const bool sizes = oneRow ? count < before.size() && after.size() == before.size() &&
-                                  (edit == Edit::ReplacedRow || (to >= 0 && to < after.size()))
-                            : count > 0 && after.size() == before.size() + count;
+  const bool oneRow = edit == Edit::ReplacedRow || edit == Edit::MovedRow || edit == Edit::InsertedRow;
+  const bool sizes = edit == Edit::InsertedRow ? count <= before.size() && after.size() == before.size() + 1
+                     : oneRow ? count < before.size() && after.size() == before.size() &&
+                                    (edit == Edit::ReplacedRow || (to >= 0 && to < after.size()))
+                              : count > 0 && after.size() == before.size() + count;
   if (edit != Edit::MovedRow) to = -1;
   // The writers' merges keep ids unique, but a row without one is no key of its own.
   auto idsPresent = [&] {
@@ -109,7 +110,14 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
     Step &last = _steps.last();
     // Runs put in front of each other, or after each other, are one run; a row replaced twice
     // is replaced once, and a row of a run just put in is put in as it is now.
-    if (last.edit == edit && edit != Edit::MovedRow && (edit != Edit::ReplacedRow || last.count == count)) {
+    // A row put in among the rows of a run just appended: the run is appended as it is now.
+    if (edit == Edit::InsertedRow && last.edit == Edit::Appended && count >= last.before.size()) {
+      last.after = after;
+      last.count += 1;
+      return;
+    }
+    if (last.edit == edit && edit != Edit::MovedRow && edit != Edit::InsertedRow &&
+        (edit != Edit::ReplacedRow || last.count == count)) {
       last.after = after;
       if (edit != Edit::ReplacedRow) last.count += count;
       return;
@@ -156,6 +164,9 @@ bool MessageListModel::applySteps() {
       case Edit::ReplacedRow:
         applyReplaced(step.after, int(step.count));
         break;
+      case Edit::InsertedRow:
+        applyInsertedAt(step.after, int(step.count));
+        break;
       case Edit::MovedRow: {
         const int from = int(step.count), to = int(step.to);
         if (from != to) {
@@ -186,7 +197,12 @@ void MessageListModel::rowChanging(int row, const Message &held, const Message &
 
 void MessageListModel::noteNeighbourChanged(int row) {
   if (!_applying || _allNeighboursChanged || row < 0 || row >= _rows.size()) return;
-  _neighbourChanged.append({row, _rows.at(row)->id});
+  const QString &id = _rows.at(row)->id;
+  // A row noted again where it stands by the step just before is told once (the last few
+  // notes are looked at: a long apply notes many rows).
+  for (qsizetype i = _neighbourChanged.size() - 1; i >= 0 && i >= _neighbourChanged.size() - 4; --i)
+    if (_neighbourChanged.at(i).first == row && _neighbourChanged.at(i).second == id) return;
+  _neighbourChanged.append({row, id});
 }
 
 void MessageListModel::announceNeighbours() {
