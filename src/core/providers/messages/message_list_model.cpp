@@ -179,7 +179,7 @@ bool MessageListModel::applySteps() {
           noteNeighbourChanged(to);
           noteNeighbourChanged(to + 1);
         } else {
-          applyMoved(step.after, from, to);
+          applyReplaced(step.after, from);
         }
         break;
       }
