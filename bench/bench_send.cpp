@@ -74,6 +74,7 @@ int main(int argc, char **argv) {
   QStringList ids;
   ids.reserve(kRows);
   int n = 0;
+  double cpuStart = threadCpuMs();
   const double appendMs = perPassMs(kRows, [&] {
     MessageFields f;
     f.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -86,13 +87,15 @@ int main(int argc, char **argv) {
     ids.append(live.appendConversationMessage(conversation, Message(std::move(f)))->id);
     model->flush();
   });
-  std::printf("optimistic row into %d rows (append, merge, preview, model): %.3f ms per row\n", kMessages,
-              appendMs);
+  const double appendCpuMs = (threadCpuMs() - cpuStart) / kRows;
+  std::printf("optimistic row into %d rows (append, merge, preview, model): %.3f ms per row, %.3f ms CPU\n",
+              kMessages, appendMs, appendCpuMs);
   std::printf("  model updates: %llu through the noted change, %llu through the general comparison\n",
               qulonglong(model->editedApplies()), qulonglong(model->generalApplies()));
   const quint64 editedBefore = model->editedApplies(), generalBefore = model->generalApplies();
 
   int k = 0;
+  cpuStart = threadCpuMs();
   const double replyMs = perPassMs(kRows, [&] {
     const QString id = ids.at(k);
     LocalStatusChange change;
@@ -105,7 +108,8 @@ int main(int argc, char **argv) {
     messages->notifyListeners();
     model->flush();
   });
-  std::printf("reply applied (status, server id, model): %.3f ms per row\n", replyMs);
+  const double replyCpuMs = (threadCpuMs() - cpuStart) / kRows;
+  std::printf("reply applied (status, server id, model): %.3f ms per row, %.3f ms CPU\n", replyMs, replyCpuMs);
   std::printf("  model updates: %llu through the noted change, %llu through the general comparison\n",
               qulonglong(model->editedApplies() - editedBefore), qulonglong(model->generalApplies() - generalBefore));
 

@@ -27,6 +27,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 #include "core/utils/window_placement.h"
 #include "core/window/native_window_corners.h"
@@ -428,6 +429,9 @@ QCoro::Task<void> WindowBootstrap::placeholderOnScreen() {
 void WindowBootstrap::onFirstFrame() {
   if (!_awaitingFirstFrame) return;
   _awaitingFirstFrame = false;
+  // What the start read once and no longer needs (the font files' pages their first use
+  // checked, the allocator's free blocks) goes back a few seconds after the first screen.
+  heap_release::soon();
   windowReadyStep();
   attachDesktopIntegration();
   runDetached(initializeDesktopRuntimeAfterFirstFrame(), QStringLiteral("bootstrap.desktop"));

@@ -475,7 +475,54 @@ class MessageMergeTest : public QObject {
       const QList<Message> swapped = replaceRow(held, at, row, kNow);
       QCOMPARE(idsOf(swapped), idsOf(expected));
       QVERIFY(swapped == expected);
+      qsizetype movedTo = -1;
+      const QList<Message> moved = replaceRow(held, at, row, kNow, nullptr, &movedTo);
+      QCOMPARE(idsOf(moved), idsOf(expected));
+      QVERIFY(moved == expected);
+      if (movedTo >= 0) QCOMPARE(moved.at(movedTo)->id, row->id);
     }
+  }
+
+  // Sends of one moment, each confirmed under its server id in another order than they were
+  // sent: a server id sorts before the local ids of its moment, so a confirmed row may stand
+  // elsewhere. It is moved there (no whole merge), and the list is the whole merge's.
+  void aConfirmedSendAmongSendsOfItsMomentMovesToItsPlace() {
+    QList<Message> rows{peerText(QStringLiteral("20"), QStringLiteral("held"), kSent)};
+    const QStringList locals{QStringLiteral("5e2d3b0f-9c8e-4d7f-8a6b-00000000000a"),
+                             QStringLiteral("1e2d3b0f-9c8e-4d7f-8a6b-00000000000b"),
+                             QStringLiteral("9e2d3b0f-9c8e-4d7f-8a6b-00000000000c"),
+                             QStringLiteral("3e2d3b0f-9c8e-4d7f-8a6b-00000000000d")};
+    for (qsizetype i = 0; i < locals.size(); ++i)
+      rows << Message(ownText(locals.at(i), QStringLiteral("send %1").arg(i), kSent + 60'000, MessageStatus::sending));
+    rows << peerText(QStringLiteral("30"), QStringLiteral("later"), kSent + 120'000);
+    QList<Message> held = dedupeAndSort(rows, kNow);
+    int moves = 0;
+    for (const int k : {2, 0, 3, 1}) {
+      qsizetype at = -1;
+      for (qsizetype i = 0; i < held.size(); ++i)
+        if (held.at(i)->id == locals.at(k)) at = i;
+      QVERIFY(at >= 0);
+      MessageChanges c;
+      c.id = QStringLiteral("9000000000%1").arg(k);
+      c.clientMessageId = locals.at(k);
+      c.status = MessageStatus::sent;
+      const Message confirmed = held.at(at).copyWith(c);
+      QList<Message> replaced = held;
+      replaced[at] = confirmed;
+      const QList<Message> expected = dedupeAndSort(replaced, kNow);
+      bool swapped = false;
+      qsizetype movedTo = -1;
+      const QList<Message> next = replaceRow(held, at, confirmed, kNow, &swapped, &movedTo);
+      QCOMPARE(idsOf(next), idsOf(expected));
+      QVERIFY(next == expected);
+      QVERIFY(swapped || movedTo >= 0);
+      if (movedTo >= 0) {
+        ++moves;
+        QCOMPARE(next.at(movedTo)->id, c.id);
+      }
+      held = next;
+    }
+    QVERIFY(moves > 0);
   }
 
   // A message that arrives after later ones (up to a few hundred rows before the end) is put

@@ -368,7 +368,9 @@ class MessageListModelTest : public QObject {
   // shown to the list handed in, link by link, take the general way.
   void notedChangesMatchTheGeneralPath_data() {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<QStringList>("steps");  // "front <spec>", "append <spec>", "replace <row> <spec>", "unnoted <spec>"
+    // "front <spec>", "append <spec>", "replace <row> <spec>", "move <from> <to> <spec>",
+    // "insert <row> <spec>", "unnoted <spec>"
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("edited");        // applied through the noted steps
     QTest::addColumn<bool>("asGeneral");     // the same signals as the general comparison
     QTest::addColumn<QStringList>("signalLog");
@@ -398,6 +400,27 @@ class MessageListModelTest : public QObject {
                                                            << QStringList{"change 2-2"};
     QTest::newRow("a confirmed row, then an arrival") << held << QStringList{"replace 3 s9:me:2", "append g:p:3"}
                                                       << true << false << QStringList{"change 3-3", "insert 4-4"};
+    // A send confirmed among sends of its moment, its server id sorting it elsewhere: one move
+    // and one changed row, and the rows with a new row above them.
+    QTest::newRow("a confirmed row moves up") << held << QStringList{"move 3 2 s9:me:2"} << true << false
+                                              << QStringList{"move", "change 2-2", "neighbour 2-2", "neighbour 3-3"};
+    QTest::newRow("a confirmed row moves down")
+        << held << QStringList{"move 0 2 s9:p:1"} << true << false
+        << QStringList{"move", "change 2-2", "neighbour 0-0", "neighbour 2-2", "neighbour 3-3"};
+    QTest::newRow("a send within one batch: appended, moved within the run")
+        << held << QStringList{"append l1:me:2 l2:me:2", "move 5 4 s9:me:2"} << true << true
+        << QStringList{"insert 4-5"};
+    QTest::newRow("a confirmed row moves, then an arrival")
+        << held << QStringList{"move 3 2 s9:me:2", "append g:p:3"} << true << false
+        << QStringList{"move", "change 2-2", "insert 4-4", "neighbour 2-2", "neighbour 3-3"};
+    // A send of the same moment as the last rows, put in before them.
+    QTest::newRow("a row put in before the last") << held << QStringList{"insert 3 g:me:2"} << true << true
+                                                  << QStringList{"insert 3-3", "neighbour 4-4"};
+    QTest::newRow("arrivals, then a row put in among them")
+        << held << QStringList{"append g:p:2 h:p:3", "insert 5 i:me:2"} << true << true << QStringList{"insert 4-6"};
+    QTest::newRow("a row put in, then confirmed and moved")
+        << held << QStringList{"insert 3 l1:me:2", "move 3 2 s9:me:2"} << true << false
+        << QStringList{"insert 3-3", "move", "change 2-2", "neighbour 4-4", "neighbour 2-2", "neighbour 3-3"};
     QTest::newRow("a list nobody noted in between")
         << held << QStringList{"front a:p:1", "unnoted a:p:1 c:p:1 e:me:2 f:me:2", "append g:p:2"} << false << true
         << QStringList{};
@@ -439,6 +462,16 @@ class MessageListModelTest : public QObject {
         const int row = step.section(QLatin1Char(' '), 1, 1).toInt();
         next[row] = messages(step.section(QLatin1Char(' '), 2)).first();
         noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::ReplacedRow, row);
+      } else if (kind == QLatin1String("insert")) {
+        const int row = step.section(QLatin1Char(' '), 1, 1).toInt();
+        next.insert(row, messages(step.section(QLatin1Char(' '), 2)).first());
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::InsertedRow, row);
+      } else if (kind == QLatin1String("move")) {
+        const int from = step.section(QLatin1Char(' '), 1, 1).toInt();
+        const int to = step.section(QLatin1Char(' '), 2, 2).toInt();
+        next.removeAt(from);
+        next.insert(to, messages(step.section(QLatin1Char(' '), 3)).first());
+        noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::MovedRow, from, to);
       } else {
         next = messages(step.section(QLatin1Char(' '), 1));
       }

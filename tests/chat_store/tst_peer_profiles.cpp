@@ -245,6 +245,60 @@ class PeerProfilesTest : public QObject {
     QCOMPARE(w.requests(kProfilePath), asked + 2);
   }
 
+  // A list hydration's answer of several peers: each peer's rows (the account's list, the
+  // visible list and the selection), its conversation's messages and meta take the entry;
+  // the other conversations' rows and cached messages stay the very same records.
+  void aBatchAnswerReachesEachOfItsPeersAndNothingElse() {
+    TestClock clock;
+    Window w(clock, 1, 6);
+    const QString account = QString::number(w.demo.accounts().at(0).id);
+    QVERIFY(chatstore::settled(chatstore::run(w.messages->loadConversations(account))));
+    QVERIFY(w.until([&] { return w.messages->state().groupRefreshesInFlight.isEmpty(); }));
+    const auto &peers = w.demo.conversations(account.toLongLong());
+    MessageState &state = w.messages->mutableState();
+    auto peerMessage = [&clock](const QString &id, const QString &sender) {
+      MessageFields f;
+      f.id = id;
+      f.senderId = sender;
+      f.senderName = QStringLiteral("old name");
+      f.title = f.senderName;
+      f.content = QStringLiteral("hi");
+      f.timestampMs = clock.nowMs();
+      return Message(std::move(f));
+    };
+    for (qsizetype i = 0; i < peers.size(); ++i)
+      state.records.setMessages(peers.at(i).id, {peerMessage(QStringLiteral("m%1").arg(i), peers.at(i).peerUid)});
+    w.messages->store().openConversationById(peers.at(1).id, false);
+    QVERIFY(state.selectedConversation);
+    const auto &other = peers.at(3);
+    const Conversation otherRow = *w.messages->store().findConversationInAccountBaseline(account, other.id);
+    const Message otherMessage = state.records.messages(other.id).first();
+
+    const qint64 now = clock.nowMs();
+    QList<QPair<QString, ChatUserProfile>> answer;
+    for (const int i : {1, 2}) {
+      const QString uid = peers.at(i).peerUid;
+      answer.append({uid, ChatUserProfile::fromJson(json::object{{"uid", json::str(uid)},
+                                                                 {"nickname", json::str(QStringLiteral("新名字 %1").arg(i))},
+                                                                 {"updated_at_ms", now}},
+                                                    now)});
+    }
+    QVERIFY(w.messages->store().applyProfilesToConversationAndMessages(answer));
+    for (const int i : {1, 2}) {
+      const QString name = QStringLiteral("新名字 %1").arg(i);
+      const QString id = peers.at(i).id;
+      QCOMPARE((*w.messages->store().findConversationInAccountBaseline(account, id))->userName, name);
+      QCOMPARE((*w.messages->store().findConversationInVisibleList(id))->userName, name);
+      QCOMPARE(state.records.messages(id).first()->senderName, name);
+      QCOMPARE(json::text(json::find(state.records.metaOrEmpty(id), "participant_nickname")), name);
+    }
+    QCOMPARE((*state.selectedConversation)->userName, QStringLiteral("新名字 1"));
+    QVERIFY(w.messages->store().findConversationInAccountBaseline(account, other.id)->isSameInstance(otherRow));
+    QVERIFY(state.records.messages(other.id).first().isSameInstance(otherMessage));
+    // The same answer again changes nothing.
+    QVERIFY(!w.messages->store().applyProfilesToConversationAndMessages(answer));
+  }
+
   // Every message of a peer fetched a moment ago applies the held entry to the peer's meta:
   // the meta is ruled again whenever a value the rules read moved since the last message,
   // whatever moved it, and left as it is otherwise.

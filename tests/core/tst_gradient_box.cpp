@@ -271,6 +271,75 @@ class GradientBoxTest : public QObject {
                                                .arg(apart.pixels).arg(kLevels).arg(apart.worst)));
   }
 
+  // A soft box painted at a quarter of the pixels and stretched (a backdrop's fill, a glow
+  // fading out before its edge) shows what the box at every pixel shows, within a level or
+  // two; a box with a border keeps every pixel, scale or not.
+  void aSoftBoxAtAQuarterOfThePixelsLooksTheSame_data() {
+    QTest::addColumn<QVariant>("gradient");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<qreal>("border");
+    QTest::addColumn<int>("levels");
+    QTest::newRow("a page fill, corner to corner")
+        << QVariant(ThemeGradient::topLeftToBottomRight({0xFF0B0C11, 0xFF11141B, 0xFF171017}).toVariant())
+        << QSizeF(240, 130) << 0.0 << 0.0 << 2;
+    QTest::newRow("a glow, fading out before its edge")
+        << QVariant(ThemeGradient::radial({0x40FF0050, 0x18FF0050, 0x00FF0050}).toVariant()) << QSizeF(120, 120)
+        << 60.0 << 0.0 << 2;
+    QTest::newRow("a box with a border: every pixel")
+        << linearMap({-1, -1}, {1, 1}, {0xFFF3D6E0, 0xFFB9E3DF}) << QSizeF(200, 60) << 12.0 << 1.05 << 0;
+  }
+  void aSoftBoxAtAQuarterOfThePixelsLooksTheSame() {
+    QFETCH(QVariant, gradient);
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, radius);
+    QFETCH(qreal, border);
+    QFETCH(int, levels);
+    static const QByteArray kPair = R"(
+import QtQuick
+import QtQuick.Window
+import Ravovod
+Window {
+    width: 260; height: 150; visible: true; color: "#d8e4f0"
+    property var boxGradient
+    property size boxSize
+    property real boxRadius
+    property real boxBorder
+    GradientBox {
+        objectName: "full"
+        x: 10; y: 10; width: boxSize.width; height: boxSize.height
+        gradient: boxGradient; radius: boxRadius; borderWidth: boxBorder; borderColor: "#80303a48"
+    }
+    GradientBox {
+        objectName: "quarter"
+        visible: false
+        pictureScale: 0.25
+        x: 10; y: 10; width: boxSize.width; height: boxSize.height
+        gradient: boxGradient; radius: boxRadius; borderWidth: boxBorder; borderColor: "#80303a48"
+    }
+}
+)";
+    TestClock clock;
+    WindowRuntime runtime{AppWindowScope::primary(), &clock};
+    auto window = qmltest::createFromText(
+        runtime, kPair, {{"boxGradient", gradient}, {"boxSize", size}, {"boxRadius", radius}, {"boxBorder", border}});
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow && QTest::qWaitForWindowExposed(quickWindow));
+    auto *full = qmltest::find<QQuickItem>(window.get(), QStringLiteral("full"));
+    auto *quarter = qmltest::find<QQuickItem>(window.get(), QStringLiteral("quarter"));
+    QVERIFY(full && quarter);
+    QCOMPARE(quarter->property("pictureScale").toReal(), 0.25);
+    const QImage atEveryPixel = qmltest::settledPicture(quickWindow);
+    full->setVisible(false);
+    quarter->setVisible(true);
+    const QImage stretched = qmltest::settledPicture(quickWindow);
+    const QPoint middle(10 + int(size.width() / 2), 10 + int(size.height() / 2));
+    QVERIFY(stretched.pixelColor(middle) != QColor("#d8e4f0"));
+    const qmltest::PixelsApart apart = qmltest::pixelsApart(atEveryPixel, stretched, levels);
+    QVERIFY2(apart.pixels == 0, qPrintable(QStringLiteral("%1 pixels more than %2 levels off, at most %3")
+                                               .arg(apart.pixels).arg(levels).arg(apart.worst)));
+  }
+
   // The comparison above tells a wrong drawing from a right one.
   void aPlainlyWrongDrawingIsFarOff_data() {
     QTest::addColumn<bool>("turned");

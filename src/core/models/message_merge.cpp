@@ -840,8 +840,9 @@ QList<Message> appendNewer(const QList<Message> &merged, const Message &message,
 }
 
 QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs,
-                          bool *swapped) {
+                          bool *swapped, qsizetype *movedTo) {
   if (swapped) *swapped = false;
+  if (movedTo) *movedTo = -1;
   if (at < 0 || at >= merged.size()) return dedupeAndSort(merged, nowMs);
   const Message shown = message_content::normalizeForDisplay(row);
   const bool inPlace = (at == 0 || displaysBefore(merged.at(at - 1), shown)) &&
@@ -853,6 +854,22 @@ QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Mess
     out[at] = shown;
     if (swapped) *swapped = true;
     return out;
+  }
+  if (movedTo && !inPlace && !hasCopyIn(merged, merged.at(at), at, at, true)) {
+    // Its place among the other rows, looked for near where it stood; the stable sort of the
+    // rows without it and the row put in there is that place, as the rows' order is strict.
+    QList<Message> out = merged;
+    out.removeAt(at);
+    qsizetype to = at;
+    while (to > 0 && at - to < kNearEndRows && displaysBefore(shown, out.at(to - 1))) --to;
+    while (to < out.size() && to - at < kNearEndRows && displaysBefore(out.at(to), shown)) ++to;
+    const bool found = (to == 0 || displaysBefore(out.at(to - 1), shown)) &&
+                       (to == out.size() || displaysBefore(shown, out.at(to)));
+    if (found && !hasCopyIn(out, shown, to > 0 ? to - 1 : 0, -1)) {
+      out.insert(to, shown);
+      *movedTo = to;
+      return out;
+    }
   }
   QList<Message> changed = merged;
   changed[at] = row;

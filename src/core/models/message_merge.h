@@ -181,10 +181,13 @@ class RowIndex {
 
 // dedupeAndSort of a merged list whose row `at` is replaced by `row` (the same message with
 // a new status or its server id): when `row` is a copy of no other row and keeps its place
-// between its neighbours, the row is swapped in place. Otherwise the whole list is merged.
-// `swapped`, when given, tells which of the two it was.
+// between its neighbours, the row is swapped in place. With `movedTo` given, such a row whose
+// place is elsewhere but near (a send confirmed under its server id among rows of the same
+// moment) is moved there, the other rows keeping their order, and `movedTo` says where it
+// now stands (-1 otherwise). Otherwise the whole list is merged. `swapped`, when given, tells
+// whether the row was swapped in place.
 QList<Message> replaceRow(const QList<Message> &merged, qsizetype at, const Message &row, qint64 nowMs,
-                          bool *swapped = nullptr);
+                          bool *swapped = nullptr, qsizetype *movedTo = nullptr);
 
 // One message from two copies; `existing` is the copy met first.
 Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 nowMs);

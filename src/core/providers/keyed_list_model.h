@@ -252,6 +252,26 @@ class KeyedListModel : public QAbstractListModel {
     _rows = next;
     if (!same) emit dataChanged(index(row), index(row));
   }
+  // One row put in at `row` (the row `next` holds there), every other row keeping its order.
+  void applyInsertedAt(const QList<Row> &next, int row) {
+    beginInsertRows({}, row, row);
+    _rows = next;
+    endInsertRows();
+  }
+  // The row at `from` replaced by the row `next` holds at `to`, every other row keeping its
+  // order: one move and, when it shows something else, one dataChanged.
+  void applyMoved(const QList<Row> &next, int from, int to) {
+    const bool same = sameRow(_rows.at(from), next.at(to));
+    if (!same && keyOf(_rows.at(from)) != keyOf(next.at(to))) rowLeaving(_rows.at(from));
+    if (from != to) {
+      beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+      _rows = next;
+      endMoveRows();
+    } else {
+      _rows = next;
+    }
+    if (!same) emit dataChanged(index(to), index(to));
+  }
 
   // Applies `next` when the held rows and `next` are both sorted by the strict order
   // `before` (a filter over one sorted list gives such lists): the held rows that leave go

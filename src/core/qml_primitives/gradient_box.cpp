@@ -34,6 +34,15 @@ void GradientBox::setBorderWidth(qreal width) {
   if (setPictureValue(_borderWidth, width)) emit borderWidthChanged();
 }
 
+void GradientBox::setPictureScale(qreal scale) {
+  scale = std::clamp<qreal>(scale, 0.05, 1.0);
+  if (!setPictureValue(_pictureScale, scale)) return;
+  setPictureFiltering(scale < 1 ? QSGTexture::Linear : QSGTexture::Nearest);
+  emit pictureScaleChanged();
+}
+
+bool GradientBox::scaledDown() const { return _pictureScale < 1 && !(_borderWidth > 0 && _borderColor.alpha() > 0); }
+
 QPainterPath GradientBox::outline(QSizeF size, qreal radius, qreal i) {
   const qreal r = std::max<qreal>(0, std::min({radius, size.width() / 2, size.height() / 2}));
   // An arc of no radius is no arc.
@@ -92,7 +101,8 @@ void GradientBox::itemChange(ItemChange change, const ItemChangeData &data) {
 }
 
 void GradientBox::checkPhase() {
-  if (!_painted || !isVisible() || !window()) return;
+  // A stretched picture is on no pixel grid.
+  if (!_painted || !isVisible() || !window() || scaledDown()) return;
   const QPointF phase = pixelPhase(window()->effectiveDevicePixelRatio());
   if (std::abs(phase.x() - _paintedPhase.x()) <= 1e-3 && std::abs(phase.y() - _paintedPhase.y()) <= 1e-3) return;
   // On the window's thread the box is painted again in this frame; from a render thread of
@@ -106,13 +116,38 @@ int GradientBox::marginPixels(qreal ratio) const {
 }
 
 QImage GradientBox::paintPicture(qreal ratio) const {
+  if (scaledDown()) {
+    _paintedPhase = {};
+    const QImage inner = picture(ratio * _pictureScale);
+    _painted = !inner.isNull();
+    if (inner.isNull()) return inner;
+    // Stretched with smooth filtering, a picture's edge pixels would be blended with what
+    // lies past them: it is given a ring of copies of its edge pixels, outside the part shown.
+    const int w = inner.width(), h = inner.height();
+    QImage image = blankPicture(w + 2, h + 2);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(1, 1, w, h), inner);
+    painter.drawImage(QRect(0, 1, 1, h), inner, QRect(0, 0, 1, h));
+    painter.drawImage(QRect(w + 1, 1, 1, h), inner, QRect(w - 1, 0, 1, h));
+    painter.drawImage(QRect(0, 0, w + 2, 1), image, QRect(0, 1, w + 2, 1));
+    painter.drawImage(QRect(0, h + 1, w + 2, 1), image, QRect(0, h, w + 2, 1));
+    painter.end();
+    return image;
+  }
   _paintedPhase = pixelPhase(ratio);
   QImage image = picture(ratio, _paintedPhase);
   _painted = !image.isNull();
   return image;
 }
 
+QRectF GradientBox::pictureSourceRect(const QImage &picture) const {
+  if (scaledDown()) return QRectF(1, 1, picture.width() - 2, picture.height() - 2);
+  return PictureItem::pictureSourceRect(picture);
+}
+
 QRectF GradientBox::pictureRect(const QImage &picture, qreal ratio) const {
+  if (scaledDown()) return QRectF(0, 0, width(), height());
   const QPointF offset = _paintedPhase + QPointF(marginPixels(ratio), marginPixels(ratio));
   return QRectF(-offset.x() / ratio, -offset.y() / ratio, picture.width() / ratio, picture.height() / ratio);
 }
@@ -127,7 +162,14 @@ QImage GradientBox::picture(qreal ratio, QPointF phase) const {
   const QPointF offset = phase + QPointF(margin, margin);
   QImage image = blankPicture(devicePixels(w + (offset.x() + margin) / ratio, ratio),
                               devicePixels(h + (offset.y() + margin) / ratio, ratio), ratio);
+  // A painter takes no ratio under 1 from its picture: a picture of fewer pixels than units
+  // is scaled down by hand, the box filling its whole pixels (a part-covered last row would
+  // show as a seam once stretched).
+  const bool fewerPixels = ratio < 1;
+  if (fewerPixels) image.setDevicePixelRatio(1.0);
   QPainter painter(&image);
+  if (fewerPixels)
+    painter.scale(image.width() / (w + (offset.x() + margin) / ratio), image.height() / (h + (offset.y() + margin) / ratio));
   painter.translate(offset / ratio);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(border ? shapeStrokePen(_borderColor, _borderWidth) : QPen(Qt::NoPen));

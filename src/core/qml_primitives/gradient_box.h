@@ -42,6 +42,12 @@ class GradientBox : public PictureItem {
   Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged FINAL)
   Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY borderColorChanged FINAL)
   Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY borderWidthChanged FINAL)
+  // The share of the device pixels the picture is painted at (at most 1, the default), the
+  // picture drawn stretched over the box with smooth filtering: for soft boxes with no edge
+  // to keep sharp (a backdrop's fill, a glow that fades out before its edge), whose picture
+  // at a quarter of the pixels looks the same and holds a sixteenth of the memory. A box
+  // with a border is always painted at every pixel.
+  Q_PROPERTY(qreal pictureScale READ pictureScale WRITE setPictureScale NOTIFY pictureScaleChanged FINAL)
 
  public:
   explicit GradientBox(QQuickItem *parent = nullptr);
@@ -56,6 +62,8 @@ class GradientBox : public PictureItem {
   void setBorderColor(const QColor &color);
   qreal borderWidth() const { return _borderWidth; }
   void setBorderWidth(qreal width);
+  qreal pictureScale() const { return _pictureScale; }
+  void setPictureScale(qreal scale);
 
   // The box's edge for `size` with corners of `radius` (at most half the box either way),
   // traced `inset` in from its edges: clockwise from the end of the top left corner, the top
@@ -78,10 +86,12 @@ class GradientBox : public PictureItem {
   void radiusChanged();
   void borderColorChanged();
   void borderWidthChanged();
+  void pictureScaleChanged();
 
  protected:
   QImage paintPicture(qreal ratio) const override;
   QRectF pictureRect(const QImage &picture, qreal ratio) const override;
+  QRectF pictureSourceRect(const QImage &picture) const override;
   void itemChange(ItemChange change, const ItemChangeData &data) override;
 
  private:
@@ -94,11 +104,14 @@ class GradientBox : public PictureItem {
   // The room the picture leaves around the box for a border (the corners of a box of no
   // radius reach out past it), in device pixels on each side.
   int marginPixels(qreal ratio) const;
+  // Painted at fewer pixels than the screen's, stretched (see pictureScale).
+  bool scaledDown() const;
 
   QVariant _gradient;
   // What the gradient map says, read once when it is set (no colours: none).
   ThemeGradient _read;
   QColor _fallbackColor = Qt::transparent;
+  qreal _pictureScale = 1.0;
   qreal _radius = 0;
   QColor _borderColor = Qt::transparent;
   qreal _borderWidth = 0;

@@ -9,6 +9,10 @@ QRectF PictureItem::pictureRect(const QImage &picture, qreal ratio) const {
   return QRectF(0, 0, picture.width() / ratio, picture.height() / ratio);
 }
 
+QRectF PictureItem::pictureSourceRect(const QImage &picture) const {
+  return QRectF(0, 0, picture.width(), picture.height());
+}
+
 QImage PictureItem::blankPicture(int width, int height, qreal ratio) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
@@ -46,10 +50,11 @@ QSGNode *PictureItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
   if (!node) {
     node = window()->createImageNode();
     node->setOwnsTexture(true);
-    node->setFiltering(_filtering);
   }
+  node->setFiltering(_filtering);
   node->setTexture(window()->createTextureFromImage(picture));
   node->setRect(pictureRect(picture, ratio));
+  node->setSourceRect(pictureSourceRect(picture));
   _changed = false;
   return node;
 }

@@ -27,6 +27,8 @@ class PictureItem : public QQuickItem {
   virtual QImage paintPicture(qreal ratio) const = 0;
   // Where the picture goes, in the item's units: by default its own size, one to one.
   virtual QRectF pictureRect(const QImage &picture, qreal ratio) const;
+  // The part of the picture shown there, in its pixels: by default all of it.
+  virtual QRectF pictureSourceRect(const QImage &picture) const;
   // How the picture is scaled where its place is not its own size (the default: nearest).
   void setPictureFiltering(QSGTexture::Filtering filtering) { _filtering = filtering; }
   // The item's state changed: its picture is painted again for the next frame.

@@ -8,6 +8,11 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+
+#include <QFile>
+#endif
 
 namespace heap_release {
 namespace {
@@ -27,6 +32,28 @@ void mergeFreedBlocks() {
 #endif
 }
 
+std::size_t releaseFontFilePages() {
+  std::size_t released = 0;
+#if defined(Q_OS_LINUX)
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return 0;
+  // "start-end perms offset dev inode path" per line.
+  for (const QByteArray &line : maps.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 6 || parts.at(1) != "r--p") continue;
+    const QByteArray path = parts.at(5).toLower();
+    if (!(path.endsWith(".ttf") || path.endsWith(".ttc") || path.endsWith(".otf") || path.endsWith(".otc"))) continue;
+    const QList<QByteArray> range = parts.at(0).split('-');
+    if (range.size() != 2) continue;
+    bool okStart = false, okEnd = false;
+    const quintptr start = range.at(0).toULongLong(&okStart, 16), end = range.at(1).toULongLong(&okEnd, 16);
+    if (!okStart || !okEnd || end <= start) continue;
+    if (::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED) == 0) released += end - start;
+  }
+#endif
+  return released;
+}
+
 void soon() {
   QCoreApplication *app = QCoreApplication::instance();
   if (!app || std::exchange(scheduled, true)) return;
@@ -35,6 +62,7 @@ void soon() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+    releaseFontFilePages();
   });
 }
 

@@ -5,11 +5,22 @@
 // arenas for reuse, and a window that parsed a few 10,000-account replies would otherwise
 // hold on to a hundred megabytes it no longer uses. Process-wide: the allocator is shared
 // by every window.
+#include <cstddef>
+
 namespace heap_release {
 
-// Asks for a release a few seconds from now; requests made meanwhile share it. Call from
-// the GUI thread. Without glibc it does nothing.
+// Asks for a release a few seconds from now; requests made meanwhile share it: the
+// allocator's free memory and the font files' pages (fontFilePages). Call from the GUI
+// thread. Without glibc it releases the font pages only.
 void soon();
+
+// Hands back the pages of the font files the process has mapped read-only (the font engines
+// map each file whole; checking a font's tables once when it is first used reads most of a
+// 20 MB CJK collection, and a file is mapped once per thread that opened it). The mappings
+// stay; a page read again comes back from the system's file cache, so only the parts in use
+// return. Mappings that can be written are left alone. Returns the bytes of the mappings it
+// was asked for. Linux; elsewhere it does nothing.
+std::size_t releaseFontFilePages();
 
 // Has the allocator merge the small blocks freed since it last did, now. glibc keeps freed
 // small blocks apart (its fast bins) until a larger block is asked for, and then merges them

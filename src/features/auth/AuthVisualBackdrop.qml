@@ -3,7 +3,8 @@ import Ravovod
 
 // The static backdrop of the splash and sign-in screens: the theme's page gradient, a
 // vertical wash, two glows, a centred halo and a soft highlight, all still and ignoring the
-// pointer, drawn once in a layer of their own so the screens above repaint without it.
+// pointer, drawn once in a layer of their own so the screens above repaint without it. The
+// gradient boxes are soft (no edge shows): painted at a quarter of the pixels, stretched.
 // Alignments run from -1 to 1 across the area.
 Item {
     id: backdrop
@@ -24,8 +25,12 @@ Item {
         anchors.fill: parent
         clip: true
         layer.enabled: backdrop.width > 0 && backdrop.height > 0
+        // Shown as it is, through no effect: the picture needs no mirroring, which the software
+        // renderer would do in a second window-sized copy.
+        layer.textureMirroring: ShaderEffectSource.NoMirroring
 
         GradientBox {
+            pictureScale: 0.25
             anchors.fill: parent
             gradient: AppTheme.workstation.backdropGradient
         }
@@ -39,6 +44,7 @@ Item {
             }
         }
         GradientBox {
+            pictureScale: 0.25
             objectName: "primaryGlow"
             width: backdrop.primaryGlowSize
             height: width
@@ -48,6 +54,7 @@ Item {
             gradient: AppTheme.workstation.brandGlow
         }
         GradientBox {
+            pictureScale: 0.25
             objectName: "secondaryGlow"
             width: backdrop.secondaryGlowSize
             height: width
@@ -57,6 +64,7 @@ Item {
             gradient: AppTheme.workstation.secondaryGlow
         }
         GradientBox {
+            pictureScale: 0.25
             width: 760
             height: 760
             anchors.centerIn: parent

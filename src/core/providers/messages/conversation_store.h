@@ -308,8 +308,9 @@ class ConversationStore {
   QCoro::Task<void> persistUserProfileCache();
   QCoro::Task<std::optional<ChatUserProfile>> fetchUserProfileByUID(QString accountId, QString uid,
                                                                     bool persistCache = true);
-  // Stores the entries and writes them into every row, message and meta of their peers
-  // (a walk over everything held); true when something shown changed. Never notifies.
+  // Stores the entries and writes them into the rows of their peers (found through the row
+  // indexes) and the messages and meta of those rows' conversations and of the selected one;
+  // true when something shown changed. Never notifies.
   bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles);
   // The same for one peer, found through the row indexes: the rows whose peer is `uid`, and
   // the messages and meta of their conversations and of `conversationId` (the conversation
@@ -377,6 +378,9 @@ class ConversationStore {
   void storeAppliedProfiles(const QHash<QString, ChatUserProfile> &byUid);
   // The same for one pair.
   void storeAppliedProfile(const QString &uid, const ChatUserProfile &profile);
+  // applyProfileToPeer after the entry is stored: `peer` trimmed and not empty.
+  bool applyStoredProfileToPeer(const QString &peer, const ChatUserProfile &profile, const QString &conversationId,
+                                const QString &onlyMessageId);
   // Queues a save of the profile cache unless nothing changed and the last save holds it.
   void saveAppliedProfilesIfNeeded(bool changed);
   // The rule of `profile` for peer `uid`. Inside a realtime batch nothing else runs between

@@ -396,45 +396,12 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
   }
   if (byUid.isEmpty()) return false;
   storeAppliedProfiles(byUid);
-
-  const MediaUrlContext &media = _facade.mediaUrlContext();
-  std::vector<chat_profile::PeerProfileRule> rules;
-  rules.reserve(size_t(byUid.size()));
-  QHash<QString, qsizetype> ruleIndex;
-  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it) {
-    ruleIndex.insert(it.key(), qsizetype(rules.size()));
-    rules.emplace_back(it.value(), media);
-  }
-  auto ruleOf = [&rules, &ruleIndex](const QString &uid) -> const chat_profile::PeerProfileRule * {
-    const auto it = ruleIndex.constFind(uid);
-    return it == ruleIndex.cend() ? nullptr : &rules[size_t(*it)];
-  };
-
+  // Each peer through the row indexes: its rows, and the messages and meta of its
+  // conversations. What else is cached (other conversations' histories) is not walked, so
+  // the cost follows the peers answered, not all that is held.
   bool changed = false;
-  auto applyRows = [&](QList<Conversation> &list) {
-    for (Conversation &row : list)
-      if (const auto *rule = ruleOf(conv::userId(row).trimmed()))
-        if (auto next = rowWithPeerProfile(row, *rule)) {
-          row = *next;
-          changed = true;
-        }
-  };
-  applyRows(_state.conversations);
-  for (auto list = _state.accountConversations.begin(); list != _state.accountConversations.end(); ++list)
-    applyRows(*list);
-  for (auto held = _state.records.all().begin(); held != _state.records.all().end(); ++held) {
-    if (held->messages) changed = applyToMessages(*held->messages, ruleOf) || changed;
-    if (!held->meta) continue;
-    const QString peer = metaPeerUid(held.key(), *held->meta);
-    if (const auto it = byUid.constFind(peer); it != byUid.cend())
-      changed = applyProfileToMeta(*held->meta, peer, *it) || changed;
-  }
-  if (_state.selectedConversation)
-    if (const auto *rule = ruleOf(conv::userId(*_state.selectedConversation).trimmed()))
-      if (auto next = rowWithPeerProfile(*_state.selectedConversation, *rule)) {
-        _state.selectedConversation = next;
-        changed = true;
-      }
+  for (auto it = byUid.cbegin(); it != byUid.cend(); ++it)
+    changed = applyStoredProfileToPeer(it.key(), it.value(), {}, {}) || changed;
   return changed;
 }
 
@@ -444,7 +411,11 @@ bool ConversationStore::applyProfileToPeer(const QString &uid, const ChatUserPro
   if (peer.isEmpty()) peer = profile->uid.trimmed();
   if (peer.isEmpty()) return false;
   storeAppliedProfile(peer, profile);
+  return applyStoredProfileToPeer(peer, profile, conversationId, onlyMessageId);
+}
 
+bool ConversationStore::applyStoredProfileToPeer(const QString &peer, const ChatUserProfile &profile,
+                                                 const QString &conversationId, const QString &onlyMessageId) {
   const std::shared_ptr<const chat_profile::PeerProfileRule> shared = peerProfileRule(peer, profile);
   const chat_profile::PeerProfileRule &rule = *shared;
   bool changed = false;

@@ -135,10 +135,18 @@ void LiveChat::startHistoryReload(const QString &conversationId, const QString &
 Message LiveChat::appendConversationMessage(const QString &conversationId, const Message &message) {
   // A new row after the history is appended without merging the whole history again.
   const QList<Message> held = _state.records.messages(conversationId);
-  bool appended = false;
-  const QList<Message> list = message_merge::appendNewer(held, message, nowMs(), &appended);
+  QList<Message> list = held;
+  const message_merge::PutIn how = message_merge::putInNewer(list, message, nowMs());
   _state.records.setMessages(conversationId, list);
-  if (appended) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::Appended, 1);
+  if (how == message_merge::PutIn::Appended) {
+    _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::Appended, 1);
+  } else if (how == message_merge::PutIn::AtItsPlace) {
+    // Put in a little before the last rows (a send of the same moment as rows before it):
+    // the one place from the end where the rows differ.
+    qsizetype at = list.size() - 1;
+    while (at > 0 && list.at(at).isSameInstance(held.at(at - 1))) --at;
+    _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::InsertedRow, at);
+  }
   touchConversationByMessage(conversationId, message);
   maybeScheduleConversationMediaHydration(conversationId, message);
   notify();
@@ -245,9 +253,15 @@ void LiveChat::reconcileOptimisticLocalMessageAfterSend(const QString &conversat
   } else {
     // The confirmed row usually keeps its place: swapped in without merging the history, and
     // the shown list replaces that one row (its id turns from the local one to the server's).
+    // Among sends of the same moment its server id may sort it a few rows away: moved there,
+    // the shown list moving that one row.
     bool swapped = false;
-    list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped);
-    if (swapped) _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
+    qsizetype movedTo = -1;
+    list = message_merge::replaceRow(held, at, confirmed, nowMs(), &swapped, &movedTo);
+    if (swapped)
+      _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::ReplacedRow, at);
+    else if (movedTo >= 0)
+      _facade.messageModel()->noteEdit(conversationId, held, list, MessageListModel::Edit::MovedRow, at, movedTo);
   }
   _state.records.setMessages(conversationId, list);
   // A peer read receipt that came before the send was confirmed applies now.

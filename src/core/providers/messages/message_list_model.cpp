@@ -20,7 +20,7 @@ MessageListModel::MessageListModel(Clock &clock, QObject *parent)
   connect(this, &QAbstractItemModel::rowsRemoved, this,
           [this](const QModelIndex &, int first, int) { noteNeighbourChanged(first); });
   auto allChanged = [this] {
-    if (_applying) _allNeighboursChanged = true;
+    if (_applying && !_movingOne) _allNeighboursChanged = true;
   };
   connect(this, &QAbstractItemModel::rowsMoved, this, allChanged);
   connect(this, &QAbstractItemModel::layoutChanged, this, allChanged);
@@ -78,15 +78,22 @@ bool sameList(const QList<Message> &a, const QList<Message> &b) {
 }  // namespace
 
 void MessageListModel::noteEdit(const QString &conversationId, const QList<Message> &before,
-                                const QList<Message> &after, Edit edit, qsizetype count) {
+                                const QList<Message> &after, Edit edit, qsizetype count, qsizetype to) {
   // Only the conversation shown, and only changes the model can take as they are.
   if (conversationId != _conversationId || before.isEmpty() || count < 0) return;
-  const bool sizes = edit == Edit::ReplacedRow ? count < before.size() && after.size() == before.size()
-                                               : count > 0 && after.size() == before.size() + count;
+  const bool oneRow = edit == Edit::ReplacedRow || edit == Edit::MovedRow || edit == Edit::InsertedRow;
+  const bool sizes = edit == Edit::InsertedRow ? count <= before.size() && after.size() == before.size() + 1
+                     : oneRow ? count < before.size() && after.size() == before.size() &&
+                                    (edit == Edit::ReplacedRow || (to >= 0 && to < after.size()))
+                              : count > 0 && after.size() == before.size() + count;
+  if (edit != Edit::MovedRow) to = -1;
   // The writers' merges keep ids unique, but a row without one is no key of its own.
   auto idsPresent = [&] {
-    const qsizetype first = edit == Edit::PutInFront ? 0 : edit == Edit::Appended ? before.size() : count;
-    const qsizetype rows = edit == Edit::ReplacedRow ? 1 : count;
+    const qsizetype first = edit == Edit::PutInFront ? 0
+                            : edit == Edit::Appended ? before.size()
+                            : edit == Edit::MovedRow ? to
+                                                     : count;
+    const qsizetype rows = oneRow ? 1 : count;
     for (qsizetype i = first; i < first + rows; ++i)
       if (after.at(i)->id.isEmpty()) return false;
     return true;
@@ -103,7 +110,14 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
     Step &last = _steps.last();
     // Runs put in front of each other, or after each other, are one run; a row replaced twice
     // is replaced once, and a row of a run just put in is put in as it is now.
-    if (last.edit == edit && (edit != Edit::ReplacedRow || last.count == count)) {
+    // A row put in among the rows of a run just appended: the run is appended as it is now.
+    if (edit == Edit::InsertedRow && last.edit == Edit::Appended && count >= last.before.size()) {
+      last.after = after;
+      last.count += 1;
+      return;
+    }
+    if (last.edit == edit && edit != Edit::MovedRow && edit != Edit::InsertedRow &&
+        (edit != Edit::ReplacedRow || last.count == count)) {
       last.after = after;
       if (edit != Edit::ReplacedRow) last.count += count;
       return;
@@ -113,12 +127,19 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
       last.after = after;
       return;
     }
+    // A row of a run just put in moved within that run: the run is put in as it is now.
+    if (edit == Edit::MovedRow &&
+        ((last.edit == Edit::PutInFront && count < last.count && to < last.count) ||
+         (last.edit == Edit::Appended && count >= last.before.size() && to >= last.before.size()))) {
+      last.after = after;
+      return;
+    }
   }
   if (_steps.size() >= kMaxSteps) {
     _steps.clear();  // the general way for what follows, until the model shows a list again
     return;
   }
-  _steps.append({before, after, edit, count});
+  _steps.append({before, after, edit, count, to});
 }
 
 bool MessageListModel::stepsLeadTo(const QList<Message> &next) const {
@@ -143,6 +164,25 @@ bool MessageListModel::applySteps() {
       case Edit::ReplacedRow:
         applyReplaced(step.after, int(step.count));
         break;
+      case Edit::InsertedRow:
+        applyInsertedAt(step.after, int(step.count));
+        break;
+      case Edit::MovedRow: {
+        const int from = int(step.count), to = int(step.to);
+        if (from != to) {
+          // The rows whose row above changed: the one under the row where it left, the row
+          // itself and the one under it where it came.
+          _movingOne = true;
+          applyMoved(step.after, from, to);
+          _movingOne = false;
+          noteNeighbourChanged(from < to ? from : from + 1);
+          noteNeighbourChanged(to);
+          noteNeighbourChanged(to + 1);
+        } else {
+          applyReplaced(step.after, from);
+        }
+        break;
+      }
     }
   }
   return _rows.size() != before;
@@ -157,7 +197,12 @@ void MessageListModel::rowChanging(int row, const Message &held, const Message &
 
 void MessageListModel::noteNeighbourChanged(int row) {
   if (!_applying || _allNeighboursChanged || row < 0 || row >= _rows.size()) return;
-  _neighbourChanged.append({row, _rows.at(row)->id});
+  const QString &id = _rows.at(row)->id;
+  // A row noted again where it stands by the step just before is told once (the last few
+  // notes are looked at: a long apply notes many rows).
+  for (qsizetype i = _neighbourChanged.size() - 1; i >= 0 && i >= _neighbourChanged.size() - 4; --i)
+    if (_neighbourChanged.at(i).first == row && _neighbourChanged.at(i).second == id) return;
+  _neighbourChanged.append({row, id});
 }
 
 void MessageListModel::announceNeighbours() {

@@ -85,12 +85,15 @@ class MessageListModel : public KeyedListModel<Message> {
   // How a writer of the shown conversation's list made `after` from `before` (both as they
   // are stored): `count` rows of new ids put in front (an older page) or after the last row
   // (a send, an arrival), or the row at `count` replaced by one whose id no other row has (a
-  // confirmed send, a status). A list handed in that the noted steps lead to from the list
+  // confirmed send, a status), one row of a new id put in at `count` among the last rows (a
+  // send of the same moment as rows before it), or the row at `count` replaced by such a row that stands at
+  // `to` in `after` (a confirmed send among rows of its moment that sorts elsewhere under its
+  // server id), the other rows in their order. A list handed in that the noted steps lead to from the list
   // shown, link by link, is applied as those steps' row changes without comparing the two
   // lists; any other list takes the general way. Noting costs nothing but the lists' sharing.
-  enum class Edit { PutInFront, Appended, ReplacedRow };
+  enum class Edit { PutInFront, Appended, ReplacedRow, MovedRow, InsertedRow };
   void noteEdit(const QString &conversationId, const QList<Message> &before, const QList<Message> &after, Edit edit,
-                qsizetype count);
+                qsizetype count, qsizetype to = -1);
   // Lists that apply through noted steps, and those that take the general way (tests, benches).
   quint64 editedApplies() const { return _editedApplies; }
   quint64 generalApplies() const { return _generalApplies; }
@@ -119,6 +122,7 @@ class MessageListModel : public KeyedListModel<Message> {
     QList<Message> after;
     Edit edit;
     qsizetype count;
+    qsizetype to = -1;  // MovedRow: where the row stands in `after`
   };
   static constexpr qsizetype kMaxSteps = 16;
   bool stepsLeadTo(const QList<Message> &next) const;
@@ -138,6 +142,7 @@ class MessageListModel : public KeyedListModel<Message> {
   QList<QPair<int, QString>> _neighbourChanged;
   bool _allNeighboursChanged = false;
   bool _applying = false;
+  bool _movingOne = false;  // a noted move: its neighbours are noted one by one
   void noteNeighbourChanged(int row);
   void announceNeighbours();
 };
