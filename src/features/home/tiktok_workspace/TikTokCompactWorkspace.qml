@@ -17,7 +17,10 @@ Item {
     readonly property bool panelShown: !ws.overviewCollapsed
     // The deck's relationship counts, for each account shown here.
     readonly property string shownAccountId: ws.shownAccountId
-    onShownAccountIdChanged: ws.loadRelationshipCounts()
+    // On the next turn: the load notifies the state this binding reads (its counts begin
+    // loading), and notified inside the binding's own change that was a binding loop.
+    onShownAccountIdChanged: Qt.callLater(layout.loadCounts)
+    function loadCounts() { layout.ws.loadRelationshipCounts(); }
     Component.onCompleted: ws.loadRelationshipCounts()
 
     Item {
