@@ -28,8 +28,12 @@
 #include <sys/stat.h>
 
 #include "core/config/app_config.h"
+#include "core/navigation/app_navigator.h"
+#include "core/providers/auth_provider.h"
 #include "core/providers/update_provider.h"
 #include "core/services/app_initializer.h"
+#include "core/services/multi_window_service.h"
+#include "core/utils/async.h"
 #include "core/services/secure_store.h"
 #include "core/services/update_service.h"
 #include "core/utils/dialog_helper.h"
@@ -52,11 +56,13 @@ void say(const QString &line) {
   std::fflush(stdout);
 }
 
-// One step: a condition polled on the event loop, then what to do once it holds.
+// One step: a condition polled on the event loop, then what to do once it has held for
+// `settleMs` (a dialog's or a card's fade, so that a picture shows it whole).
 struct Step {
   QString name;
   std::function<bool()> ready;
   std::function<void()> then;
+  int settleMs = 0;
 };
 
 class Walk : public QObject {
@@ -76,19 +82,27 @@ class Walk : public QObject {
 
  private:
   WindowRuntime *runtime() const { return WindowHost::instance().primary(); }
-  QQuickWindow *window() const {
-    WindowRuntime *rt = runtime();
+  // The further workspace window, once one is open.
+  WindowRuntime *further() const {
+    for (WindowRuntime *rt : WindowHost::instance().windows())
+      if (rt && !rt->scope().isPrimary()) return rt;
+    return nullptr;
+  }
+  QQuickWindow *window(WindowRuntime *rt = nullptr) const {
+    if (!rt) rt = runtime();
     return rt ? rt->service<WindowBootstrap>().window() : nullptr;
   }
-  ZirAdaDAVov *root() const {
-    WindowRuntime *rt = runtime();
+  ZirAdaDAVov *root(WindowRuntime *rt = nullptr) const {
+    if (!rt) rt = runtime();
     return rt ? rt->service<WindowBootstrap>().root() : nullptr;
   }
   UpdateProvider *updates() const { return root() ? root()->updateProvider() : nullptr; }
   UpdateService &service() const { return runtime()->service<UpdateService>(); }
-  UpdateBannerState *banner() const { return qmltest::find<UpdateBannerState>(window(), QStringLiteral("updateBannerState")); }
-  UpdateDialogState *dialog() const {
-    WindowRuntime *rt = runtime();
+  UpdateBannerState *banner(WindowRuntime *rt = nullptr) const {
+    return qmltest::find<UpdateBannerState>(window(rt), QStringLiteral("updateBannerState"));
+  }
+  UpdateDialogState *dialog(WindowRuntime *rt = nullptr) const {
+    if (!rt) rt = runtime();
     if (!rt) return nullptr;
     for (const QVariant &d : DialogHelper::of(*rt).dialogs()) {
       const QVariantMap entry = d.toMap();
@@ -97,24 +111,26 @@ class Walk : public QObject {
     }
     return nullptr;
   }
-  QQuickItem *item(const QString &name) const { return qmltest::find<QQuickItem>(window(), name); }
-  bool shown(const QString &name) const {
-    QQuickItem *i = item(name);
+  QQuickItem *item(const QString &name, WindowRuntime *rt = nullptr) const {
+    return qmltest::find<QQuickItem>(window(rt), name);
+  }
+  bool shown(const QString &name, WindowRuntime *rt = nullptr) const {
+    QQuickItem *i = item(name, rt);
     return i && i->isVisible() && i->width() > 0 && i->height() > 0 && i->opacity() > 0.99;
   }
 
-  void click(const QString &name) {
-    QQuickItem *target = item(name);
+  void click(const QString &name, WindowRuntime *rt = nullptr) {
+    QQuickItem *target = item(name, rt);
     if (!target) return fail(QStringLiteral("nothing to click: ") + name);
     const QPoint at = qmltest::centreInScene(target);
-    say(QStringLiteral("click %1 at %2,%3").arg(name).arg(at.x()).arg(at.y()));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
+    say(QStringLiteral("click %1 at %2,%3%4").arg(name).arg(at.x()).arg(at.y()).arg(rt ? QStringLiteral(" (further window)") : QString()));
+    QTest::mouseClick(window(rt), Qt::LeftButton, Qt::NoModifier, at);
   }
 
-  void shot(const QString &state) {
-    if (_shots.isEmpty() || !window()) return;
+  void shot(const QString &state, WindowRuntime *rt = nullptr) {
+    if (_shots.isEmpty() || !window(rt)) return;
     const QString path = QDir(_shots).filePath(QStringLiteral("update-%1%2.png").arg(state, _suffix));
-    const QImage picture = window()->grabWindow();
+    const QImage picture = window(rt)->grabWindow();
     if (picture.isNull() || !picture.save(path)) return fail(QStringLiteral("cannot save ") + path);
     say(QStringLiteral("screenshot %1").arg(path));
   }
@@ -138,7 +154,11 @@ class Walk : public QObject {
     if (_failed || (_finished && !_installPressed)) return;
     if (!_started.isValid()) _started.start();
     if (_started.elapsed() > _limitMs) {
-      const QString error = updates() ? updates()->errorMessage() : QString();
+      QString error = updates() ? updates()->errorMessage() : QString();
+      if (WindowRuntime *rt = further())
+        error += QStringLiteral(" further window: %1 dialogs, update dialog %2")
+                     .arg(DialogHelper::of(*rt).dialogs().size())
+                     .arg(dialog(rt) ? QStringLiteral("open") : QStringLiteral("none"));
       return fail(QStringLiteral("step \"%1\" did not come within %2 s%3")
                       .arg(_step < _steps.size() ? _steps[_step].name : QStringLiteral("the workstation's end"))
                       .arg(_limitMs / 1000)
@@ -148,7 +168,13 @@ class Walk : public QObject {
     watchProgress();
     while (_step < _steps.size() && !_failed) {
       Step &s = _steps[_step];
-      if (!s.ready()) return;
+      if (!s.ready()) {
+        _holding.invalidate();
+        return;
+      }
+      if (!_holding.isValid()) _holding.start();
+      if (_holding.elapsed() < s.settleMs) return;
+      _holding.invalidate();
       say(QStringLiteral("step: ") + s.name);
       ++_step;
       if (s.then) s.then();
@@ -184,7 +210,10 @@ class Walk : public QObject {
     }
   }
 
-  bool signedInHome() const { return root() && item(QStringLiteral("homeShell")) && item(QStringLiteral("statusBar")); }
+  bool signedInHome(WindowRuntime *rt = nullptr) const {
+    auto *auth = root(rt) ? root(rt)->holderAs<AuthProvider>(ZirAdaDAVov::Auth) : nullptr;
+    return auth && auth->isSignedIn() && item(QStringLiteral("homeShell"), rt) && item(QStringLiteral("statusBar"), rt);
+  }
 
   // The download folder must hold nothing half-written and be the user's own.
   void checkDownloadFolder(bool expectPackage) {
@@ -207,6 +236,21 @@ class Walk : public QObject {
     _steps << Step{QStringLiteral("signed in, home page shown"), [this] { return signedInHome(); }, [this] {
                      say(QStringLiteral("version chip: ") + qmltest::textOf(window(), QStringLiteral("statusVersionLabel")));
                    }};
+    // The home page starts the automatic check once its session start has the account list
+    // and a signed-in operator. The preview shows the page while its sign-in still runs; a
+    // page whose start came first is opened again, as the preview's own retry does.
+    _steps << Step{QStringLiteral("the home page's automatic update check runs"),
+                   [this] {
+                     if (service().isAutoCheckActive()) return true;
+                     if (!_signedInSince.isValid()) _signedInSince.start();
+                     if (_signedInSince.elapsed() > 3000 && !_reopened) {
+                       _reopened = true;
+                       say(QStringLiteral("the page started before its sign-in: opening the home page again"));
+                       AppNavigator::of(*runtime()).replaceAll(QStringLiteral("home"));
+                     }
+                     return false;
+                   },
+                   {}};
     if (_scenario == u"install") {
       buildInstall();
     } else if (_scenario == u"wrong-digest") {
@@ -244,8 +288,47 @@ class Walk : public QObject {
                      expect(digest == u->updateInfo()->md5.toLower(), QStringLiteral("the waiting package is not the one offered"));
                      checkDownloadFolder(true);
                      shot(QStringLiteral("walk-banner-ready"));
+                     say(QStringLiteral("opening a further workspace window"));
+                     runDetached(openFurtherWindow(), QStringLiteral("walk.furtherWindow"));
+                   },
+                   400};
+    _steps << Step{QStringLiteral("the further window is signed in with the package waiting"),
+                   [this] {
+                     WindowRuntime *rt = further();
+                     UpdateBannerState *b = rt ? banner(rt) : nullptr;
+                     return rt && signedInHome(rt) && b && b->phase() == QLatin1String("readyForConfirmation") &&
+                            shown(QStringLiteral("updateBannerCard"), rt);
+                   },
+                   [this] {
+                     WindowRuntime *rt = further();
+                     UpdateBannerState *b = banner(rt);
+                     say(QStringLiteral("further window's banner: %1 | %2 | install button %3")
+                             .arg(b->title(), b->text(), b->showInstall() ? QStringLiteral("shown") : QStringLiteral("none")));
+                     expect(!b->showInstall() && !shown(QStringLiteral("bannerInstallButton"), rt),
+                            QStringLiteral("the further window offers to install"));
+                     shot(QStringLiteral("walk-banner-further-window"), rt);
+                     click(QStringLiteral("statusVersionChip"), rt);
+                   },
+                   600};
+    _steps << Step{QStringLiteral("the further window's dialog sends the operator to the main window"),
+                   [this] {
+                     WindowRuntime *rt = further();
+                     // Its install button is drawn disabled (faded): the dialog itself must be whole.
+                     return rt && dialog(rt) && shown(QStringLiteral("updateDialog"), rt) &&
+                            item(QStringLiteral("updatePrimaryButton"), rt);
+                   },
+                   [this] {
+                     WindowRuntime *rt = further();
+                     UpdateDialogState *d = dialog(rt);
+                     say(QStringLiteral("further window's dialog: %1 | %2 | primary \"%3\" %4")
+                             .arg(d->statusTitle(), d->statusText(), d->primaryLabel(),
+                                  d->primaryEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+                     expect(!d->primaryEnabled(), QStringLiteral("the further window's dialog offers to install"));
+                     shot(QStringLiteral("walk-dialog-further-window"), rt);
+                     click(QStringLiteral("updatePrimaryButton"), rt);  // nothing happens
                      click(QStringLiteral("statusVersionChip"));
-                   }};
+                   },
+                   2500};
     _steps << Step{QStringLiteral("update dialog offers the install"),
                    [this] {
                      UpdateDialogState *d = dialog();
@@ -259,7 +342,16 @@ class Walk : public QObject {
                      _installPressed = true;
                      say(QStringLiteral("pressing the install button: the workstation ends and hands over"));
                      click(QStringLiteral("updatePrimaryButton"));
-                   }};
+                   },
+                   2500};
+  }
+
+  QCoro::Task<void> openFurtherWindow() {
+    QPointer<WindowRuntime> rt(runtime());
+    if (!rt) co_return;
+    const std::optional<WindowRegistryEntry> opened = co_await rt->service<MultiWindowService>().createWorkspaceWindow();
+    say(opened ? QStringLiteral("further window %1 opened").arg(opened->windowId)
+               : QStringLiteral("no further window could be opened"));
   }
 
   void buildWrongDigest() {
@@ -278,7 +370,8 @@ class Walk : public QObject {
                      UpdateProvider *u = updates();
                      const QString failure = service().lastInstallFailure().value_or(QString());
                      say(QStringLiteral("background download failed: ") + failure);
-                     expect(failure.contains(QStringLiteral("文件校验失败：MD5 不匹配")), QStringLiteral("not refused for its digest"));
+                     // "文件校验失败：MD5 不匹配", in the window's language.
+                     expect(failure.contains(QStringLiteral("MD5")), QStringLiteral("not refused for its digest"));
                      expect(!u->hasDownloadedUpdate(), QStringLiteral("a package counts as downloaded"));
                      checkDownloadFolder(false);
                      click(QStringLiteral("statusVersionChip"));
@@ -289,7 +382,8 @@ class Walk : public QObject {
                      say(QStringLiteral("dialog: version %1 | primary \"%2\"").arg(dialog()->version(), dialog()->primaryLabel()));
                      shot(QStringLiteral("walk-dialog-offered"));
                      click(QStringLiteral("updatePrimaryButton"));
-                   }};
+                   },
+                   2500};
     _steps << Step{QStringLiteral("dialog shows the download's progress"),
                    [this] { return dialog() && dialog()->feedbackKind() == QLatin1String("progress") && dialog()->progress() >= 20; },
                    [this] { shot(QStringLiteral("walk-dialog-downloading")); }};
@@ -302,7 +396,8 @@ class Walk : public QObject {
                      expect(_dialogPercents.size() >= 3, QStringLiteral("the dialog showed no progress"));
                      checkDownloadFolder(false);
                      shot(QStringLiteral("walk-dialog-refused"));
-                   }};
+                   },
+                   2500};
   }
 
   void buildOtherHost() {
@@ -325,6 +420,9 @@ class Walk : public QObject {
   int _limitMs;
   QTimer _timer;
   QElapsedTimer _started;
+  QElapsedTimer _holding;
+  QElapsedTimer _signedInSince;
+  bool _reopened = false;
   QList<Step> _steps;
   qsizetype _step = 0;
   QList<int> _bannerPercents;
