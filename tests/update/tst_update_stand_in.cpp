@@ -71,8 +71,10 @@ class UpdateStandInTest : public QObject {
     QTest::addColumn<bool>("wrongDigest");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("error");
-    QTest::newRow("a digest the package lacks") << true << "127.0.0.1" << "Exception: 文件校验失败：MD5 不匹配";
-    QTest::newRow("a certificate of another host") << false << "updates.example.invalid" << "SocketException";
+    QTest::newRow("a digest the package lacks") << true << "127.0.0.1"
+                                                << "Exception: 文件校验失败：MD5 不匹配";
+    QTest::newRow("a certificate of another host") << false << "updates.example.invalid"
+                                                   << "SocketException";
   }
   void refusals() {
     QFETCH(bool, wrongDigest);

@@ -12,6 +12,7 @@
 // Each step is logged as "walk: ..." on standard output. The exit code is 0 when every step
 // showed what it should; the hand-off itself (the package running after this process ended)
 // is checked by scripts/app-walk-update, which starts this program.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -25,7 +26,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 
 #include "core/config/app_config.h"
 #include "core/navigation/app_navigator.h"
@@ -33,9 +33,9 @@
 #include "core/providers/update_provider.h"
 #include "core/services/app_initializer.h"
 #include "core/services/multi_window_service.h"
-#include "core/utils/async.h"
 #include "core/services/secure_store.h"
 #include "core/services/update_service.h"
+#include "core/utils/async.h"
 #include "core/utils/dialog_helper.h"
 #include "core/utils/local_time_zone.h"
 #include "core/window/window_host.h"
@@ -68,7 +68,10 @@ struct Step {
 class Walk : public QObject {
  public:
   Walk(QString scenario, QString shots, QString suffix, int limitSeconds)
-      : _scenario(std::move(scenario)), _shots(std::move(shots)), _suffix(std::move(suffix)), _limitMs(limitSeconds * 1000) {}
+      : _scenario(std::move(scenario)),
+        _shots(std::move(shots)),
+        _suffix(std::move(suffix)),
+        _limitMs(limitSeconds * 1000) {}
 
   int result() const { return _failed ? 1 : (_finished ? 0 : 1); }
   bool installPressed() const { return _installPressed; }
@@ -123,7 +126,11 @@ class Walk : public QObject {
     QQuickItem *target = item(name, rt);
     if (!target) return fail(QStringLiteral("nothing to click: ") + name);
     const QPoint at = qmltest::centreInScene(target);
-    say(QStringLiteral("click %1 at %2,%3%4").arg(name).arg(at.x()).arg(at.y()).arg(rt ? QStringLiteral(" (further window)") : QString()));
+    say(QStringLiteral("click %1 at %2,%3%4")
+            .arg(name)
+            .arg(at.x())
+            .arg(at.y())
+            .arg(rt ? QStringLiteral(" (further window)") : QString()));
     QTest::mouseClick(window(rt), Qt::LeftButton, Qt::NoModifier, at);
   }
 
@@ -222,7 +229,8 @@ class Walk : public QObject {
     expect(parts.isEmpty(), QStringLiteral("half-written downloads left: ") + parts.join(u' '));
     const QStringList packages = QDir(folder).entryList({QStringLiteral("update_*")}, QDir::Files);
     say(QStringLiteral("download folder %1: %2").arg(folder, packages.join(u' ')));
-    expect(packages.isEmpty() != expectPackage, QStringLiteral("packages in the download folder: ") + packages.join(u' '));
+    expect(packages.isEmpty() != expectPackage,
+           QStringLiteral("packages in the download folder: ") + packages.join(u' '));
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) == 0) {
       say(QStringLiteral("download folder mode %1").arg(st.st_mode & 07777, 0, 8));
@@ -233,9 +241,11 @@ class Walk : public QObject {
   }
 
   void buildSteps() {
-    _steps << Step{QStringLiteral("signed in, home page shown"), [this] { return signedInHome(); }, [this] {
-                     say(QStringLiteral("version chip: ") + qmltest::textOf(window(), QStringLiteral("statusVersionLabel")));
-                   }};
+    _steps << Step{
+        QStringLiteral("signed in, home page shown"), [this] { return signedInHome(); },
+        [this] {
+          say(QStringLiteral("version chip: ") + qmltest::textOf(window(), QStringLiteral("statusVersionLabel")));
+        }};
     // The home page starts the automatic check once its session start has the account list
     // and a signed-in operator. The preview shows the page while its sign-in still runs; a
     // page whose start came first is opened again, as the preview's own retry does.
@@ -264,7 +274,8 @@ class Walk : public QObject {
     _steps << Step{QStringLiteral("banner shows the download with its progress"),
                    [this] {
                      UpdateBannerState *b = banner();
-                     return b && b->phase() == QLatin1String("downloading") && b->progress() >= 20 && shown("updateBannerCard");
+                     return b && b->phase() == QLatin1String("downloading") && b->progress() >= 20 &&
+                            shown("updateBannerCard");
                    },
                    [this] { shot(QStringLiteral("walk-banner-downloading")); }};
     _steps << Step{QStringLiteral("package verified and waiting: banner asks to confirm"),
@@ -282,34 +293,37 @@ class Walk : public QObject {
                      const QString path = u->downloadedFilePath();
                      QFile package(path);
                      QCryptographicHash md5(QCryptographicHash::Md5);
-                     expect(package.open(QIODevice::ReadOnly) && md5.addData(&package), QStringLiteral("no package at ") + path);
+                     expect(package.open(QIODevice::ReadOnly) && md5.addData(&package),
+                            QStringLiteral("no package at ") + path);
                      const QString digest = QString::fromLatin1(md5.result().toHex());
                      say(QStringLiteral("package %1, md5 %2, offered md5 %3").arg(path, digest, u->updateInfo()->md5));
-                     expect(digest == u->updateInfo()->md5.toLower(), QStringLiteral("the waiting package is not the one offered"));
+                     expect(digest == u->updateInfo()->md5.toLower(),
+                            QStringLiteral("the waiting package is not the one offered"));
                      checkDownloadFolder(true);
                      shot(QStringLiteral("walk-banner-ready"));
                      say(QStringLiteral("opening a further workspace window"));
                      runDetached(openFurtherWindow(), QStringLiteral("walk.furtherWindow"));
                    },
                    400};
-    _steps << Step{QStringLiteral("the further window is signed in with the package waiting"),
-                   [this] {
-                     WindowRuntime *rt = further();
-                     UpdateBannerState *b = rt ? banner(rt) : nullptr;
-                     return rt && signedInHome(rt) && b && b->phase() == QLatin1String("readyForConfirmation") &&
-                            shown(QStringLiteral("updateBannerCard"), rt);
-                   },
-                   [this] {
-                     WindowRuntime *rt = further();
-                     UpdateBannerState *b = banner(rt);
-                     say(QStringLiteral("further window's banner: %1 | %2 | install button %3")
-                             .arg(b->title(), b->text(), b->showInstall() ? QStringLiteral("shown") : QStringLiteral("none")));
-                     expect(!b->showInstall() && !shown(QStringLiteral("bannerInstallButton"), rt),
-                            QStringLiteral("the further window offers to install"));
-                     shot(QStringLiteral("walk-banner-further-window"), rt);
-                     click(QStringLiteral("statusVersionChip"), rt);
-                   },
-                   600};
+    _steps << Step{
+        QStringLiteral("the further window is signed in with the package waiting"),
+        [this] {
+          WindowRuntime *rt = further();
+          UpdateBannerState *b = rt ? banner(rt) : nullptr;
+          return rt && signedInHome(rt) && b && b->phase() == QLatin1String("readyForConfirmation") &&
+                 shown(QStringLiteral("updateBannerCard"), rt);
+        },
+        [this] {
+          WindowRuntime *rt = further();
+          UpdateBannerState *b = banner(rt);
+          say(QStringLiteral("further window's banner: %1 | %2 | install button %3")
+                  .arg(b->title(), b->text(), b->showInstall() ? QStringLiteral("shown") : QStringLiteral("none")));
+          expect(!b->showInstall() && !shown(QStringLiteral("bannerInstallButton"), rt),
+                 QStringLiteral("the further window offers to install"));
+          shot(QStringLiteral("walk-banner-further-window"), rt);
+          click(QStringLiteral("statusVersionChip"), rt);
+        },
+        600};
     _steps << Step{QStringLiteral("the further window's dialog sends the operator to the main window"),
                    [this] {
                      WindowRuntime *rt = further();
@@ -349,7 +363,8 @@ class Walk : public QObject {
   QCoro::Task<void> openFurtherWindow() {
     QPointer<WindowRuntime> rt(runtime());
     if (!rt) co_return;
-    const std::optional<WindowRegistryEntry> opened = co_await rt->service<MultiWindowService>().createWorkspaceWindow();
+    const std::optional<WindowRegistryEntry> opened =
+        co_await rt->service<MultiWindowService>().createWorkspaceWindow();
     say(opened ? QStringLiteral("further window %1 opened").arg(opened->windowId)
                : QStringLiteral("no further window could be opened"));
   }
@@ -376,23 +391,29 @@ class Walk : public QObject {
                      checkDownloadFolder(false);
                      click(QStringLiteral("statusVersionChip"));
                    }};
-    _steps << Step{QStringLiteral("update dialog offers the download again"),
-                   [this] { return dialog() && shown("updatePrimaryButton") && dialog()->primaryEnabled(); },
-                   [this] {
-                     say(QStringLiteral("dialog: version %1 | primary \"%2\"").arg(dialog()->version(), dialog()->primaryLabel()));
-                     shot(QStringLiteral("walk-dialog-offered"));
-                     click(QStringLiteral("updatePrimaryButton"));
-                   },
-                   2500};
+    _steps << Step{
+        QStringLiteral("update dialog offers the download again"),
+        [this] { return dialog() && shown("updatePrimaryButton") && dialog()->primaryEnabled(); },
+        [this] {
+          say(QStringLiteral("dialog: version %1 | primary \"%2\"").arg(dialog()->version(), dialog()->primaryLabel()));
+          shot(QStringLiteral("walk-dialog-offered"));
+          click(QStringLiteral("updatePrimaryButton"));
+        },
+        2500};
     _steps << Step{QStringLiteral("dialog shows the download's progress"),
-                   [this] { return dialog() && dialog()->feedbackKind() == QLatin1String("progress") && dialog()->progress() >= 20; },
+                   [this] {
+                     return dialog() && dialog()->feedbackKind() == QLatin1String("progress") &&
+                            dialog()->progress() >= 20;
+                   },
                    [this] { shot(QStringLiteral("walk-dialog-downloading")); }};
     _steps << Step{QStringLiteral("dialog says the download failed and why"),
                    [this] { return dialog() && dialog()->feedbackKind() == QLatin1String("retry"); },
                    [this] {
                      UpdateDialogState *d = dialog();
-                     say(QStringLiteral("dialog: %1 | %2 | primary \"%3\"").arg(d->feedbackTitle(), d->feedbackText(), d->primaryLabel()));
-                     expect(d->feedbackText().contains(QStringLiteral("MD5")), QStringLiteral("the dialog does not say why"));
+                     say(QStringLiteral("dialog: %1 | %2 | primary \"%3\"")
+                             .arg(d->feedbackTitle(), d->feedbackText(), d->primaryLabel()));
+                     expect(d->feedbackText().contains(QStringLiteral("MD5")),
+                            QStringLiteral("the dialog does not say why"));
                      expect(_dialogPercents.size() >= 3, QStringLiteral("the dialog showed no progress"));
                      checkDownloadFolder(false);
                      shot(QStringLiteral("walk-dialog-refused"));
@@ -446,13 +467,14 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(true);
 
   QCommandLineParser parser;
-  parser.addOptions({{QStringLiteral("origin"), QStringLiteral("The stand-in's origin."), QStringLiteral("url")},
-                     {QStringLiteral("update-server"), QStringLiteral("The update server."), QStringLiteral("url")},
-                     {QStringLiteral("ca"), QStringLiteral("The update server's certificate."), QStringLiteral("file")},
-                     {QStringLiteral("scenario"), QStringLiteral("install, wrong-digest or other-host."), QStringLiteral("name")},
-                     {QStringLiteral("shots"), QStringLiteral("Folder for screenshots."), QStringLiteral("folder")},
-                     {QStringLiteral("suffix"), QStringLiteral("Screenshot name suffix."), QStringLiteral("text")},
-                     {QStringLiteral("limit"), QStringLiteral("Seconds the whole walk may take."), QStringLiteral("s")}});
+  parser.addOptions(
+      {{QStringLiteral("origin"), QStringLiteral("The stand-in's origin."), QStringLiteral("url")},
+       {QStringLiteral("update-server"), QStringLiteral("The update server."), QStringLiteral("url")},
+       {QStringLiteral("ca"), QStringLiteral("The update server's certificate."), QStringLiteral("file")},
+       {QStringLiteral("scenario"), QStringLiteral("install, wrong-digest or other-host."), QStringLiteral("name")},
+       {QStringLiteral("shots"), QStringLiteral("Folder for screenshots."), QStringLiteral("folder")},
+       {QStringLiteral("suffix"), QStringLiteral("Screenshot name suffix."), QStringLiteral("text")},
+       {QStringLiteral("limit"), QStringLiteral("Seconds the whole walk may take."), QStringLiteral("s")}});
   parser.process(app);
   const QString scenario = parser.value(QStringLiteral("scenario"));
   if (scenario != u"install" && scenario != u"wrong-digest" && scenario != u"other-host") {

@@ -48,14 +48,16 @@ bool UpdateServer::makeCertificate() {
   const QString host = _options.certificateHost;
   const bool isAddress = !QHostAddress(host).isNull();
   QProcess openssl;
-  openssl.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                 QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                 QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=") + host, QStringLiteral("-addext"),
-                 QStringLiteral("subjectAltName=") + (isAddress ? QStringLiteral("IP:") : QStringLiteral("DNS:")) + host});
+  openssl.start(
+      QStringLiteral("openssl"),
+      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("30"),
+       QStringLiteral("-subj"), QStringLiteral("/CN=") + host, QStringLiteral("-addext"),
+       QStringLiteral("subjectAltName=") + (isAddress ? QStringLiteral("IP:") : QStringLiteral("DNS:")) + host});
   if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-    _error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAllStandardError()) + openssl.errorString();
+    _error =
+        QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAllStandardError()) + openssl.errorString();
     return false;
   }
   QFile certFile(cert);
@@ -79,14 +81,19 @@ bool UpdateServer::makeCertificate() {
 }
 
 bool UpdateServer::makePackage() {
-  QByteArray script = "#!/bin/sh\n"
-                      "# The stand-in's update package: installs nothing, records that it ran.\n"
-                      "log=" + shellQuoted(ranLogFile()) + "\n"
-                      "printf 'ran %s at-ms=%s pid=%s version=" + _options.version.toUtf8() + " args:' "
-                      "\"$(date -u +%Y-%m-%dT%H:%M:%SZ)\" \"$(date +%s%3N)\" \"$$\" >> \"$log\"\n"
-                      "for a in \"$@\"; do printf ' [%s]' \"$a\" >> \"$log\"; done\n"
-                      "printf '\\n' >> \"$log\"\n"
-                      "exit 0\n";
+  QByteArray script =
+      "#!/bin/sh\n"
+      "# The stand-in's update package: installs nothing, records that it ran.\n"
+      "log=" +
+      shellQuoted(ranLogFile()) +
+      "\n"
+      "printf 'ran %s at-ms=%s pid=%s version=" +
+      _options.version.toUtf8() +
+      " args:' "
+      "\"$(date -u +%Y-%m-%dT%H:%M:%SZ)\" \"$(date +%s%3N)\" \"$$\" >> \"$log\"\n"
+      "for a in \"$@\"; do printf ' [%s]' \"$a\" >> \"$log\"; done\n"
+      "printf '\\n' >> \"$log\"\n"
+      "exit 0\n";
   // The filler after the end makes the download long enough to be watched.
   QByteArray filler;
   const QByteArray line = "# ravovod update package filler .......................................\n";
@@ -112,8 +119,9 @@ bool UpdateServer::makePackage() {
   info["md5"] = _options.wrongDigest ? js::value("00000000000000000000000000000000")
                                      : js::value(js::string_view(md5.constData(), size_t(md5.size())));
   info["size"] = qint64(_package.size());
-  info["changelog"] = js::array{js::object{{"type", "feature"}, {"description", str(QStringLiteral("新增窗口顶置"))}},
-                                js::object{{"type", "fix"}, {"description", str(QStringLiteral("修复切换语言后部分文字未更新的问题"))}}};
+  info["changelog"] = js::array{
+      js::object{{"type", "feature"}, {"description", str(QStringLiteral("新增窗口顶置"))}},
+      js::object{{"type", "fix"}, {"description", str(QStringLiteral("修复切换语言后部分文字未更新的问题"))}}};
   _versionJson = QByteArray::fromStdString(js::serialize(info));
   return true;
 }
@@ -202,8 +210,8 @@ void UpdateServer::onReadable(QSslSocket *socket) {
 void UpdateServer::sendSome(QSslSocket *socket) {
   auto it = _sent.find(socket);
   if (it == _sent.end()) return;
-  const qint64 step = _options.bytesPerSecond > 0 ? std::max<qint64>(1, _options.bytesPerSecond * kPaceMs / 1000)
-                                                  : _package.size();
+  const qint64 step =
+      _options.bytesPerSecond > 0 ? std::max<qint64>(1, _options.bytesPerSecond * kPaceMs / 1000) : _package.size();
   const qint64 n = std::min<qint64>(step, _package.size() - *it);
   socket->write(_package.constData() + *it, n);
   *it += n;

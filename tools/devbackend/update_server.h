@@ -29,13 +29,13 @@ class UpdateServer : public QObject {
   Q_OBJECT
  public:
   struct Options {
-    QString folder;                                  // made mode 0700 when missing
-    quint16 port = 0;                                // 0: any free port
-    QString version = QStringLiteral("99.0.0");      // the version offered
+    QString folder;                              // made mode 0700 when missing
+    quint16 port = 0;                            // 0: any free port
+    QString version = QStringLiteral("99.0.0");  // the version offered
     bool force = false;
-    qint64 packageBytes = 6 * 1024 * 1024;           // the package's size, filler included
-    qint64 bytesPerSecond = 2 * 1024 * 1024;         // 0: as fast as the socket takes it
-    bool wrongDigest = false;                        // version.json names a digest the package lacks
+    qint64 packageBytes = 6 * 1024 * 1024;                  // the package's size, filler included
+    qint64 bytesPerSecond = 2 * 1024 * 1024;                // 0: as fast as the socket takes it
+    bool wrongDigest = false;                               // version.json names a digest the package lacks
     QString certificateHost = QStringLiteral("127.0.0.1");  // the name the certificate is for
   };
 
