@@ -562,6 +562,29 @@ class UpdateServiceTest : public QObject {
     QCOMPARE(shutdowns->requests, 1);
   }
 
+  // A forced schedule stored by an earlier start, on an installation for all users: the
+  // restore resolves the refusal and starts no countdown, so the workstation does not end
+  // again at every start; the stored schedule goes.
+  void forcedScheduleOnAnAllUsersInstallationDoesNotResume() {
+    auto probe = window();
+    const QString path = placePackage(probe, QStringLiteral("4.1.0"));
+    QVariantMap stored = storedPackage(path, QStringLiteral("4.1.0"), true);
+    stored.insert(UpdateService::kKeyScheduledAt, clock->nowMs() - 1000);
+    auto w = window(true, stored);
+    w->service->setMetadataReader([]() -> QCoro::Task<std::optional<InstallationMetadata>> {
+      co_return InstallationMetadata{QStringLiteral("all_users"), QStringLiteral("/opt/RavovodChat")};
+    });
+    finish(start(w->service->initialize()));
+    QVERIFY(!w->service->isInstallCountdownActive());
+    QCOMPARE(w->service->flowState(), UpdateFlowState::downloadedPendingInstall);
+    QVERIFY(!w->stored(UpdateService::kKeyScheduledAt));
+    QCOMPARE(w->storedText(UpdateService::kKeyBlockedReason),
+             QStringLiteral("当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。"));
+    clock->advance(10000);
+    QCOMPARE(w->launcher->launches.size(), 0);
+    QCOMPARE(w->shutdown->requests, 0);
+  }
+
   // A package waits (4.1.0) when a later check offers 4.2.0 with another digest: installing
   // checks the waiting package against its own record and installs it.
   void waitingPackageIsCheckedAgainstItsOwnRecord() {
