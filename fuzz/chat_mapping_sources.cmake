@@ -25,3 +25,8 @@ set(REALTIME_EVENT_SOURCES
   ${CHAT_MAPPING_SOURCES}
   ${SRC}/core/models/ws_message.cpp
   ${SRC}/core/utils/app_exception.cpp)
+# The update server's version.json: its reader and the version rules.
+set(UPDATE_INFO_SOURCES
+  ${SRC}/core/json/json.cpp
+  ${SRC}/core/models/update_info.cpp
+  ${SRC}/core/utils/update_rules.cpp)

@@ -1570,6 +1570,34 @@
         <source>安装失败</source>
         <translation>Installation failed</translation>
     </message>
+    <message>
+        <source>最新</source>
+        <translation>Latest</translation>
+    </message>
+    <message>
+        <source>有新版本</source>
+        <translation>Update available</translation>
+    </message>
+    <message>
+        <source>有新版本 %1</source>
+        <translation>Update %1 available</translation>
+    </message>
+    <message>
+        <source>检查失败</source>
+        <translation>Check failed</translation>
+    </message>
+    <message>
+        <source>尚未检查更新</source>
+        <translation>Not checked yet</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>Update check failed</translation>
+    </message>
+    <message>
+        <source>检查更新失败：%1</source>
+        <translation>Update check failed: %1</translation>
+    </message>
 </context>
 <context>
     <name>UpdateService</name>

@@ -1567,6 +1567,34 @@
         <source>安装失败</source>
         <translation>安装失败</translation>
     </message>
+    <message>
+        <source>最新</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>有新版本</source>
+        <translation>有新版本</translation>
+    </message>
+    <message>
+        <source>有新版本 %1</source>
+        <translation>有新版本 %1</translation>
+    </message>
+    <message>
+        <source>检查失败</source>
+        <translation>检查失败</translation>
+    </message>
+    <message>
+        <source>尚未检查更新</source>
+        <translation>尚未检查更新</translation>
+    </message>
+    <message>
+        <source>检查更新失败</source>
+        <translation>检查更新失败</translation>
+    </message>
+    <message>
+        <source>检查更新失败：%1</source>
+        <translation>检查更新失败：%1</translation>
+    </message>
 </context>
 <context>
     <name>UpdateService</name>

@@ -1170,6 +1170,10 @@ Transport: %2</translation>
         <source>%1 秒后开始安装</source>
         <translation>Install in %1s</translation>
     </message>
+    <message>
+        <source>请在主窗口中安装更新</source>
+        <translation>Install the update from the main window</translation>
+    </message>
 </context>
 <context>
     <name>UserInfoWidget</name>

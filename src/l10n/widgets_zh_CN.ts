@@ -1167,6 +1167,10 @@
         <source>%1 秒后开始安装</source>
         <translation>%1 秒后开始安装</translation>
     </message>
+    <message>
+        <source>请在主窗口中安装更新</source>
+        <translation>请在主窗口中安装更新</translation>
+    </message>
 </context>
 <context>
     <name>UserInfoWidget</name>

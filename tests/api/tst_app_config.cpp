@@ -154,6 +154,20 @@ class AppConfigTest : public QObject {
     QVERIFY(other.provide<AppConfig>(AppConfig::forOrigin(QUrl(QStringLiteral("http://127.0.0.1:40123")))));
     QCOMPARE(other.service<AppConfig>().restBase(), QStringLiteral("http://127.0.0.1:40123/api/v1"));
   }
+
+  // The certificates the update service trusts besides the system's: the build's file (none
+  // in a default build), trimmed; a configuration made for a stand-in's origin names none.
+  void updateAuthorityFileComesFromTheBuild() {
+    QCOMPARE(AppConfigBuildSettings::fromBuild().updateAuthorityFile, QStringLiteral(RAVOVOD_UPDATE_CA_FILE));
+    AppConfig config;
+    AppConfigBuildSettings settings;
+    settings.updateServerUrl = QStringLiteral("https://127.0.0.1:8788/");
+    settings.updateAuthorityFile = QStringLiteral("  /srv/updates/cert.pem ");
+    config.loadFrom(settings);
+    QCOMPARE(config.updateAuthorityFile(), QStringLiteral("/srv/updates/cert.pem"));
+    QCOMPARE(config.updateServerUrl(), QStringLiteral("https://127.0.0.1:8788"));
+    QVERIFY(AppConfig::forOrigin(QUrl(QStringLiteral("http://127.0.0.1:40123")))->updateAuthorityFile().isEmpty());
+  }
 };
 
 QTEST_GUILESS_MAIN(AppConfigTest)

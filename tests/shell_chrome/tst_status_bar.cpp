@@ -54,12 +54,13 @@ class StatusBarTest : public QObject {
     }
   };
 
-  std::unique_ptr<Bar> open(QVariantMap stored = {}) {
+  std::unique_ptr<Bar> open(QVariantMap stored = {}, bool primary = true) {
     auto bar = std::make_unique<Bar>();
-    bar->window = std::make_unique<authtest::TestWindow>(*clock, AppWindowScope::primary());
+    bar->window = std::make_unique<authtest::TestWindow>(
+        *clock, primary ? AppWindowScope::primary() : AppWindowScope::child(1, QStringLiteral("workspace-1")));
     auto init = bar->window->initializePrefs();
     if (!QTest::qWaitFor([&] { return init->settled; }, 10000)) return nullptr;
-    bar->update = std::make_unique<UpdateWindow>(*clock, *server, folder->path(), true, stored);
+    bar->update = std::make_unique<UpdateWindow>(*clock, *server, folder->path(), primary, stored);
     auto provider = std::make_unique<UpdateProvider>(*bar->update->service);
     bar->provider = provider.get();
     bar->window->runtime->provide<UpdateProvider>(std::move(provider));
@@ -207,6 +208,51 @@ class StatusBarTest : public QObject {
     QVERIFY(!banner.showLater());
     QVERIFY(banner.showInstall());
     QVERIFY(bar->update->launcher->launches.isEmpty());
+  }
+
+  // A package waits while a further workspace window is open: its banner and its dialog
+  // send the operator to the primary window instead of offering an install they may not do.
+  void otherWindowsSendTheOperatorToThePrimary() {
+    offer(QStringLiteral("4.1.0"));
+    auto probe = std::make_unique<UpdateWindow>(*clock, *server, folder->path(), true);
+    const QString path = probe->service->packagePathFor(QStringLiteral("4.1.0"));
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(kPackage);
+    }
+    UpdateInfo info;
+    info.version = QStringLiteral("4.1.0");
+    info.md5 = QString::fromLatin1(md5Hex(kPackage));
+    const QVariantMap stored{{UpdateService::kKeyFilePath, path},
+                             {UpdateService::kKeyVersion, info.version},
+                             {UpdateService::kKeyInfo, QString::fromUtf8(json::serialize(json::value(info.toJson())))}};
+    auto bar = open(stored, false);
+    QVERIFY(bar);
+    UpdateBannerState banner;
+    banner.attach(bar->provider, &bar->rt());
+    QTRY_COMPARE(banner.identityToken(), QStringLiteral("readyForConfirmation-false"));
+    QVERIFY(!banner.showInstall());
+    QVERIFY(!banner.showLater());
+    QCOMPARE(banner.text(), QStringLiteral("请在主窗口中安装更新"));
+    bar->state()->checkForUpdates();
+    QTRY_VERIFY(bar->dialog());
+    UpdateDialogState *dialog = bar->dialog();
+    QCOMPARE(dialog->primaryLabel(), QStringLiteral("请在主窗口中安装更新"));
+    QVERIFY(!dialog->primaryEnabled());
+    QCOMPARE(dialog->statusText(), QStringLiteral("请在主窗口中安装更新"));
+    dialog->pressPrimary();
+    banner.installNow();
+    QTest::qWait(50);
+    QVERIFY(bar->update->launcher->launches.isEmpty());
+    QCOMPARE(bar->update->shutdown->requests, 0);
+    // The primary window over the same stored package offers the install.
+    auto primary = open(stored, true);
+    QVERIFY(primary);
+    UpdateBannerState primaryBanner;
+    primaryBanner.attach(primary->provider, &primary->rt());
+    QTRY_COMPARE(primaryBanner.identityToken(), QStringLiteral("readyForConfirmation-false"));
+    QVERIFY(primaryBanner.showInstall());
   }
 
   // The holders' notices are gathered into one recompute a turn, and the bar tells its

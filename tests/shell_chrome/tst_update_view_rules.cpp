@@ -215,6 +215,44 @@ class UpdateViewRulesTest : public QObject {
     QCOMPARE(installStatus(opened(false, true)).title, QStringLiteral("更新包已下载完成"));
   }
 
+  // Outside the primary window nothing offers to install: the banner keeps its phase but
+  // shows neither button and points to the primary window; so do the dialog's footer and card.
+  void otherWindowsPointToThePrimary_data() {
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("countdown");
+    QTest::newRow("waiting for confirmation") << true << false;
+    QTest::newRow("countdown") << false << true;
+  }
+  void otherWindowsPointToThePrimary() {
+    QFETCH(bool, waiting);
+    QFETCH(bool, countdown);
+    BannerInputs in;
+    in.hasUpdateInfo = true;
+    in.version = QStringLiteral("2.4.0");
+    in.isWaitingInstallConfirmation = waiting;
+    in.isInstallCountdownActive = countdown;
+    in.installCountdownRemainingSeconds = 5;
+    in.installsHere = false;
+    const auto record = bannerStateFrom(in);
+    QVERIFY(record);
+    QVERIFY(!record->showInstall());
+    QVERIFY(!record->showLater());
+    QCOMPARE(record->text(), QStringLiteral("请在主窗口中安装更新"));
+    DialogInputs opening = opened(false, true);
+    opening.installsHere = false;
+    LiveUpdate live;
+    live.hasDownloadedUpdate = true;
+    live.isInstallCountdownActive = countdown;
+    const Footer f = update_view::footer(opening, live, false);
+    QVERIFY(!f.installNow);
+    QVERIFY(!f.primaryEnabled);
+    QCOMPARE(f.primaryLabel, QStringLiteral("请在主窗口中安装更新"));
+    QCOMPARE(installStatus(opening).text, QStringLiteral("请在主窗口中安装更新"));
+    // Downloading is no install: it reads as in the primary window.
+    in.isDownloading = true;
+    QCOMPARE(bannerStateFrom(in)->text(), QStringLiteral("下载已在后台开始，请保持应用运行。"));
+  }
+
   void closeButtonAndTags() {
     QVERIFY(showCloseButton(opened()));
     QVERIFY(!showCloseButton(opened(true)));

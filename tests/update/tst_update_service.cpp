@@ -5,7 +5,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+#include "../auth/auth_test_util.h"
 #include "core/providers/update_provider.h"
+#include "core/services/global_prefs.h"
+#include "core/window/window_runtime.h"
 #include "update_fixture.h"
 
 namespace {
@@ -493,6 +500,244 @@ class UpdateServiceTest : public QObject {
     changed.clear();
     finish(start(w->service->checkForUpdates()));
     QCOMPARE(changed.count(), 0);
+  }
+
+
+  // The window's own service reads how the workstation is installed, at every install: the
+  // metadata file in the user's default installation folder gives the installer its folder
+  // and scope, and an installation for all users is refused with its reason.
+  void windowServiceReadsTheInstallationMetadata_data() {
+    QTest::addColumn<QByteArray>("file");  // "" for none
+    QTest::addColumn<QStringList>("arguments");  // empty: refused
+    QTest::newRow("current user, own folder")
+        << QByteArray("[Installation]\nInstallScope=current_user\nDisplayVersion=4.0.6\nInstallDir=/home/op/apps/Ravovod\n")
+        << QStringList{"/VERYSILENT", "/DIR=\"/home/op/apps/Ravovod\"", "/CURRENTUSER"};
+    QTest::newRow("all users") << QByteArray("[Installation]\nInstallScope=all_users\nDisplayVersion=4.0.6\n")
+                               << QStringList{};
+    QTest::newRow("no metadata") << QByteArray() << QStringList{"/VERYSILENT"};
+  }
+  void windowServiceReadsTheInstallationMetadata() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dataHome;
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    const auto restoreEnv = qScopeGuard([&] { qputenv("XDG_DATA_HOME", savedDataHome); });
+    if (!file.isEmpty()) {
+      QDir(dataHome.path()).mkpath(QStringLiteral("RavovodChat"));
+      QFile ini(dataHome.filePath(QStringLiteral("RavovodChat/install-metadata.ini")));
+      QVERIFY(ini.open(QIODevice::WriteOnly));
+      ini.write(file);
+    }
+    auto probe = window();
+    const QString path = placePackage(probe, QStringLiteral("4.1.0"));
+    authtest::TestWindow desk(*clock, AppWindowScope::primary());
+    const QVariantMap stored = storedPackage(path, QStringLiteral("4.1.0"));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) desk.prefsBackend->seed(it.key(), it.value());
+    desk.prefsBackend->setImmediate(true);
+    auto launcher = std::make_unique<RecordingInstallerLauncher>();
+    RecordingInstallerLauncher *launches = launcher.get();
+    QVERIFY(desk.runtime->provide<InstallerLauncherPort>(std::move(launcher)));
+    auto shutdown = std::make_unique<RecordingShutdown>();
+    RecordingShutdown *shutdowns = shutdown.get();
+    QVERIFY(desk.runtime->provide<ApplicationShutdownPort>(std::move(shutdown)));
+    UpdateService &service = desk.runtime->service<UpdateService>();
+    service.setDownloadFolder(folder->path());
+    service.setVersionSource([] { return std::make_pair(QStringLiteral("4.0.6"), QStringLiteral("1")); });
+    const bool launched = finish(start(service.installDownloadedUpdate(true)));
+    QCOMPARE(launched, !arguments.isEmpty());
+    if (arguments.isEmpty()) {
+      QVERIFY(launches->launches.isEmpty());
+      QCOMPARE(shutdowns->requests, 0);
+      QCOMPARE(service.installBlockedReason().value_or(QString()),
+               QStringLiteral("当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。"));
+      QCOMPARE(desk.runtime->service<GlobalPrefs>().value(QLatin1String(UpdateService::kKeyBlockedReason))
+                   .value_or(QVariant()).toString(),
+               *service.installBlockedReason());
+      QCOMPARE(service.flowState(), UpdateFlowState::downloadedPendingInstall);
+      return;
+    }
+    QCOMPARE(launches->launches.size(), 1);
+    QCOMPARE(launches->launches.first().arguments, arguments);
+    QCOMPARE(shutdowns->requests, 1);
+  }
+
+  // A forced schedule stored by an earlier start, on an installation for all users: the
+  // restore resolves the refusal and starts no countdown, so the workstation does not end
+  // again at every start; the stored schedule goes.
+  void forcedScheduleOnAnAllUsersInstallationDoesNotResume() {
+    auto probe = window();
+    const QString path = placePackage(probe, QStringLiteral("4.1.0"));
+    QVariantMap stored = storedPackage(path, QStringLiteral("4.1.0"), true);
+    stored.insert(UpdateService::kKeyScheduledAt, clock->nowMs() - 1000);
+    auto w = window(true, stored);
+    w->service->setMetadataReader([]() -> QCoro::Task<std::optional<InstallationMetadata>> {
+      co_return InstallationMetadata{QStringLiteral("all_users"), QStringLiteral("/opt/RavovodChat")};
+    });
+    finish(start(w->service->initialize()));
+    QVERIFY(!w->service->isInstallCountdownActive());
+    QCOMPARE(w->service->flowState(), UpdateFlowState::downloadedPendingInstall);
+    QVERIFY(!w->stored(UpdateService::kKeyScheduledAt));
+    QCOMPARE(w->storedText(UpdateService::kKeyBlockedReason),
+             QStringLiteral("当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。"));
+    clock->advance(10000);
+    QCOMPARE(w->launcher->launches.size(), 0);
+    QCOMPARE(w->shutdown->requests, 0);
+  }
+
+  // A package waits (4.1.0) when a later check offers 4.2.0 with another digest: installing
+  // checks the waiting package against its own record and installs it.
+  void waitingPackageIsCheckedAgainstItsOwnRecord() {
+    auto probe = window();
+    const QString path = placePackage(probe, QStringLiteral("4.1.0"));
+    auto w = window(true, storedPackage(path, QStringLiteral("4.1.0")));
+    finish(start(w->service->initialize()));
+    offer(QStringLiteral("4.2.0"), false, QByteArray(32, 'b'));
+    const UpdateCheckResult result = finish(start(w->service->checkForUpdates()));
+    QVERIFY(result.hasUpdate);
+    QCOMPARE(w->service->latestUpdateInfo()->version, QStringLiteral("4.2.0"));
+    QVERIFY(finish(start(w->service->installDownloadedUpdate(true))));
+    QCOMPARE(w->launcher->launches.size(), 1);
+    QCOMPARE(w->launcher->launches.first().packagePath, path);
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!w->service->lastInstallFailure());
+    // A package whose own file changed is still refused.
+    UpdateService::resetInstallerLaunchGuardForTests();
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::Append));
+      f.write("x");
+    }
+    auto again = window(true, storedPackage(path, QStringLiteral("4.1.0")));
+    QVERIFY(!finish(start(again->service->installDownloadedUpdate(true))));
+    QCOMPARE(again->service->lastInstallFailure().value_or(QString()), QStringLiteral("Exception: 文件校验失败：MD5 不匹配"));
+  }
+
+  // The download folder is the user's own: made mode 0700, never a link; the ".part" file is
+  // made afresh, so a link planted under its name is removed and its target left alone.
+  void downloadFolderIsTheUsersOwn_data() {
+    QTest::addColumn<int>("kind");  // 0 link at the .part name, 1 folder open to all, 2 folder is a link
+    QTest::addColumn<bool>("downloads");
+    QTest::newRow("a link planted at the download file") << 0 << true;
+    QTest::newRow("a folder open to everyone is closed") << 1 << true;
+    QTest::newRow("a folder that is a link is refused") << 2 << false;
+  }
+  void downloadFolderIsTheUsersOwn() {
+    QFETCH(int, kind);
+    QFETCH(bool, downloads);
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    {
+      QFile f(victim);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("keep me");
+    }
+    QString downloadFolder = folder->filePath(QStringLiteral("updates"));
+    QVERIFY(QDir().mkpath(downloadFolder));
+    if (kind == 1) QVERIFY(::chmod(QFile::encodeName(downloadFolder).constData(), 0777) == 0);
+    if (kind == 2) {
+      QVERIFY(QDir(downloadFolder).removeRecursively());
+      QVERIFY(QFile::link(outside.path(), downloadFolder));
+    }
+    auto w = window();
+    w->service->setDownloadFolder(downloadFolder);
+    offer(QStringLiteral("4.1.0"));
+    finish(start(w->service->checkForUpdates()));
+    const QString part = w->service->packagePathFor(QStringLiteral("4.1.0")) + QStringLiteral(".part");
+    if (kind == 0) QVERIFY(QFile::link(victim, part));
+    const bool ok = finish(start(w->service->downloadUpdate(*w->service->latestUpdateInfo())));
+    QCOMPARE(ok, downloads);
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    if (downloads) {
+      QFile package(w->service->packagePathFor(QStringLiteral("4.1.0")));
+      QVERIFY(package.open(QIODevice::ReadOnly));
+      QCOMPARE(package.readAll(), kPackage);
+      struct stat st {};
+      QCOMPARE(::lstat(QFile::encodeName(downloadFolder).constData(), &st), 0);
+      QCOMPARE(int(st.st_mode & 07777), 0700);
+    } else {
+      QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("victim")});
+      QVERIFY(w->service->lastInstallFailure().value_or(QString()).contains(QStringLiteral("not a folder of its own")));
+    }
+  }
+
+  // Without a folder of its own the service uses the user's cache folder, and the installer
+  // script goes beside the package, never into the shared temporary folder.
+  void defaultFoldersAreTheUsersCache() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QVERIFY(!cache.isEmpty());
+    QCOMPARE(UpdateService::defaultDownloadFolder(), QDir(cache).filePath(QStringLiteral("updates")));
+    UpdateService::Deps deps;
+    deps.clock = clock.get();
+    UpdateService bare(deps);
+    QCOMPARE(bare.downloadFolder(), UpdateService::defaultDownloadFolder());
+    ShellInstallerLauncher launcher;
+    QCOMPARE(QFileInfo(launcher.scriptPath(7)).absolutePath(), UpdateService::defaultDownloadFolder());
+  }
+
+  // ".part" files of downloads that never finished: the primary window's restore removes
+  // them, and a window that closes mid-download removes its own.
+  void abandonedDownloadsAreRemoved() {
+    const QString left = folder->filePath(QStringLiteral("update_4.0.9.run.part"));
+    {
+      QFile f(left);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(1000, 'x'));
+    }
+    auto child = window(false);
+    finish(start(child->service->initialize()));
+    QVERIFY(QFile::exists(left));  // only the primary window clears the folder
+    auto w = window();
+    finish(start(w->service->initialize()));
+    QVERIFY(!QFile::exists(left));
+
+    TlsTestServer::Route slow;
+    slow.body = kPackage;
+    slow.stallAfter = 100;
+    server->setRoute(kPackagePath, slow);
+    UpdateInfo info;
+    info.version = QStringLiteral("4.1.0");
+    info.md5 = QString::fromLatin1(md5Hex(kPackage));
+    info.downloadUrl = server->url(kPackagePath).toString();
+    auto running = start(w->service->downloadUpdate(info));
+    const QString part = w->service->packagePathFor(QStringLiteral("4.1.0")) + QStringLiteral(".part");
+    QTRY_VERIFY(QFile::exists(part));
+    QTRY_VERIFY(w->service->downloadProgress() > 0);
+    w.reset();
+    QVERIFY(!QFile::exists(part));
+  }
+
+  // What the about tab says of the last check: "最新" only after a check that found nothing
+  // newer; a failed check says so and why.
+  void aboutTabTellsWhatTheLastCheckFound() {
+    auto w = window();
+    UpdateProvider provider(*w->service);
+    QCOMPARE(provider.aboutChip(), QStringLiteral("尚未检查更新"));
+    QCOMPARE(provider.aboutDetail(), QString());
+    w->service->configure(QStringLiteral("http://127.0.0.1:9"));
+    finish(start(provider.checkForUpdates()));
+    QCOMPARE(provider.checkStatus(), QStringLiteral("failed"));
+    QCOMPARE(provider.aboutChip(), QStringLiteral("检查失败"));
+    QCOMPARE(provider.aboutDetail(), QStringLiteral("检查更新失败：更新服务器必须使用 HTTPS"));
+    w->service->configure(server->url(QString()).toString());
+    offer(QStringLiteral("4.0.6"));
+    finish(start(provider.checkForUpdates()));
+    QCOMPARE(provider.checkStatus(), QStringLiteral("upToDate"));
+    QCOMPARE(provider.aboutChip(), QStringLiteral("最新"));
+    QCOMPARE(provider.aboutDetail(), QString());
+    offer(QStringLiteral("4.1.0"));
+    finish(start(provider.checkForUpdates()));
+    QCOMPARE(provider.aboutChip(), QStringLiteral("有新版本 4.1.0"));
+    // A window that does not trust the server's certificate.
+    auto untrusting = window();
+    untrusting->service->setCaCertificates({});
+    UpdateProvider refused(*untrusting->service);
+    finish(start(refused.checkForUpdates()));
+    QCOMPARE(refused.aboutChip(), QStringLiteral("检查失败"));
+    QVERIFY2(refused.aboutDetail().startsWith(QStringLiteral("检查更新失败：SocketException")),
+             qPrintable(refused.aboutDetail()));
   }
 
   // The real launcher: the script waits for the process to end, then runs the package.

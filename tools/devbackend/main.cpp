@@ -12,6 +12,7 @@
 
 #include "devbackend/demo_data.h"
 #include "devbackend/server.h"
+#include "devbackend/update_server.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -152,6 +153,23 @@ int main(int argc, char **argv) {
        QStringLiteral("password")},
       {QStringLiteral("supervisor-password"), QStringLiteral("Password of the operator supervisor01."),
        QStringLiteral("password")},
+      {QStringLiteral("update-port"),
+       QStringLiteral("Also serve an update over HTTPS on this port of 127.0.0.1 (version.json and its package), "
+                      "with a certificate made at start; needs --update-folder."),
+       QStringLiteral("port")},
+      {QStringLiteral("update-folder"),
+       QStringLiteral("Folder of the update server: cert.pem (the certificate to trust), the package, "
+                      "package-ran.log (one line each time the package ran)."),
+       QStringLiteral("folder")},
+      {QStringLiteral("update-version"), QStringLiteral("The version offered (default 99.0.0)."),
+       QStringLiteral("version")},
+      {QStringLiteral("update-force"), QStringLiteral("Offer the update as forced.")},
+      {QStringLiteral("update-wrong-digest"), QStringLiteral("Name a digest in version.json that the package lacks.")},
+      {QStringLiteral("update-certificate-host"),
+       QStringLiteral("Make the certificate for this host instead of 127.0.0.1 (a certificate of another host)."),
+       QStringLiteral("host")},
+      {QStringLiteral("update-rate"), QStringLiteral("Bytes per second the package is sent at (0 = unpaced)."),
+       QStringLiteral("bytes")},
   });
   parser.process(app);
 
@@ -228,6 +246,39 @@ int main(int argc, char **argv) {
     QObject::connect(&server, &devbackend::Server::requestReceived, &app,
                      [&counts](const devbackend::Request &request) { counts.add(request); });
 
+  // The update server, when asked for.
+  std::unique_ptr<devbackend::UpdateServer> updates;
+  int updatePort = -1;
+  if (!readInt(parser, QStringLiteral("update-port"), "DEVBACKEND_UPDATE_PORT", 0, &updatePort, err)) return 2;
+  if (updatePort >= 0) {
+    devbackend::UpdateServer::Options u;
+    u.folder = optionOrEnv(parser, QStringLiteral("update-folder"), "DEVBACKEND_UPDATE_FOLDER");
+    if (u.folder.isEmpty() || updatePort > 65535) {
+      err << "devbackend: --update-port needs --update-folder and a port up to 65535\n";
+      return 2;
+    }
+    u.port = static_cast<quint16>(updatePort);
+    if (const QString v = optionOrEnv(parser, QStringLiteral("update-version"), "DEVBACKEND_UPDATE_VERSION");
+        !v.isEmpty())
+      u.version = v;
+    u.force = parser.isSet(QStringLiteral("update-force"));
+    u.wrongDigest = parser.isSet(QStringLiteral("update-wrong-digest"));
+    if (const QString h = optionOrEnv(parser, QStringLiteral("update-certificate-host"),
+                                      "DEVBACKEND_UPDATE_CERTIFICATE_HOST");
+        !h.isEmpty())
+      u.certificateHost = h;
+    int rate = -1;
+    if (!readInt(parser, QStringLiteral("update-rate"), "DEVBACKEND_UPDATE_RATE", 0, &rate, err)) return 2;
+    if (rate >= 0) u.bytesPerSecond = rate;
+    updates = std::make_unique<devbackend::UpdateServer>(u);
+    if (!updates->start()) {
+      err << "devbackend: the update server did not start: " << updates->errorString() << "\n";
+      return 1;
+    }
+    QObject::connect(updates.get(), &devbackend::UpdateServer::requested, &app,
+                     [&err](const QString &path) { err << "  update server: GET " << path << Qt::endl; });
+  }
+
   installStopSignals(app);
   out << "devbackend listening on " << server.origin().toString() << Qt::endl;
   err << "  operators: agent01" << (options.agentPassword.isEmpty() ? " (no password: disabled)" : "")
@@ -235,6 +286,9 @@ int main(int argc, char **argv) {
       << "  demo data: seed " << options.seed << ", " << options.accounts << " accounts x "
       << options.conversationsPerAccount << " conversations x " << options.messagesPerConversation << " messages\n"
       << "  WebSocket: " << server.wsUrl().toString() << Qt::endl;
+  if (updates)
+    err << "  updates: " << updates->url(QStringLiteral("/version.json")).toString() << " offers "
+        << updates->packageName() << " (certificate " << updates->certificateFile() << ")" << Qt::endl;
 
   const int code = app.exec();
   server.close();

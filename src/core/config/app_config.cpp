@@ -15,6 +15,9 @@
 #ifndef RAVOVOD_UPDATE_SERVER
 #define RAVOVOD_UPDATE_SERVER ""
 #endif
+#ifndef RAVOVOD_UPDATE_CA_FILE
+#define RAVOVOD_UPDATE_CA_FILE ""
+#endif
 
 namespace {
 
@@ -28,6 +31,7 @@ AppConfigBuildSettings AppConfigBuildSettings::fromBuild() {
   s.apiVersion = QStringLiteral(RAVOVOD_API_VERSION);
   s.wsBaseUrl = QStringLiteral(RAVOVOD_WS_BASE);
   s.updateServerUrl = QStringLiteral(RAVOVOD_UPDATE_SERVER);
+  s.updateAuthorityFile = QStringLiteral(RAVOVOD_UPDATE_CA_FILE);
   return s;
 }
 
@@ -64,6 +68,7 @@ void AppConfig::initialize(const QString &updateServerUrl, const AppConfigBuildS
   _apiVersion = resolved.version;
   _wsBaseUrlOverride = normalizeWsBaseUrl(settings.wsBaseUrl);
   _updateServerUrl = normalizeUpdateServerUrl(updateServerUrl);
+  _updateAuthorityFile = settings.updateAuthorityFile.trimmed();
 }
 
 AppConfig::ResolvedApiConfig AppConfig::resolveApiConfig(const QString &apiBaseUrl, const QString &apiVersion) {

@@ -13,9 +13,12 @@ struct AppConfigBuildSettings {
   QString apiVersion;       // "v1", "/api/v2/", ...
   QString wsBaseUrl;        // empty: derived from the API origin
   QString updateServerUrl;  // empty: the built-in update server
+  // A PEM file of certificates the update check and download trust besides the system's
+  // authorities (a local update server's own); empty: the system's authorities only.
+  QString updateAuthorityFile;
 
   // The values compiled into this build (RAVOVOD_API_ORIGIN, RAVOVOD_API_VERSION,
-  // RAVOVOD_WS_BASE, RAVOVOD_UPDATE_SERVER).
+  // RAVOVOD_WS_BASE, RAVOVOD_UPDATE_SERVER, RAVOVOD_UPDATE_CA_FILE).
   static AppConfigBuildSettings fromBuild();
 };
 
@@ -48,6 +51,7 @@ class AppConfig {
   const QString &apiVersion() const { return _apiVersion; }
   const std::optional<QString> &wsBaseUrlOverride() const { return _wsBaseUrlOverride; }
   const QString &updateServerUrl() const { return _updateServerUrl; }
+  const QString &updateAuthorityFile() const { return _updateAuthorityFile; }
 
   // The WebSocket base: the override when set, else the origin with http -> ws, https -> wss.
   QString wsBaseUrl() const;
@@ -71,4 +75,5 @@ class AppConfig {
   QString _apiVersion = QStringLiteral("v1");
   std::optional<QString> _wsBaseUrlOverride;
   QString _updateServerUrl;
+  QString _updateAuthorityFile;
 };

@@ -54,6 +54,32 @@ void UpdateProvider::onProgress(const DownloadProgress &progress) {
 }
 
 QString UpdateProvider::state() const { return updateFlowStateName(_service.flowState()); }
+bool UpdateProvider::installsHere() const { return _service.isPrimaryWindow(); }
+QString UpdateProvider::checkStatus() const {
+  switch (_service.lastCheckStatus()) {
+    case UpdateCheckStatus::notChecked: return QStringLiteral("notChecked");
+    case UpdateCheckStatus::upToDate: return QStringLiteral("upToDate");
+    case UpdateCheckStatus::updateAvailable: return QStringLiteral("updateAvailable");
+    case UpdateCheckStatus::failed: return QStringLiteral("failed");
+  }
+  return QStringLiteral("notChecked");
+}
+QString UpdateProvider::checkError() const { return _service.lastCheckError(); }
+
+QString UpdateProvider::aboutStatusChip(const QString &checkStatus, const QString &latestVersion) {
+  if (checkStatus == u"upToDate") return tr("最新");
+  if (checkStatus == u"updateAvailable")
+    return latestVersion.trimmed().isEmpty() ? tr("有新版本") : tr("有新版本 %1").arg(latestVersion.trimmed());
+  if (checkStatus == u"failed") return tr("检查失败");
+  return tr("尚未检查更新");
+}
+
+QString UpdateProvider::aboutStatusDetail(const QString &checkStatus, const QString &checkError) {
+  if (checkStatus != u"failed") return {};
+  QString why = checkError.trimmed();
+  if (why.startsWith(QLatin1String("Exception: "))) why = why.mid(11).trimmed();
+  return why.isEmpty() ? tr("检查更新失败") : tr("检查更新失败：%1").arg(why);
+}
 QString UpdateProvider::currentVersion() const { return _service.currentVersion().value_or(QStringLiteral("--")); }
 QString UpdateProvider::installBlockedReason() const { return _service.installBlockedReason().value_or(QString()); }
 QString UpdateProvider::downloadedFilePath() const { return _service.downloadedFilePath().value_or(QString()); }

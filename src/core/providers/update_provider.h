@@ -55,6 +55,15 @@ class UpdateProvider : public QObject {
   Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
   Q_PROPERTY(QString noticeContent READ noticeContent NOTIFY changed)
   Q_PROPERTY(bool noticeImportant READ noticeImportant NOTIFY changed)
+  // Only the primary window installs: false in every other window.
+  Q_PROPERTY(bool installsHere READ installsHere NOTIFY changed)
+  // What this window's last check found: "notChecked", "upToDate", "updateAvailable" or
+  // "failed" (then checkError holds the failure's text).
+  Q_PROPERTY(QString checkStatus READ checkStatus NOTIFY changed)
+  Q_PROPERTY(QString checkError READ checkError NOTIFY changed)
+  // The about tab's chip and the line beside the version (aboutStatusChip, aboutStatusDetail).
+  Q_PROPERTY(QString aboutChip READ aboutChip NOTIFY changed)
+  Q_PROPERTY(QString aboutDetail READ aboutDetail NOTIFY changed)
 
  public:
   explicit UpdateProvider(WindowRuntime &runtime);
@@ -63,6 +72,17 @@ class UpdateProvider : public QObject {
 
   // The flow state's text form ("UpdateFlowState.idle", ...).
   QString state() const;
+  bool installsHere() const;
+  QString checkStatus() const;
+  QString checkError() const;
+  QString aboutChip() const { return aboutStatusChip(checkStatus(), latestVersion()); }
+  QString aboutDetail() const { return aboutStatusDetail(checkStatus(), checkError()); }
+  // "最新" only after a check that found no newer version; "有新版本 <v>", "检查失败" or
+  // "尚未检查更新" otherwise.
+  static QString aboutStatusChip(const QString &checkStatus, const QString &latestVersion);
+  // "检查更新失败：" and why (without the "Exception: " of the kept text) after a failed
+  // check; empty otherwise.
+  static QString aboutStatusDetail(const QString &checkStatus, const QString &checkError);
   // The running version, "--" before it is known.
   QString currentVersion() const;
   bool isDownloading() const { return _isDownloading; }

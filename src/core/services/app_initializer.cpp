@@ -20,9 +20,16 @@ AppInitializer::Steps AppInitializer::defaultSteps(WindowRuntime &runtime) {
     return base;
   };
   steps.configureUpdates = [rt] {
-    const QString url = rt->service<AppConfig>().updateServerUrl();
-    rt->service<UpdateService>().configure(url);
-    return url;
+    const AppConfig &config = rt->service<AppConfig>();
+    UpdateService &updates = rt->service<UpdateService>();
+    updates.configure(config.updateServerUrl());
+    if (const QString file = config.updateAuthorityFile(); !file.isEmpty()) {
+      // Read at every start: the local update server makes its certificate when it starts.
+      const QList<QSslCertificate> authorities = QSslCertificate::fromPath(file, QSsl::Pem);
+      if (authorities.isEmpty()) qCWarning(lcApp).noquote() << "更新服务器证书无法读取: " + file;
+      updates.setCaCertificates(authorities);
+    }
+    return config.updateServerUrl();
   };
   steps.probeProxy = [rt]() { return rt->service<DesktopResourceProxyService>().initialize(); };
   return steps;

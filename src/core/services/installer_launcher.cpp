@@ -6,18 +6,22 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include "core/services/private_folder.h"
+#include "core/services/update_service.h"
 #include "core/utils/update_rules.h"
 
 std::unique_ptr<InstallerLauncherPort> InstallerLauncherPort::createDefault(WindowRuntime &) {
 #ifdef Q_OS_WIN
   return std::make_unique<UnsupportedInstallerLauncher>();
 #else
+  // Beside the package, in the user's own folder: a script under a name that others can
+  // guess, in a folder they can write to, could be swapped before it runs.
   return std::make_unique<ShellInstallerLauncher>();
 #endif
 }
 
 ShellInstallerLauncher::ShellInstallerLauncher(QString scriptFolder)
-    : _scriptFolder(scriptFolder.isEmpty() ? QDir::tempPath() : std::move(scriptFolder)) {}
+    : _scriptFolder(scriptFolder.isEmpty() ? UpdateService::defaultDownloadFolder() : std::move(scriptFolder)) {}
 
 QString ShellInstallerLauncher::scriptPath(qint64 processId) const {
   return QDir(_scriptFolder).filePath(QStringLiteral("ravovod_update_%1.sh").arg(processId));
@@ -29,6 +33,7 @@ QString ShellInstallerLauncher::launchAfterExit(const QString &packagePath, cons
   if (!package.exists()) return QCoreApplication::translate("UpdateService", "更新文件不存在");
   if (!package.setPermissions(package.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner))
     return package.errorString();
+  if (const QString folderError = private_folder::ensure(_scriptFolder); !folderError.isEmpty()) return folderError;
   const QString path = scriptPath(processId);
   QSaveFile script(path);
   if (!script.open(QIODevice::WriteOnly)) return script.errorString();

@@ -21,8 +21,9 @@ class InstallerLauncherPort {
   static std::unique_ptr<InstallerLauncherPort> createDefault(WindowRuntime &runtime);
 };
 
-// Writes update_rules::installerScript into `scriptFolder` (the temporary folder by
-// default), marks the package executable and starts `/bin/sh <script>` detached.
+// Writes update_rules::installerScript into `scriptFolder` (a folder of the user's own,
+// made mode 0700; the update download folder when none is given), marks the package executable and
+// starts `/bin/sh <script>` detached.
 class ShellInstallerLauncher final : public InstallerLauncherPort {
  public:
   explicit ShellInstallerLauncher(QString scriptFolder = {});

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
 
@@ -43,12 +44,32 @@ UpdateService::UpdateService(Deps deps, QObject *parent)
     : QObject(parent),
       _deps(std::move(deps)),
       _clock(*_deps.clock),
-      _downloadFolder(QDir::tempPath()),
+      _downloadFolder(defaultDownloadFolder()),
       _versionSource(&UpdateService::buildVersionInfo),
       _metadataReader([]() -> QCoro::Task<std::optional<InstallationMetadata>> { co_return std::nullopt; }),
       _processId(QCoreApplication::applicationPid()) {}
 
-UpdateService::~UpdateService() = default;
+UpdateService::~UpdateService() {
+  // A window that closes mid-download leaves no half-written package behind.
+  if (_isDownloading && !_partPath.isEmpty()) QFile::remove(_partPath);
+}
+
+QString UpdateService::defaultDownloadFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("updates"));
+}
+
+void UpdateService::removeAbandonedDownloads() {
+  // One workstation runs per user, and the primary window restores before any other window
+  // exists: a ".part" file here belongs to a download that a crashed process left.
+  const QDir folder(_downloadFolder);
+  const QStringList parts =
+      folder.entryList({QStringLiteral("update_*.part")}, QDir::Files | QDir::System | QDir::Hidden);
+  for (const QString &name : parts) {
+    const QString path = folder.filePath(name);
+    if (path == _partPath) continue;
+    QFile::remove(path);
+  }
+}
 
 // ---- configuration and version ----
 
@@ -186,6 +207,7 @@ QCoro::Task<void> UpdateService::restorePersistedState() {
   const auto launch = prefs.value(QLatin1String(kKeyLaunchAfterInstall));
   _launchAfterInstall = launch && launch->isValid() ? launch->toBool() : true;
 
+  if (isPrimaryWindow()) removeAbandonedDownloads();
   const auto path = readString(kKeyFilePath);
   const auto version = readString(kKeyVersion);
   const auto infoText = readString(kKeyInfo);
@@ -199,6 +221,7 @@ QCoro::Task<void> UpdateService::restorePersistedState() {
           if (!decoded.is_object()) throw UpdateInfoTypeError("TypeError: the stored update information is not an object");
           UpdateInfo info = UpdateInfo::fromJson(decoded.get_object());
           _latestUpdateInfo = info;
+          _downloadedInfo = info;
           _downloadedVersion = info.version;
         } catch (const std::exception &e) {
           qCWarning(lcApp).noquote() << "❌ 恢复更新信息失败: " + failureText(e);
@@ -207,6 +230,7 @@ QCoro::Task<void> UpdateService::restorePersistedState() {
         UpdateInfo info;
         info.version = *version;
         _latestUpdateInfo = info;
+        _downloadedInfo = info;
       }
       if (shouldDiscardPersistedDownloadedUpdate()) {
         co_await clearPersistedDownloadedState(true);
@@ -255,6 +279,7 @@ QCoro::Task<void> UpdateService::clearPersistedDownloadedState(bool deleteFile) 
   }
   _downloadedFilePath.reset();
   _downloadedVersion.reset();
+  _downloadedInfo.reset();
   for (const char *key : {kKeyFilePath, kKeyVersion, kKeyInfo, kKeyScheduledAt, kKeyLaunchAfterInstall, kKeyBlockedReason}) {
     co_await removeValue(key);
     if (!self) co_return;
@@ -273,6 +298,8 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkForUpdates() {
   if (_serverBase.isEmpty()) {
     qCWarning(lcApp).noquote() << "❌ 更新服务器 URL 未配置";
     result.error = tr("更新服务器 URL 未配置");
+    _lastCheckStatus = UpdateCheckStatus::failed;
+    _lastCheckError = *result.error;
     co_return result;
   }
   _isChecking = true;
@@ -335,6 +362,8 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkForUpdates() {
       _installBlockedReason.reset();
       result.hasUpdate = true;
       result.info = info;
+      _lastCheckStatus = UpdateCheckStatus::updateAvailable;
+      _lastCheckError.clear();
       emit checkFinished(result);
       emit stateChanged();
     } else {
@@ -346,6 +375,8 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkForUpdates() {
       _installBlockedReason.reset();
       co_await removeValue(kKeyBlockedReason);
       if (!self) co_return result;
+      _lastCheckStatus = UpdateCheckStatus::upToDate;
+      _lastCheckError.clear();
       emit checkFinished(result);
     }
   } catch (const std::exception &e) {
@@ -354,6 +385,8 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkForUpdates() {
     result = UpdateCheckResult{};
     result.error = text;
     if (!hasDownloadedUpdate()) _latestUpdateInfo.reset();
+    _lastCheckStatus = UpdateCheckStatus::failed;
+    _lastCheckError = text;
     emit checkFinished(result);
   }
   _isChecking = false;

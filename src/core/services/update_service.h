@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/models/desktop/installation_metadata.h"
 #include "core/models/update_info.h"
 
 class ApplicationShutdownPort;
@@ -23,6 +24,9 @@ class Timer;
 class WindowRuntime;
 
 enum class UpdateFlowState { idle, checking, downloadedPendingInstall, installScheduled };
+// What the last check of this window found: nothing yet, no newer version, a newer
+// version, or a failure (its text in lastCheckError).
+enum class UpdateCheckStatus { notChecked, upToDate, updateAvailable, failed };
 // "UpdateFlowState." + the value's name.
 QString updateFlowStateName(UpdateFlowState state);
 
@@ -40,12 +44,6 @@ struct DownloadProgress {
 Q_DECLARE_METATYPE(UpdateCheckResult)
 Q_DECLARE_METATYPE(DownloadProgress)
 
-// How the running workstation is installed: "current_user" or "all_users", and its folder.
-struct InstallationMetadata {
-  QString installScope;
-  QString installDir;
-};
-
 // The window's update service: finds a newer version on the update server, downloads its
 // installer package with strict limits and a digest check, remembers a verified package
 // across restarts, and installs it after this process has ended.
@@ -56,9 +54,14 @@ struct InstallationMetadata {
 // - The automatic check runs at once and then every 600 s (primary window only, started by
 //   the provider); a newer version is downloaded in the background; a forced one is
 //   installed after a 5 s countdown.
-// - Downloads go to "<package>.part" in the download folder, are verified against the MD5
-//   of the update information (an empty digest never verifies), and only then are renamed
-//   to the package name and recorded. A failure deletes only the ".part" file.
+// - Downloads go to "<package>.part" in the download folder, a folder of the user's own
+//   (mode 0700, never a link; defaultDownloadFolder()), opened afresh without following a
+//   link; they are verified against the MD5 of the update information (an empty digest
+//   never verifies), and only then are renamed to the package name and recorded. A failure
+//   deletes only the ".part" file; so does a window that closes mid-download, and the
+//   primary window's restore removes the ".part" files a crashed process left behind.
+// - A waiting package keeps its own record (downloadedInfo): a later check that finds a
+//   newer version does not change the digest the package is checked against.
 // - Seven process-wide preference keys (update_…) are shared by all windows. Every window
 //   restores them, but only the primary window resumes a stored countdown or launches the
 //   installer, and the launch happens at most once per process. Just before the launch the
@@ -114,6 +117,8 @@ class UpdateService : public QObject {
   void setCaCertificates(const QList<QSslCertificate> &authorities) { _authorities = authorities; }
   void setDownloadFolder(const QString &folder) { _downloadFolder = folder; }
   const QString &downloadFolder() const { return _downloadFolder; }
+  // The cache folder's "updates" folder ($XDG_CACHE_HOME/<organisation>/<application>/updates).
+  static QString defaultDownloadFolder();
   void setVersionSource(VersionSource source) { _versionSource = std::move(source); }
   void setMetadataReader(MetadataReader reader) { _metadataReader = std::move(reader); }
   void setProcessId(qint64 pid) { _processId = pid; }
@@ -151,6 +156,12 @@ class UpdateService : public QObject {
   UpdateFlowState flowState() const { return _flowState; }
   const std::optional<QString> &downloadedFilePath() const { return _downloadedFilePath; }
   const std::optional<QString> &downloadedVersion() const { return _downloadedVersion; }
+  // The update information the waiting package was downloaded (or restored) with.
+  const std::optional<UpdateInfo> &downloadedInfo() const { return _downloadedInfo; }
+  UpdateCheckStatus lastCheckStatus() const { return _lastCheckStatus; }
+  const QString &lastCheckError() const { return _lastCheckError; }
+  // Only the primary window installs; the others point the operator to it.
+  bool isPrimaryWindow() const;
   std::optional<QDateTime> scheduledInstallAt() const;
   bool launchAfterInstall() const { return _launchAfterInstall; }
   const std::optional<QString> &installBlockedReason() const { return _installBlockedReason; }
@@ -192,7 +203,7 @@ class UpdateService : public QObject {
   QCoro::Task<void> installFromCountdown();
   void setFlowState(UpdateFlowState state);
   bool shouldDiscardPersistedDownloadedUpdate() const;
-  bool isPrimaryWindow() const;
+  void removeAbandonedDownloads();
 
   QCoro::Task<void> openPrefs();
   std::optional<QString> readString(const char *key) const;
@@ -219,6 +230,10 @@ class UpdateService : public QObject {
   UpdateFlowState _flowState = UpdateFlowState::idle;
   std::optional<QString> _downloadedFilePath;
   std::optional<QString> _downloadedVersion;
+  std::optional<UpdateInfo> _downloadedInfo;
+  UpdateCheckStatus _lastCheckStatus = UpdateCheckStatus::notChecked;
+  QString _lastCheckError;
+  QString _partPath;  // the ".part" file of the download under way
   std::optional<qint64> _scheduledInstallAtMs;
   bool _launchAfterInstall = true;
   std::optional<QString> _installBlockedReason;

@@ -11,6 +11,7 @@
 
 #include "core/services/application_shutdown.h"
 #include "core/services/installer_launcher.h"
+#include "core/services/private_folder.h"
 #include "core/services/update_service.h"
 #include "core/services/update_service_detail.h"
 #include "core/services/update_transfer.h"
@@ -73,6 +74,7 @@ QCoro::Task<bool> UpdateService::downloadUpdate(UpdateInfo info) {
 
   const QString finalPath = packagePathFor(info.version);
   const QString partPath = finalPath + QStringLiteral(".part");
+  _partPath = partPath;
   QString failure;
   bool ok = false;
   try {
@@ -95,6 +97,7 @@ QCoro::Task<bool> UpdateService::downloadUpdate(UpdateInfo info) {
     if (!self) co_return false;
   }
   _isDownloading = false;
+  _partPath.clear();
   emit stateChanged();
   co_return ok;
 }
@@ -110,9 +113,11 @@ QCoro::Task<void> UpdateService::fetchAndDownload(UpdateInfo info, QString final
   auto file = std::make_unique<QFile>(partPath);
   qint64 startedMs = _clock.nowMs();
   QFile *sink = file.get();
-  transfer->setSinkFactory([sink, &startedMs, this]() -> QIODevice * {
-    QDir().mkpath(QFileInfo(sink->fileName()).absolutePath());
-    if (!sink->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+  QString openError;
+  transfer->setSinkFactory([sink, &startedMs, &openError, this]() -> QIODevice * {
+    openError = private_folder::ensure(_downloadFolder);
+    if (openError.isEmpty()) openError = private_folder::openNew(*sink, sink->fileName());
+    if (!openError.isEmpty()) return nullptr;
     startedMs = _clock.nowMs();
     return sink;
   });
@@ -125,7 +130,7 @@ QCoro::Task<void> UpdateService::fetchAndDownload(UpdateInfo info, QString final
   });
   transfer->start(QUrl(info.downloadUrl), _authorities);
   if (!transfer->isFinished()) co_await qCoro(transfer.get(), &UpdateTransfer::finished);
-  const QString fileError = file->isOpen() ? QString() : file->errorString();
+  const QString fileError = openError.isEmpty() && !file->isOpen() ? file->errorString() : openError;
   file->close();
   if (!self) co_return;
   switch (transfer->outcome()) {
@@ -155,6 +160,7 @@ QCoro::Task<void> UpdateService::fetchAndDownload(UpdateInfo info, QString final
   if (!QFile::rename(partPath, finalPath)) throw std::runtime_error("FileSystemException: cannot move the package into place");
 
   _latestUpdateInfo = info;
+  _downloadedInfo = info;
   _downloadedFilePath = finalPath;
   setFlowState(UpdateFlowState::downloadedPendingInstall);
   co_await persistDownloadedUpdate(finalPath, info);
@@ -289,12 +295,14 @@ QCoro::Task<void> UpdateService::installFromCountdown() {
 
 QCoro::Task<void> UpdateService::verifyBeforeLaunch(QString path) {
   QPointer<UpdateService> self(this);
-  const QString version = _downloadedVersion.value_or(_latestUpdateInfo ? _latestUpdateInfo->version : QString());
+  // The package is checked against the record it was downloaded with: a later check may
+  // have found a newer version, whose digest is not this package's.
+  const QString version = _downloadedVersion.value_or(_downloadedInfo ? _downloadedInfo->version : QString());
   if (version.trimmed().isEmpty() || !sameFile(path, packagePathFor(version))) {
     co_await clearPersistedDownloadedState(false);
     throw AppException(tr("更新包位置无效，已清除下载记录"));
   }
-  const QString expected = _latestUpdateInfo ? _latestUpdateInfo->md5.trimmed().toLower() : QString();
+  const QString expected = _downloadedInfo ? _downloadedInfo->md5.trimmed().toLower() : QString();
   const QString digest = co_await update_detail::fileMd5(path);
   if (!self) co_return;
   if (expected.isEmpty() || digest != expected) {

@@ -1,8 +1,9 @@
 import QtQuick
 import Ravovod
 
-// The about tab: the version (with a fixed "最新" chip) and the maker's help, terms and
-// privacy pages, opened in the system browser.
+// The about tab: the version with what this window's last update check found ("最新" only
+// after a check that found nothing newer; a failed check says why) and the maker's help,
+// terms and privacy pages, opened in the system browser.
 SettingsTabScroll {
     id: tab
     objectName: "settingsAboutTab"
@@ -17,9 +18,12 @@ SettingsTabScroll {
             title: qsTr("版本")
             subtitle: {
                 const v = tab.updates ? String(tab.updates.currentVersion).trim() : "";
-                return v === "" ? "--" : v;
+                const version = v === "" ? "--" : v;
+                const detail = tab.updates ? tab.updates.aboutDetail : "";
+                return detail === "" ? version : version + "  ·  " + detail;
             }
-            chip: qsTr("最新")
+            subtitleColor: tab.updates && tab.updates.aboutDetail !== "" ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
+            chip: tab.updates ? tab.updates.aboutChip : ""
         }
         SettingsRow {
             objectName: "aboutHelp"

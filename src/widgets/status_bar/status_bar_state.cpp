@@ -268,6 +268,7 @@ void StatusBarState::openUpdateDialog(bool downloadedPath) {
   in.canInstall = blocked.trimmed().isEmpty();
   in.countdownSeconds = provider.installCountdownRemainingSeconds();
   in.installBlockedReason = blocked;
+  in.installsHere = provider.installsHere();
   auto *panel = new UpdateDialogState(info, in, provider.downloadedFilePath(), &provider);
   QPointer<StatusBarState> self(this);
   QPointer<UpdateProvider> weakProvider(&provider);

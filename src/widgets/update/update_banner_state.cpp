@@ -36,6 +36,7 @@ update_view::BannerInputs UpdateBannerState::inputsOf(const UpdateProvider &p) {
   in.isWaitingInstallConfirmation = p.isWaitingInstallConfirmation();
   in.isInstallCountdownActive = p.isInstallCountdownActive();
   in.installCountdownRemainingSeconds = p.installCountdownRemainingSeconds();
+  in.installsHere = p.installsHere();
   return in;
 }
 

@@ -56,14 +56,19 @@ QString phaseName(BannerPhase phase) {
   return {};
 }
 
+QString installInPrimaryText() { return BannerText::tr("请在主窗口中安装更新"); }
+
 std::optional<BannerState> bannerStateFrom(const BannerInputs &in) {
   const bool force = in.hasUpdateInfo && in.isForce;
   const QString version = in.hasUpdateInfo ? in.version : QString();
   if (in.isDownloading)
-    return BannerState{BannerPhase::Downloading, force, 0, version, clampPercent(in.downloadProgress), in.downloadSpeed};
-  if (in.isWaitingInstallConfirmation) return BannerState{BannerPhase::ReadyForConfirmation, false, 0, version, 0, {}};
+    return BannerState{BannerPhase::Downloading, force, 0, version, clampPercent(in.downloadProgress), in.downloadSpeed,
+                       in.installsHere};
+  if (in.isWaitingInstallConfirmation)
+    return BannerState{BannerPhase::ReadyForConfirmation, false, 0, version, 0, {}, in.installsHere};
   if (in.isInstallCountdownActive)
-    return BannerState{BannerPhase::InstallScheduled, force, in.installCountdownRemainingSeconds, version, 0, {}};
+    return BannerState{BannerPhase::InstallScheduled, force, in.installCountdownRemainingSeconds, version, 0, {},
+                       in.installsHere};
   return std::nullopt;
 }
 
@@ -83,6 +88,7 @@ QString BannerState::title() const {
 }
 
 QString BannerState::text() const {
+  if (!installsHere && phase != BannerPhase::Downloading) return installInPrimaryText();
   switch (phase) {
     case BannerPhase::Downloading: {
       const QString detail = bannerDetail(progress, speedText);
@@ -119,7 +125,8 @@ Footer footer(const DialogInputs &in, const LiveUpdate &live, bool downloadReque
   f.progress = clampPercent(live.downloadProgress);
   f.error = live.errorMessage.trimmed();
   f.showRetry = downloadRequested && !f.downloading && !f.downloaded && !f.error.isEmpty();
-  f.installNow = f.downloaded && installable && !blocked;
+  f.elsewhere = f.downloaded && !in.installsHere;
+  f.installNow = f.downloaded && installable && !blocked && in.installsHere;
 
   if (f.downloading) {
     f.primaryBusy = true;
@@ -142,7 +149,12 @@ Footer footer(const DialogInputs &in, const LiveUpdate &live, bool downloadReque
     f.secondaryLabel = DialogText::tr("稍后更新");
     f.secondaryRunsLater = true;
   }
-  f.primaryEnabled = !f.downloading && !blocked;
+  if (f.elsewhere && !f.downloading) {
+    f.primaryIcon = QStringLiteral("shield");
+    f.primaryLabel = installInPrimaryText();
+    f.secondaryLabel = DialogText::tr("稍后安装");
+  }
+  f.primaryEnabled = !f.downloading && !blocked && !f.elsewhere;
   f.showSecondary = !in.isForce || blocked;
 
   const bool downloadedHere = downloadRequested && f.downloaded;
@@ -182,6 +194,9 @@ StatusPanel installStatus(const DialogInputs &in) {
     return {QStringLiteral("blocked"), Tone::Error, QStringLiteral("shield"), DialogText::tr("当前无法应用内静默安装"),
             in.installBlockedReason.trimmed()};
   if (!in.isDownloaded) return {};
+  if (!in.installsHere)
+    return {QStringLiteral("downloaded"), Tone::Primary, QStringLiteral("download_done"),
+            DialogText::tr("更新包已下载完成"), installInPrimaryText()};
   if (in.isCountdownActive) {
     const QString text = in.countdownSeconds < 1
                              ? DialogText::tr("安装倒计时已开始，应用会很快退出并交给安装器继续升级。")

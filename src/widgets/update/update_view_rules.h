@@ -31,6 +31,7 @@ struct BannerInputs {
   bool isWaitingInstallConfirmation = false;
   bool isInstallCountdownActive = false;
   int installCountdownRemainingSeconds = 0;
+  bool installsHere = true;  // false outside the primary window
 };
 
 struct BannerState {
@@ -40,6 +41,7 @@ struct BannerState {
   QString version;
   double progress = 0;
   QString speedText;
+  bool installsHere = true;
 
   bool operator==(const BannerState &other) const = default;
   // The phase's name, "-" and the force flag ("installScheduled-true"): a change of it
@@ -49,13 +51,16 @@ struct BannerState {
   QString text() const;
   // "5 秒后开始安装" in installScheduled, else empty.
   QString countdownLabel() const;
-  bool showLater() const { return phase == BannerPhase::InstallScheduled && !isForce; }
-  bool showInstall() const { return phase != BannerPhase::Downloading; }
+  bool showLater() const { return phase == BannerPhase::InstallScheduled && !isForce && installsHere; }
+  bool showInstall() const { return phase != BannerPhase::Downloading && installsHere; }
 };
 
 // None when the banner takes no space.
 std::optional<BannerState> bannerStateFrom(const BannerInputs &in);
 QString phaseName(BannerPhase phase);
+
+// "请在主窗口中安装更新": what a window other than the primary shows where it would install.
+QString installInPrimaryText();
 
 // ---- The update dialog ----
 // What the dialog was opened with (fixed) and what the provider says now (live).
@@ -67,6 +72,7 @@ struct DialogInputs {
   int countdownSeconds = 0;
   QString installBlockedReason;  // as held when the dialog opened
   qint64 packageSize = 0;
+  bool installsHere = true;  // false outside the primary window
 };
 
 struct LiveUpdate {
@@ -92,6 +98,7 @@ struct StatusPanel {
 
 struct Footer {
   QString blockedReason;
+  bool elsewhere = false;  // a package waits, and only the primary window may install it
   bool downloaded = false;
   bool countdownActive = false;
   bool downloading = false;
