@@ -32,7 +32,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import Window, click_screen, http_json, key, screenshot, sh, type_text, wait_until  # noqa: E402
 
-PORT = 8787  # the origin the run build is configured with
+# The origin the run build is configured with. Its update server is left out: the banner an
+# offered update shows would move the whole window down (the update has a walk of its own,
+# scripts/app-walk-update), and a check that finds no server only writes a line to the log.
+PORT = 8787
 AGENT = ('agent01', 'demo-agent-2026')
 TITLE = 'Ravovod'
 WARNINGS = re.compile(r'Binding loop detected|TypeError|ReferenceError|Cannot read property|'
@@ -194,8 +197,6 @@ class Walk:
         self.step('settings closed', lambda: w.click(*self.SETTINGS_CLOSE, settle=0.8))
 
     # --- the tray and the windows ------------------------------------------------------------
-    CLOSE_ACTION_EXIT = (1025, 580)  # the appearance tab's close action: "退出应用"
-
     def tray_icon(self):
         """The workstation's icon in the tray (the only one there): its middle on the screen."""
         width, _ = desktop.screen_size()
@@ -233,9 +234,8 @@ class Walk:
         wait_until('the window to come back', lambda: w.mapped(), 10)
         w.refresh()
         # "退出应用": the × asks first; the answer "取消" keeps everything as it was.
-        self.step('settings for exit', lambda: w.click(*self.RAIL['settings'], settle=1))
-        self.step('close action exit', lambda: w.click(*self.CLOSE_ACTION_EXIT, settle=0.5))
-        self.step('settings done', lambda: w.click(*self.SETTINGS_CLOSE, settle=0.8))
+        # The tray menu's "关闭行为: 退出应用" (its sixth entry that can be chosen).
+        self.step('close action exit', lambda: self.tray_menu(*['Down'] * 6, 'Return'))
         self.step('close asks', lambda: w.click(*self.CLOSE, settle=1))
         self.step('close cancelled', lambda: key('Escape'))
         if not w.mapped():
