@@ -95,6 +95,27 @@ class MediaSendsTest : public QObject {
     QCOMPARE(c.serverCopies(optimistic->id), 1);
   }
 
+  // A sent picture stays a picture: once the backend's copy of the row arrives (the send's
+  // reply, then the history reload) the row still holds the local preview, and the backend's
+  // media address of the row serves the very picture that was sent.
+  void aSentPictureKeepsItsPreviewWhenTheServerRowArrives() {
+    Chat c;
+    const QByteArray png("\x89PNG\r\n\x1a\nsent-picture");
+    const QString local = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    auto out = run(c.mp().sendImageMessage(c.account, png, c.conversation, QStringLiteral("shot.png")));
+    const QString clientId = c.rows().last()->id;
+    QVERIFY(settled(out) && out->error.isEmpty());
+    QVERIFY(c.w.until([&] { return !c.mp().isConversationHistoryLoading(c.conversation); }));
+    c.clock.advance(5'000);
+    QVERIFY(c.w.until([&] { return !c.mp().isConversationHistoryLoading(c.conversation); }));
+    QCOMPARE(c.rowsWithClientId(clientId), 1);
+    const Message sent = *c.row(clientId);
+    QVERIFY(!sent->rowId.isEmpty());
+    QCOMPARE(sent->type, MessageType::image);
+    QCOMPARE(sent->content, local);
+    QCOMPARE(c.w.demo.uploadedMedia.value(sent->rowId), png);
+  }
+
   void voiceAndSharedVideoRows() {
     Chat c;
     auto voice = run(c.mp().sendAudioMessage(c.account, QByteArray("aac"), c.conversation,
