@@ -831,6 +831,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopActions</name>
+    <message>
+        <source>无法打开链接：系统中没有可以打开它的浏览器或程序</source>
+        <translation>Cannot open the link: no browser or program on this system can open it</translation>
+    </message>
+</context>
+<context>
     <name>DesktopAlerts</name>
     <message>
         <source>收到一条图片/贴纸消息</source>
@@ -1228,6 +1235,29 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - Customer Workstation</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePlaceholder</name>
+    <message>
+        <source>[图片]</source>
+        <translation>[Image]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[Sticker]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[Video]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[Voice]</translation>
+    </message>
+    <message>
+        <source>[非文本消息]</source>
+        <translation>[Non-text message]</translation>
     </message>
 </context>
 <context>

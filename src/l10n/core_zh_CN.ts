@@ -831,6 +831,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopActions</name>
+    <message>
+        <source>无法打开链接：系统中没有可以打开它的浏览器或程序</source>
+        <translation>无法打开链接：系统中没有可以打开它的浏览器或程序</translation>
+    </message>
+</context>
+<context>
     <name>DesktopAlerts</name>
     <message>
         <source>收到一条图片/贴纸消息</source>
@@ -1228,6 +1235,29 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - 客服工作台</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePlaceholder</name>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[表情]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[非文本消息]</source>
+        <translation>[非文本消息]</translation>
     </message>
 </context>
 <context>

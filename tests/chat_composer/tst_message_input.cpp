@@ -593,8 +593,18 @@ class MessageInputTest : public QObject {
              QStringLiteral("语音消息"));
     // With no text the lightning button opens the extended-sending sheet.
     c.click(c.s->quick(QStringLiteral("chatComposerPlaceholderButton")));
-    QTRY_VERIFY(c.anywhere(QStringLiteral("composerExtendedSheet"))->property("opened").toBool());
+    QObject *sheet = c.anywhere(QStringLiteral("composerExtendedSheet"));
+    QTRY_VERIFY(sheet->property("opened").toBool());
     QCOMPARE(c.s->text(QStringLiteral("composerExtendedSheetTitle")), QStringLiteral("扩展发送暂未开放"));
+    // Whole inside the window, its button too, and Esc closes it.
+    QQuickWindow *window = c.s->quickWindow;
+    QCOMPARE_GE(sheet->property("y").toReal(), 0.0);
+    QCOMPARE_LE(sheet->property("y").toReal() + sheet->property("height").toReal(), qreal(window->height()));
+    auto *close = qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("composerExtendedSheetClose")));
+    QVERIFY(close);
+    QCOMPARE_LE(close->mapToScene(QPointF(0, close->height())).y(), qreal(window->height()));
+    c.key(Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
   }
 
   // Pictures of the composer in its three layouts (with a card and a reply) and of the emoji
