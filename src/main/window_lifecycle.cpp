@@ -264,7 +264,11 @@ void WindowLifecycle::onWindowClose() {
     _visible = false;
     _focused = false;
     setMonitorInterval(kMonitorBackgroundMs, false);
-    _runtime.service<WindowControl>().hide();
+    // As the title bar's close does: to the tray, or to the taskbar where there is no tray
+    // (a hidden window without a tray icon could not be brought back).
+    WindowControl &control = _runtime.service<WindowControl>();
+    control.minimize();
+    if (service.trayAvailable()) control.hide();
     report();
     return;
   }

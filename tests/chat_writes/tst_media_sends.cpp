@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/models/cs_chat_send_exception.h"
+#include "features/chat/message_rows/message_media_rules.h"
 #include "live_chat_fixture.h"
 #include "test_language.h"
 
@@ -138,7 +139,11 @@ class MediaSendsTest : public QObject {
     const Message shared = c.rows().last();
     QCOMPARE(shared->type, MessageType::video);
     QCOMPARE(shared->content, QStringLiteral("[视频]"));
-    QVERIFY(!shared->media);
+    // The row holds its link: its card opens that video (in the player, by its id) at once.
+    QVERIFY(shared->media);
+    QCOMPARE(shared->media->webUrl, QStringLiteral("https://www.tiktok.com/@a/video/7300000000000000001"));
+    QCOMPARE(message_media::mediaPrimaryOpenUrl(shared), shared->media->webUrl);
+    QCOMPARE(message_media::videoIdFrom(*shared->media), QStringLiteral("7300000000000000001"));
     QVERIFY(settled(video) && video->error.isEmpty());
     body = c.requests(mediaPath(c.conversation)).last().jsonObject();
     QCOMPARE(json::text(json::find(body, "type")), QStringLiteral("share_video"));
