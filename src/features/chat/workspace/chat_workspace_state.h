@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -169,6 +170,8 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   // The ids of the account's loaded conversations (what the translation panel's apply
   // action covers).
   Q_INVOKABLE QStringList loadedConversationIds() const;
+  // Where the picture and audio pickers open: the user's pictures folder, else home.
+  Q_INVOKABLE QUrl pickerStartFolder() const;
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();
