@@ -50,14 +50,14 @@ bool SingleInstance::acquire() {
       return false;  // another instance runs
     }
     // No lock can be made at all (a read-only folder): run without one.
-    qCWarning(lcApp) << "single-instance lock unavailable, running without it";
+    qCWarning(lcApp) << "无法创建单实例锁，本次不做单实例检查";
   }
   _server = std::make_unique<QLocalServer>();
   _server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!_server->listen(_name)) {
     // A socket left by an instance that died: this process holds the lock, so it is stale.
     QLocalServer::removeServer(_name);
-    if (!_server->listen(_name)) qCWarning(lcApp) << "single-instance socket unavailable:" << _server->errorString();
+    if (!_server->listen(_name)) qCWarning(lcApp) << "单实例通道不可用:" << _server->errorString();
   }
   connect(_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onConnection);
   return true;

@@ -149,7 +149,7 @@ QCoro::Task<void> NotificationService::initializeInternal() {
       if (std::optional<NotificationTapPayload> p = NotificationTapPayload::fromRaw(launch->payload))
         _pendingLaunchPayload = std::move(*p);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "reading the toast launch details failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "读取通知启动信息失败:" << exceptionText(e);
   }
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<NotificationPermissionState> NotificationService::getPermissionState
   try {
     co_await initialize();
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "desktop notifications unavailable:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "桌面通知不可用:" << exceptionText(e);
     co_return NotificationPermissionState::unsupported;
   }
   co_return NotificationPermissionState::granted;
@@ -288,7 +288,7 @@ std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const Q
         takeFinished(finished);
       }
     } catch (const std::exception &e) {
-      qCWarning(lcUi).noquote() << "cancelling toast" << oldest << "failed:" << exceptionText(e);
+      qCWarning(lcUi).noquote() << "撤回桌面通知" << oldest << "failed:" << exceptionText(e);
     }
     if (cancel) return finishCancel(std::move(*cancel), oldest, conversationKey);
     // The entry moves only when the table grows (nothing takes conversations out of it): it
@@ -304,7 +304,7 @@ QCoro::Task<void> NotificationService::finishCancel(QCoro::Task<void> cancel, qu
   try {
     co_await std::move(cancel);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "cancelling toast" << toastId << "failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "撤回桌面通知" << toastId << "failed:" << exceptionText(e);
   }
   if (alive.expired()) co_return;
   if (std::optional<QCoro::Task<void>> rest = closeGroupOverflow(conversationKey)) co_await std::move(*rest);
@@ -358,7 +358,7 @@ QCoro::Task<void> NotificationService::deliverTap(NotificationTapPayload payload
     QCoro::Task<void> handled = handler(std::move(payload));
     co_await std::move(handled);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "the toast tap handler failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "处理桌面通知点击失败:" << exceptionText(e);
   }
 }
 

@@ -127,7 +127,7 @@ QCoro::Task<void> WindowService::keepOpenSends() {
   try {
     co_await _openSends.keepForRestart();
   } catch (const std::exception &e) {
-    qCWarning(lcApp).noquote() << "keeping the open sends before closing failed:" << e.what();
+    qCWarning(lcApp).noquote() << "关闭前保存发送中的消息失败:" << e.what();
   }
 }
 
