@@ -358,6 +358,74 @@
         <source>顶置账号无法拖动，请先取消顶置</source>
         <translation>顶置账号无法拖动，请先取消顶置</translation>
     </message>
+    <message>
+        <source>墨西哥</source>
+        <translation>墨西哥</translation>
+    </message>
+    <message>
+        <source>巴西</source>
+        <translation>巴西</translation>
+    </message>
+    <message>
+        <source>印度</source>
+        <translation>印度</translation>
+    </message>
+    <message>
+        <source>俄罗斯</source>
+        <translation>俄罗斯</translation>
+    </message>
+    <message>
+        <source>阿联酋</source>
+        <translation>阿联酋</translation>
+    </message>
+    <message>
+        <source>沙特阿拉伯</source>
+        <translation>沙特阿拉伯</translation>
+    </message>
+    <message>
+        <source>新西兰</source>
+        <translation>新西兰</translation>
+    </message>
+    <message>
+        <source>荷兰</source>
+        <translation>荷兰</translation>
+    </message>
+    <message>
+        <source>土耳其</source>
+        <translation>土耳其</translation>
+    </message>
+    <message>
+        <source>波兰</source>
+        <translation>波兰</translation>
+    </message>
+    <message>
+        <source>葡萄牙</source>
+        <translation>葡萄牙</translation>
+    </message>
+    <message>
+        <source>阿根廷</source>
+        <translation>阿根廷</translation>
+    </message>
+    <message>
+        <source>哥伦比亚</source>
+        <translation>哥伦比亚</translation>
+    </message>
+    <message>
+        <source>埃及</source>
+        <translation>埃及</translation>
+    </message>
+    <message>
+        <source>南非</source>
+        <translation>南非</translation>
+    </message>
+    <message>
+        <source>柬埔寨</source>
+        <translation>柬埔寨</translation>
+    </message>
+    <message>
+        <source>中国香港</source>
+        <translation>中国香港</translation>
+    </message>
 </context>
 <context>
     <name>AccountRules</name>

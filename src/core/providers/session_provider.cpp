@@ -32,7 +32,7 @@ void SessionProvider::applySessions() {
   _counts = session_rules::count(_sessions);
   _rows.clear();
   _rows.reserve(_sessions.size());
-  for (const Session &s : std::as_const(_sessions)) _rows.emplaceBack(s);
+  for (const Session &s : std::as_const(_sessions)) _rows.append(SessionRow(s));
   reorder();
   applyFilters();
 }
