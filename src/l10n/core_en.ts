@@ -358,6 +358,74 @@
         <source>顶置账号无法拖动，请先取消顶置</source>
         <translation>Pinned accounts cannot be dragged. Unpin them first.</translation>
     </message>
+    <message>
+        <source>墨西哥</source>
+        <translation>Mexico</translation>
+    </message>
+    <message>
+        <source>巴西</source>
+        <translation>Brazil</translation>
+    </message>
+    <message>
+        <source>印度</source>
+        <translation>India</translation>
+    </message>
+    <message>
+        <source>俄罗斯</source>
+        <translation>Russia</translation>
+    </message>
+    <message>
+        <source>阿联酋</source>
+        <translation>United Arab Emirates</translation>
+    </message>
+    <message>
+        <source>沙特阿拉伯</source>
+        <translation>Saudi Arabia</translation>
+    </message>
+    <message>
+        <source>新西兰</source>
+        <translation>New Zealand</translation>
+    </message>
+    <message>
+        <source>荷兰</source>
+        <translation>Netherlands</translation>
+    </message>
+    <message>
+        <source>土耳其</source>
+        <translation>Turkey</translation>
+    </message>
+    <message>
+        <source>波兰</source>
+        <translation>Poland</translation>
+    </message>
+    <message>
+        <source>葡萄牙</source>
+        <translation>Portugal</translation>
+    </message>
+    <message>
+        <source>阿根廷</source>
+        <translation>Argentina</translation>
+    </message>
+    <message>
+        <source>哥伦比亚</source>
+        <translation>Colombia</translation>
+    </message>
+    <message>
+        <source>埃及</source>
+        <translation>Egypt</translation>
+    </message>
+    <message>
+        <source>南非</source>
+        <translation>South Africa</translation>
+    </message>
+    <message>
+        <source>柬埔寨</source>
+        <translation>Cambodia</translation>
+    </message>
+    <message>
+        <source>中国香港</source>
+        <translation>Hong Kong, China</translation>
+    </message>
 </context>
 <context>
     <name>AccountRules</name>
@@ -831,6 +899,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopActions</name>
+    <message>
+        <source>无法打开链接：系统中没有可以打开它的浏览器或程序</source>
+        <translation>Cannot open the link: no browser or program on this system can open it</translation>
+    </message>
+</context>
+<context>
     <name>DesktopAlerts</name>
     <message>
         <source>收到一条图片/贴纸消息</source>
@@ -1228,6 +1303,29 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - Customer Workstation</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePlaceholder</name>
+    <message>
+        <source>[图片]</source>
+        <translation>[Image]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[Sticker]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[Video]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[Voice]</translation>
+    </message>
+    <message>
+        <source>[非文本消息]</source>
+        <translation>[Non-text message]</translation>
     </message>
 </context>
 <context>

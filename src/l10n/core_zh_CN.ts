@@ -358,6 +358,74 @@
         <source>顶置账号无法拖动，请先取消顶置</source>
         <translation>顶置账号无法拖动，请先取消顶置</translation>
     </message>
+    <message>
+        <source>墨西哥</source>
+        <translation>墨西哥</translation>
+    </message>
+    <message>
+        <source>巴西</source>
+        <translation>巴西</translation>
+    </message>
+    <message>
+        <source>印度</source>
+        <translation>印度</translation>
+    </message>
+    <message>
+        <source>俄罗斯</source>
+        <translation>俄罗斯</translation>
+    </message>
+    <message>
+        <source>阿联酋</source>
+        <translation>阿联酋</translation>
+    </message>
+    <message>
+        <source>沙特阿拉伯</source>
+        <translation>沙特阿拉伯</translation>
+    </message>
+    <message>
+        <source>新西兰</source>
+        <translation>新西兰</translation>
+    </message>
+    <message>
+        <source>荷兰</source>
+        <translation>荷兰</translation>
+    </message>
+    <message>
+        <source>土耳其</source>
+        <translation>土耳其</translation>
+    </message>
+    <message>
+        <source>波兰</source>
+        <translation>波兰</translation>
+    </message>
+    <message>
+        <source>葡萄牙</source>
+        <translation>葡萄牙</translation>
+    </message>
+    <message>
+        <source>阿根廷</source>
+        <translation>阿根廷</translation>
+    </message>
+    <message>
+        <source>哥伦比亚</source>
+        <translation>哥伦比亚</translation>
+    </message>
+    <message>
+        <source>埃及</source>
+        <translation>埃及</translation>
+    </message>
+    <message>
+        <source>南非</source>
+        <translation>南非</translation>
+    </message>
+    <message>
+        <source>柬埔寨</source>
+        <translation>柬埔寨</translation>
+    </message>
+    <message>
+        <source>中国香港</source>
+        <translation>中国香港</translation>
+    </message>
 </context>
 <context>
     <name>AccountRules</name>
@@ -831,6 +899,13 @@
     </message>
 </context>
 <context>
+    <name>DesktopActions</name>
+    <message>
+        <source>无法打开链接：系统中没有可以打开它的浏览器或程序</source>
+        <translation>无法打开链接：系统中没有可以打开它的浏览器或程序</translation>
+    </message>
+</context>
+<context>
     <name>DesktopAlerts</name>
     <message>
         <source>收到一条图片/贴纸消息</source>
@@ -1228,6 +1303,29 @@
     <message>
         <source>Ravovod - 客服工作台</source>
         <translation>Ravovod - 客服工作台</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePlaceholder</name>
+    <message>
+        <source>[图片]</source>
+        <translation>[图片]</translation>
+    </message>
+    <message>
+        <source>[表情]</source>
+        <translation>[表情]</translation>
+    </message>
+    <message>
+        <source>[视频]</source>
+        <translation>[视频]</translation>
+    </message>
+    <message>
+        <source>[语音]</source>
+        <translation>[语音]</translation>
+    </message>
+    <message>
+        <source>[非文本消息]</source>
+        <translation>[非文本消息]</translation>
     </message>
 </context>
 <context>

@@ -798,14 +798,6 @@ Transport: %2</translation>
 <context>
     <name>TikTokEmptySelection</name>
     <message>
-        <source>TikTok 视图已接入聊天工作区</source>
-        <translation>The TikTok view now opens directly in the chat workspace</translation>
-    </message>
-    <message>
-        <source>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</source>
-        <translation>Choose an online account from the left list and this area will open its conversations and chat view directly instead of staying on a placeholder page.</translation>
-    </message>
-    <message>
         <source>账号总数 %1</source>
         <translation>Accounts %1</translation>
     </message>
@@ -814,8 +806,16 @@ Transport: %2</translation>
         <translation>Online %1</translation>
     </message>
     <message>
-        <source>总未读 %1</source>
-        <translation>Unread %1</translation>
+        <source>选择一个账号开始处理私信</source>
+        <translation>Choose an account to answer its messages</translation>
+    </message>
+    <message>
+        <source>在左侧账号列表中选择一个在线账号，这里会打开它的会话和聊天。</source>
+        <translation>Pick an online account in the list on the left to open its conversations and chat here.</translation>
+    </message>
+    <message>
+        <source>未读消息 %1</source>
+        <translation>Unread messages %1</translation>
     </message>
 </context>
 <context>

@@ -798,14 +798,6 @@
 <context>
     <name>TikTokEmptySelection</name>
     <message>
-        <source>TikTok 视图已接入聊天工作区</source>
-        <translation>TikTok 视图已接入聊天工作区</translation>
-    </message>
-    <message>
-        <source>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</source>
-        <translation>从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。</translation>
-    </message>
-    <message>
         <source>账号总数 %1</source>
         <translation>账号总数 %1</translation>
     </message>
@@ -814,8 +806,16 @@
         <translation>在线账号 %1</translation>
     </message>
     <message>
-        <source>总未读 %1</source>
-        <translation>总未读 %1</translation>
+        <source>选择一个账号开始处理私信</source>
+        <translation>选择一个账号开始处理私信</translation>
+    </message>
+    <message>
+        <source>在左侧账号列表中选择一个在线账号，这里会打开它的会话和聊天。</source>
+        <translation>在左侧账号列表中选择一个在线账号，这里会打开它的会话和聊天。</translation>
+    </message>
+    <message>
+        <source>未读消息 %1</source>
+        <translation>未读消息 %1</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,38 @@
         <source>顶置会话</source>
         <translation>Pin session</translation>
     </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>欠费</source>
+        <translation>Overdue</translation>
+    </message>
+    <message>
+        <source>已封禁</source>
+        <translation>Banned</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>企业账号</source>
+        <translation>Business account</translation>
+    </message>
+    <message>
+        <source>普通账号</source>
+        <translation>Personal account</translation>
+    </message>
 </context>
 <context>
     <name>SessionContextMenu</name>

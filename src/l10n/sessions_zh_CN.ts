@@ -15,6 +15,38 @@
         <source>顶置会话</source>
         <translation>顶置会话</translation>
     </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>已过期</translation>
+    </message>
+    <message>
+        <source>欠费</source>
+        <translation>欠费</translation>
+    </message>
+    <message>
+        <source>已封禁</source>
+        <translation>已封禁</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>企业账号</source>
+        <translation>企业账号</translation>
+    </message>
+    <message>
+        <source>普通账号</source>
+        <translation>普通账号</translation>
+    </message>
 </context>
 <context>
     <name>SessionContextMenu</name>

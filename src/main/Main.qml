@@ -19,7 +19,8 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1280
     height: 800
-    minimumWidth: 800
+    // The bootstrap sets the minimum the home layouts need (home_rules::kWindowMinimumWidth).
+    minimumWidth: 872
     minimumHeight: 600
     visible: false
     title: WindowContext.root ? WindowContext.root.appTitle : qsTr("Ravovod - 客服工作台")

@@ -100,7 +100,7 @@ bool startPrimaryWindow(const QStringList &arguments) {
   WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
   runtime->setLaunchArguments(arguments);
   if (!runtime->service<WindowBootstrap>().start()) return false;
-  qCInfo(lcApp) << "primary window started";
+  qCInfo(lcApp) << "主窗口已启动";
   return true;
 }
 

@@ -90,7 +90,7 @@ bool SingleInstance::acquire() {
   if (_primary) return true;
   const QString lockFile = lockPath(_name);
   if (lockFile.isEmpty()) {
-    qCWarning(lcApp) << "no private runtime folder for the single-instance lock, running without it";
+    qCWarning(lcApp) << "没有私有的运行目录可放单实例锁，本次不做单实例检查";
     _primary = true;
     return true;
   }
@@ -103,7 +103,7 @@ bool SingleInstance::acquire() {
     }
     // No lock can be made at all: run without one, and without a socket a second start
     // could take over.
-    qCWarning(lcApp) << "single-instance lock unavailable, running without it";
+    qCWarning(lcApp) << "无法创建单实例锁，本次不做单实例检查";
     _lock.reset();
     _primary = true;
     return true;
@@ -116,7 +116,7 @@ bool SingleInstance::acquire() {
     // A socket left by an instance that died: this process holds the lock beside it, so it
     // is stale.
     QLocalServer::removeServer(path);
-    if (!_server->listen(path)) qCWarning(lcApp) << "single-instance socket unavailable:" << _server->errorString();
+    if (!_server->listen(path)) qCWarning(lcApp) << "单实例通道不可用:" << _server->errorString();
   }
   connect(_server.get(), &QLocalServer::newConnection, this, &SingleInstance::onConnection);
   return true;
@@ -163,7 +163,7 @@ void SingleInstance::requestActivation() {
   const qint64 now = _clock->steadyMs();
   if (_lastActivationMs && now - *_lastActivationMs < kActivationGapMs) return;
   _lastActivationMs = now;
-  qCInfo(lcApp) << "another start asked to bring the window forward";
+  qCInfo(lcApp) << "另一次启动请求将窗口置前";
   emit activateRequested();
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/providers/desktop_integration.h"
 #include "core/services/app_initializer.h"
+#include "core/services/global_prefs.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/multi_window_service.h"
 #include "core/services/window_control.h"
@@ -34,7 +35,9 @@
 #include "core/models/desktop/window_corners.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
+#include "features/home/home_rules.h"
 #include "main/window_lifecycle.h"
+#include "main/window_place_keeper.h"
 #ifdef RAVOVOD_PREVIEWS
 #include "main/preview_ready.h"
 #include "main/preview_sign_in.h"
@@ -45,8 +48,10 @@
 namespace {
 
 constexpr int kDesktopStepLimitMs = 3000;
-constexpr int kMinWidth = 800;
-constexpr int kMinHeight = 600;
+// The least the home layouts need: the rail, the folded sidebar, the function strip, the
+// narrowest right panel and the central view's minimum side by side.
+constexpr int kMinWidth = home_rules::kWindowMinimumWidth;
+constexpr int kMinHeight = home_rules::kWindowMinimumHeight;
 // The longest the root waits for the placeholder's first frame.
 constexpr int kPlaceholderWaitLimitMs = 500;
 
@@ -455,9 +460,19 @@ void WindowBootstrap::windowReadyStep() {
         window_placement::fitInitialSize(QPoint(0, 0), _window->size(), deviceArea.translated(-deviceArea.topLeft()), scale);
     if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) _window->resize(fitted);
   }
-  centre(_window);
+  if (!restorePlace(_window, true)) centre(_window);
   if (_root) _window->setTitle(_root->appTitle());
-  _window->show();
+  if (!(_window->windowStates() & Qt::WindowMaximized)) _window->show();
+}
+
+bool WindowBootstrap::restorePlace(QWindow *window, bool show) {
+  if (!window || _runtime.scope().isPlayer()) return false;
+  if (!_placeKeeper)
+    _placeKeeper = std::make_unique<WindowPlaceKeeper>(_runtime.clock(), _runtime.service<GlobalPrefs>(),
+                                                       _runtime.scope().storageNamespace);
+  const bool restored = _placeKeeper->restore(window, show);
+  _placeKeeper->follow(window);
+  return restored;
 }
 
 void WindowBootstrap::attachDesktopIntegration() {
@@ -532,11 +547,14 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
           window->setFlag(Qt::FramelessWindowHint, true);
           window->setMinimumSize(QSize(kMinWidth, kMinHeight));
           window->resize(1200, 800);
-          // Further workspaces cascade from the middle instead of covering each other; each
-          // is titled by its own workspace and account (the lifecycle keeps the title).
-          if (QScreen *screen = window->screen())
-            window->setPosition(
-                window_placement::cascadedTopLeft(window->size(), screen->availableGeometry(), index));
+          // A further workspace opens where it was last; the first time it cascades from the
+          // middle instead of covering the others. Each is titled by its own workspace and
+          // account (the lifecycle keeps the title).
+          if (!self || !self->restorePlace(window, false)) {
+            if (QScreen *screen = window->screen())
+              window->setPosition(
+                  window_placement::cascadedTopLeft(window->size(), screen->availableGeometry(), index));
+          }
           if (self && self->_lifecycle) window->setTitle(self->_lifecycle->currentTitle());
           co_return;
         };

@@ -12,6 +12,7 @@
 class WindowRuntime;
 class ZirAdaDAVov;
 class WindowLifecycle;
+class WindowPlaceKeeper;
 
 // The start of one window: the placeholder at once, then the window's scope, the
 // process-wide preferences, the locale and texts, the core services and the root; a
@@ -102,6 +103,9 @@ class WindowBootstrap : public QObject {
   QPointer<QQuickWindow> _window;
   ZirAdaDAVov *_root = nullptr;
   std::unique_ptr<WindowLifecycle> _lifecycle;
+  std::unique_ptr<WindowPlaceKeeper> _placeKeeper;  // a workspace window's size and place across restarts
+  // Puts the window where it was kept (else leaves it), then keeps its place from now on.
+  bool restorePlace(QWindow *window, bool show);
   Stage _stage = Stage::placeholder;
   QString _failureText;
   QString _locale = QStringLiteral("zh-CN");

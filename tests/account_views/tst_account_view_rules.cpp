@@ -24,9 +24,9 @@ class AccountViewRulesTest : public QObject {
     QTest::addColumn<QStringList>("areas");
     QTest::addColumn<bool>("english");
     QTest::addColumn<QStringList>("expected");
-    const QStringList demo{"加拿大", "墨西哥", "新加坡", "日本", "美国", "英国", "越南"};
+    const QStringList demo{"加拿大", "墨西哥", "新加坡", "日本", "火星", "美国", "英国", "越南"};
     QTest::newRow("English") << demo << true
-                             << QStringList{"加拿大", "日本", "新加坡", "英国", "美国", "越南", "墨西哥"};
+                             << QStringList{"加拿大", "日本", "墨西哥", "新加坡", "英国", "美国", "越南", "火星"};
     QTest::newRow("Chinese keeps code-unit order") << demo << false << demo;
     QTest::newRow("case does not split the alphabet")
         << QStringList{"zeta", "Alpha", "beta"} << true << QStringList{"Alpha", "beta", "zeta"};

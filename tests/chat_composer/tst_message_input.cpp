@@ -3,7 +3,9 @@
 // translator, the manual translation and "Restore original", the send outcomes' cards and
 // their times, the layouts by width, the emoji picker, the keyboard help and the media menu.
 // Screenshots of the composer and the picker when RAVOVOD_SHOTS_DIR is set.
+#include <QFontInfo>
 #include <QInputMethodEvent>
+#include <functional>
 #include <QRegularExpression>
 #include <QTextCharFormat>
 #include <QSignalSpy>
@@ -518,6 +520,17 @@ class MessageInputTest : public QObject {
     }
     c.click(qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("emojiPickerRail_gesture"))));
     QTRY_COMPARE(c.s->text(QStringLiteral("emojiPickerTitle")), QStringLiteral("表情 · 互动"));
+    // Every cell draws its emoji from the colour emoji font (none from the text font's
+    // monochrome glyphs, such as ✌ or ☝ without a presentation selector).
+    QList<QQuickItem *> glyphs;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+      if (item->objectName() == QLatin1String("emojiPickerGlyph")) glyphs << item;
+      for (QQuickItem *child : item->childItems()) collect(child);
+    };
+    collect(popup->property("contentItem").value<QQuickItem *>());
+    QVERIFY(glyphs.size() >= 20);
+    for (QQuickItem *glyph : glyphs)
+      QCOMPARE(QFontInfo(glyph->property("font").value<QFont>()).family(), QStringLiteral("Noto Color Emoji"));
 
     // Inserting at the caret; the picker stays open and "recent" comes first.
     MessageComposerState *st = c.state();
@@ -593,8 +606,18 @@ class MessageInputTest : public QObject {
              QStringLiteral("语音消息"));
     // With no text the lightning button opens the extended-sending sheet.
     c.click(c.s->quick(QStringLiteral("chatComposerPlaceholderButton")));
-    QTRY_VERIFY(c.anywhere(QStringLiteral("composerExtendedSheet"))->property("opened").toBool());
+    QObject *sheet = c.anywhere(QStringLiteral("composerExtendedSheet"));
+    QTRY_VERIFY(sheet->property("opened").toBool());
     QCOMPARE(c.s->text(QStringLiteral("composerExtendedSheetTitle")), QStringLiteral("扩展发送暂未开放"));
+    // Whole inside the window, its button too, and Esc closes it.
+    QQuickWindow *window = c.s->quickWindow;
+    QCOMPARE_GE(sheet->property("y").toReal(), 0.0);
+    QCOMPARE_LE(sheet->property("y").toReal() + sheet->property("height").toReal(), qreal(window->height()));
+    auto *close = qobject_cast<QQuickItem *>(c.anywhere(QStringLiteral("composerExtendedSheetClose")));
+    QVERIFY(close);
+    QCOMPARE_LE(close->mapToScene(QPointF(0, close->height())).y(), qreal(window->height()));
+    c.key(Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
   }
 
   // Pictures of the composer in its three layouts (with a card and a reply) and of the emoji

@@ -245,6 +245,12 @@ class MessageRowRulesTest : public QObject {
                                                          << "";
     QTest::newRow("recall with text") << "对方撤回了一条消息" << MessageType::recalled << false << "消息已撤回"
                                       << "对方撤回了一条消息";
+    // A recall stored with the recall text itself says it once, in the window's language.
+    QTest::newRow("recall as stored, Chinese") << "消息已撤回" << MessageType::recalled << false << "消息已撤回" << "";
+    QTest::newRow("recall as stored, English window") << "消息已撤回" << MessageType::recalled << true
+                                                      << "Message recalled" << "";
+    QTest::newRow("recall said in English") << "Message recalled" << MessageType::recalled << true
+                                            << "Message recalled" << "";
     QTest::newRow("hidden") << "x" << MessageType::hidden << true << "Message unavailable" << "x";
     QTest::newRow("ping") << "pong" << MessageType::ping << false << "连接状态" << "pong";
     QTest::newRow("error, English") << "oops" << MessageType::error << true << "Error" << "oops";

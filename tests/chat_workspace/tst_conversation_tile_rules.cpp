@@ -264,6 +264,11 @@ class ConversationTileRulesTest : public QObject {
     QTest::newRow("image without url, with row id: backend copy")
         << message(MessageType::image, QStringLiteral("[图片]"), QStringLiteral("42")) << true << backendUrl("42")
         << QString::fromUtf8("[图片]");
+    const QString sent = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+    QTest::newRow("own picture being sent: its local preview") << message(MessageType::image, sent) << true << sent
+                                                               << sent;
+    QTest::newRow("own picture the backend stored: still its local preview")
+        << message(MessageType::image, sent, QStringLiteral("46")) << true << sent << sent;
     QTest::newRow("image without url or row id: fallback box")
         << message(MessageType::image, QString()) << true << "" << "";
     QTest::newRow("signed tiktok dm picture with row id: backend copy")

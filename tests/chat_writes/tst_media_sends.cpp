@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/models/cs_chat_send_exception.h"
+#include "features/chat/message_rows/message_media_rules.h"
 #include "live_chat_fixture.h"
 #include "test_language.h"
 
@@ -95,6 +96,27 @@ class MediaSendsTest : public QObject {
     QCOMPARE(c.serverCopies(optimistic->id), 1);
   }
 
+  // A sent picture stays a picture: once the backend's copy of the row arrives (the send's
+  // reply, then the history reload) the row still holds the local preview, and the backend's
+  // media address of the row serves the very picture that was sent.
+  void aSentPictureKeepsItsPreviewWhenTheServerRowArrives() {
+    Chat c;
+    const QByteArray png("\x89PNG\r\n\x1a\nsent-picture");
+    const QString local = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    auto out = run(c.mp().sendImageMessage(c.account, png, c.conversation, QStringLiteral("shot.png")));
+    const QString clientId = c.rows().last()->id;
+    QVERIFY(settled(out) && out->error.isEmpty());
+    QVERIFY(c.w.until([&] { return !c.mp().isConversationHistoryLoading(c.conversation); }));
+    c.clock.advance(5'000);
+    QVERIFY(c.w.until([&] { return !c.mp().isConversationHistoryLoading(c.conversation); }));
+    QCOMPARE(c.rowsWithClientId(clientId), 1);
+    const Message sent = *c.row(clientId);
+    QVERIFY(!sent->rowId.isEmpty());
+    QCOMPARE(sent->type, MessageType::image);
+    QCOMPARE(sent->content, local);
+    QCOMPARE(c.w.demo.uploadedMedia.value(sent->rowId), png);
+  }
+
   void voiceAndSharedVideoRows() {
     Chat c;
     auto voice = run(c.mp().sendAudioMessage(c.account, QByteArray("aac"), c.conversation,
@@ -117,7 +139,11 @@ class MediaSendsTest : public QObject {
     const Message shared = c.rows().last();
     QCOMPARE(shared->type, MessageType::video);
     QCOMPARE(shared->content, QStringLiteral("[视频]"));
-    QVERIFY(!shared->media);
+    // The row holds its link: its card opens that video (in the player, by its id) at once.
+    QVERIFY(shared->media);
+    QCOMPARE(shared->media->webUrl, QStringLiteral("https://www.tiktok.com/@a/video/7300000000000000001"));
+    QCOMPARE(message_media::mediaPrimaryOpenUrl(shared), shared->media->webUrl);
+    QCOMPARE(message_media::videoIdFrom(*shared->media), QStringLiteral("7300000000000000001"));
     QVERIFY(settled(video) && video->error.isEmpty());
     body = c.requests(mediaPath(c.conversation)).last().jsonObject();
     QCOMPARE(json::text(json::find(body, "type")), QStringLiteral("share_video"));

@@ -7,6 +7,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/coalesced_run.h"
+#include "core/utils/recurring_failure_log.h"
 #include "core/utils/repeated_log.h"
 #include "core/window/window_host.h"
 #include "qml_test_util.h"
@@ -289,12 +290,41 @@ class FoundationTest : public QObject {
     clock.advance(59'999);
     QCOMPARE(lines.size(), 2);
     clock.advance(1);
-    QCOMPARE(lines.mid(2), (QStringList{"secure store: token failed locked (repeated 42 more times in 60 s)",
-                                        "connect failed (account 8): denied (repeated 1 more time in 60 s)"}));
+    QCOMPARE(lines.mid(2), (QStringList{"secure store: token failed locked (60 秒内又重复 42 次)",
+                                        "connect failed (account 8): denied (60 秒内又重复 1 次)"}));
     lines.clear();
     log.report("locked", QStringLiteral("secure store: token failed locked"));
     clock.advance(60'000);
     QCOMPARE(lines, QStringList{"secure store: token failed locked"});  // alone: no count line
+  }
+
+  // A failure that keeps coming back every 10 s: reminded at a doubling pace up to the
+  // longest wait, each key on its own; a recovery is said once, and only for a failing key.
+  void recurringFailureIsRemindedAtASlowingPace() {
+    TestClock clock;
+    QStringList lines;
+    RecurringFailureLog log(clock, [&](const QString &, const QString &line) { lines << line; }, 60'000, 240'000);
+    QList<qint64> saidAt;
+    for (qint64 t = 0; t <= 900'000; t += 10'000) {
+      const qsizetype before = lines.size();
+      log.failed("a", "down", QStringLiteral("a down"));
+      if (lines.size() > before) saidAt << t;
+      clock.advance(10'000);
+    }
+    // 0, then waits of 1, 2, 4, 4, 4 … minutes.
+    QCOMPARE(saidAt, (QList<qint64>{0, 60'000, 180'000, 420'000, 660'000, 900'000}));
+    QCOMPARE(lines.at(1), RecurringFailureLog::reminder(QStringLiteral("a down"), 6));
+    QCOMPARE(lines.at(2), QStringLiteral("a down (上次记录后又失败 12 次)"));
+    lines.clear();
+    log.failed("b", "down", QStringLiteral("b down"));  // another key is news
+    log.failed("a", "refused", QStringLiteral("a refused"));  // another reason is news
+    log.failed("a", "refused", QStringLiteral("a refused"));
+    log.cleared("c", QStringLiteral("c up"));  // never failed: nothing to say
+    log.cleared("a", QStringLiteral("a up"));
+    log.cleared("a", QStringLiteral("a up"));
+    log.failed("a", "refused", QStringLiteral("a refused"));  // after a recovery: news again
+    QCOMPARE(lines, (QStringList{"b down", "a refused", "a up", "a refused"}));
+    QVERIFY(log.isFailing("a") && log.isFailing("b") && !log.isFailing("c"));
   }
 };
 

@@ -222,6 +222,16 @@ Item {
 
   // The forced language of the overloads kept for callers that still pass a flag is the
   // asking thread's only, and ends with its scope.
+  // Qt's own texts (the system file dialog's and message boxes' buttons) follow the window's
+  // language too: Chinese from Qt's translations, English as Qt writes them.
+  void qtsOwnButtonsSpeakTheWindowsLanguage() {
+    Translations::current().use(QString::fromLatin1(Translations::kChinese));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("打开"));
+    Translations::current().use(QString::fromLatin1(Translations::kEnglish));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+
   void aForcedLanguageStaysInItsScope() {
     QCOMPARE(account_display::cardStatusLabel(QStringLiteral("on")), QStringLiteral("在线"));
     QCOMPARE(account_display::localizedAreaName(QStringLiteral("德国"), QStringLiteral("DE"), true),

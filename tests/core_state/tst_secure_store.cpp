@@ -76,7 +76,7 @@ class SecureStoreTest : public QObject {
     store.setFailure(MemorySecureStore::Op::Read, SecureStatus::NoBackend);
     store.setFailure(MemorySecureStore::Op::Write, SecureStatus::NoBackend);
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^secure store: no keyring available .*secrets stay in memory this session$"));
+                         QRegularExpression("^安全存储: 没有可用的密钥环.*本次会话的密钥只保存在内存中$"));
     QTest::failOnWarning(QRegularExpression(".*"));
     std::optional<SecureResult> r;
     for (int i = 0; i < 10; ++i) {

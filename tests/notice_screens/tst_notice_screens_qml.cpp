@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <functional>
 
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
@@ -208,6 +209,42 @@ class NoticeScreensQmlTest : public QObject {
     auto *readControl = qmltest::find(window.get(), QStringLiteral("noticeReadControl"));
     QVERIFY(readControl);
     QVERIFY(!readControl->property("segmented").toBool());
+  }
+
+  // Every card keeps "详情" and the trash on its first line, at its right edge, whatever
+  // other actions it has (and in English, whose labels are longer).
+  void everyCardKeepsDetailsAndTrashOnItsFirstLine_data() {
+    QTest::addColumn<bool>("english");
+    QTest::newRow("zh") << false;
+    QTest::newRow("en") << true;
+  }
+  void everyCardKeepsDetailsAndTrashOnItsFirstLine() {
+    QFETCH(bool, english);
+    const UiLanguage language(english);
+    TestClock clock;
+    Window w(clock, 2);
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
+    QVERIFY(st);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    QTRY_VERIFY(st->notices()->count() > 0);
+    QTRY_VERIFY(qmltest::find(window.get(), QStringLiteral("noticeCardDetails")));
+    QList<QQuickItem *> rows;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+      if (item->objectName() == QLatin1String("noticeCardActions") && item->isVisible()) rows << item;
+      for (QQuickItem *child : item->childItems()) collect(child);
+    };
+    collect(quick->contentItem());
+    QVERIFY(!rows.isEmpty());
+    for (QQuickItem *row : rows) {
+      auto *details = qmltest::find<QQuickItem>(row, QStringLiteral("noticeCardDetails"));
+      auto *trash = qmltest::find<QQuickItem>(row, QStringLiteral("noticeCardDelete"));
+      QVERIFY(details && trash);
+      const QPointF top = row->mapToScene(QPointF(0, 0));
+      QCOMPARE(details->mapToScene(QPointF(0, 0)).y(), top.y());
+      QCOMPARE(trash->mapToScene(QPointF(0, 0)).y(), top.y());
+      QCOMPARE(trash->mapToScene(QPointF(trash->width(), 0)).x(), row->mapToScene(QPointF(row->width(), 0)).x());
+    }
   }
 
   // The cards' buttons share one tooltip: it shows the hovered button's own text, moves to
@@ -457,6 +494,51 @@ class NoticeScreensQmlTest : public QObject {
       glyph->setProperty("name", name);
       QVERIFY2(!glyph->property("path").toString().isEmpty(), qPrintable(name));
     }
+  }
+
+  // The bell's tip goes when the bell opens the notification centre, and does not stand over
+  // the dropdown's controls; it comes back once the pointer left the bell and returned.
+  void bellTipStepsAsideForTheDropdown() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    auto window = qmltest::createFromText(
+        *w.runtime,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { visible: true; width: 460; height: 600\n"
+        "  MessageNotificationWidget { objectName: \"bellUnderTest\"; x: 410; y: 8; totalUnread: 0 } }");
+    QVERIFY(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    auto reach = qmltest::createFromText(
+        *w.runtime, "import QtQuick\nimport Ravovod\nQtObject { property QtObject hub: NoticeTip }");
+    QVERIFY(reach);
+    reach->property("hub").value<QObject *>()->setProperty("delayMs", 0);
+    auto *centre = qmltest::find<MessageNotificationState>(window.get(), QStringLiteral("messageNotificationState"));
+    QVERIFY(centre);
+    centre->bind(&w.notices(), w.messages.get());
+    auto *bellButton = qmltest::find<QQuickItem>(window.get(), QStringLiteral("bellButton"));
+    QVERIFY(bellButton);
+    auto tipShown = [&] {
+      QObject *tip = qmltest::find(window.get(), QStringLiteral("hoverTip"));
+      return tip && tip->property("visible").toBool();
+    };
+    const QPoint onBell = qmltest::centreInScene(bellButton);
+    QTest::mouseMove(quick, onBell);
+    QTRY_VERIFY(tipShown());
+    QCOMPARE(qmltest::textOf(window.get(), QStringLiteral("toolTipText")), QStringLiteral("通知中心"));
+    QTest::mouseClick(quick, Qt::LeftButton, {}, onBell);
+    auto *dropdown = qmltest::find(window.get(), QStringLiteral("notificationCentre"));
+    QTRY_VERIFY(dropdown && dropdown->property("visible").toBool());
+    QTRY_VERIFY(!tipShown());
+    QTest::mouseMove(quick, onBell + QPoint(2, 1));
+    QTest::qWait(20);
+    QVERIFY(!tipShown());
+    centre->toggleDropdown();
+    QTRY_VERIFY(!dropdown->property("visible").toBool());
+    QTest::mouseMove(quick, QPoint(20, 300));
+    QTest::mouseMove(quick, onBell);
+    QTRY_VERIFY(tipShown());
   }
 
   void bell_data() {

@@ -147,6 +147,14 @@ class WorkstationNoticeRulesTest : public QObject {
     QTest::newRow("neither") << false << wsNotice(Section::system, "t", "c") << "系统";
     QTest::newRow("english") << true << wsNotice(Section::supervisor, "t", "c") << "Supervisor";
     QTest::newRow("tiktok") << true << wsNotice(Section::tiktok, "t", "c") << "TikTok";
+    // A sender that only names the section again is not said twice.
+    QTest::newRow("sender is the section, English") << true << wsNotice(Section::supervisor, "t", "c", "Supervisor")
+                                                    << "Supervisor";
+    QTest::newRow("sender is the section's key") << false << wsNotice(Section::supervisor, "t", "c", "supervisor")
+                                                 << "主管";
+    QTest::newRow("sender repeats, the source says more") << true
+                                                          << wsNotice(Section::system, "t", "c", "System", {}, "ops")
+                                                          << "System · ops";
   }
   void metaText() {
     QFETCH(bool, english);

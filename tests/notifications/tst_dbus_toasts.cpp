@@ -287,7 +287,7 @@ class DBusToastsTest : public QObject {
     NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
     NotificationService::MessageToast t;
     t.messageId = QStringLiteral("m-1");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("desktop toasts are off")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("桌面通知已关闭")));
     const auto out = run(service.showMessageNotification(t));
     QVERIFY(settled(out));
     QVERIFY(out->error.isEmpty());
@@ -301,7 +301,7 @@ class DBusToastsTest : public QObject {
     NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
     NotificationService::MessageToast t;
     t.messageId = QStringLiteral("m-1");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no D-Bus session bus")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("没有 D-Bus 会话总线")));
     const auto out = run(service.showMessageNotification(t));
     QVERIFY(settled(out));
     QVERIFY(out->error.isEmpty());

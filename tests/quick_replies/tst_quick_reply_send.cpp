@@ -133,7 +133,8 @@ class QuickReplySendTest : public QObject {
     QCOMPARE(c.toasts().kind(), QStringLiteral("success"));
     QCOMPARE(c.toasts().message(), QStringLiteral("已发送：问候"));
     QTRY_COMPARE_WITH_TIMEOUT(c.uses(1), 1, 20'000);
-    // The use mark is not awaited: the count shows after the next reload at the latest.
+    // The card counts the use at once, before any reload; the next list agrees.
+    QCOMPARE(c.st->items()->get(c.st->items()->rowOf(1)).value("usageCount").toInt(), 1);
     c.st->reload();
     QVERIFY(c.s->w.until([&] { return c.itemOf(1)->usageCount == 1 && !c.st->loading(); }, 20'000));
     QCOMPARE(c.st->items()->get(c.st->items()->rowOf(1)).value("usageCount").toInt(), 1);

@@ -265,11 +265,16 @@ class DmLineProviderTest : public QObject {
   }
 
   // The automatic connect retries every 30 s: a line that keeps failing alike is logged once,
-  // then only when its reason changes or after it connected again.
-  void aRepeatedConnectFailureIsLoggedOnce() {
+  // then reminded after 1 min, 2 min, 4 min … with the count since; another reason is said at
+  // once (the pace starts over), and so is a connect that works again, once.
+  void aRepeatedConnectFailureIsRemindedAtASlowingPace() {
     DmFixture f;
-    const QRegularExpression line(QStringLiteral("^TikTok DM connect 失败\\(账号 1\\)"));
-    QTest::failOnWarning(line);
+    const QRegularExpression first(QStringLiteral("^TikTok DM connect 失败\\(账号 1\\): [^(]*$"));
+    auto reminder = [](int repeats) {
+      return QRegularExpression(
+          QStringLiteral("^TikTok DM connect 失败\\(账号 1\\): .* \\(上次记录后又失败 %1 次\\)$").arg(repeats));
+    };
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TikTok DM connect")));
     f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"ready"})")};
     f.backend.connectStatus = 500;
     int expected = 1;
@@ -280,22 +285,32 @@ class DmLineProviderTest : public QObject {
       QTRY_COMPARE(f.backend.calls("1", "connect"), expected);
       f.waitIdle();
     };
-    QTest::ignoreMessage(QtWarningMsg, line);
+    QTest::ignoreMessage(QtWarningMsg, first);
     f.bindWith({account("1")});
     QTRY_COMPARE(f.backend.calls("1", "connect"), 1);
     f.waitIdle();
-    for (int i = 0; i < 3; ++i) retry();  // the same failure: nothing more
+    retry();  // 30 s: nothing
+    QTest::ignoreMessage(QtWarningMsg, reminder(2));
+    retry();  // 1 min: the first reminder
+    for (int i = 0; i < 3; ++i) retry();  // 1.5 to 2.5 min: nothing
+    QTest::ignoreMessage(QtWarningMsg, reminder(4));
+    retry();  // 3 min: two minutes after the first reminder
+    for (int i = 0; i < 7; ++i) retry();  // up to 6.5 min: nothing (the next one waits 4 min)
+    QTest::ignoreMessage(QtWarningMsg, reminder(8));
+    retry();  // 7 min
 
-    f.backend.connectRefusal = QStringLiteral("账号未登录 TikTok");  // another reason: said once
-    QTest::ignoreMessage(QtWarningMsg, line);
+    f.backend.connectRefusal = QStringLiteral("账号未登录 TikTok");  // another reason: said at once
+    QTest::ignoreMessage(QtWarningMsg, first);
     retry();
-    retry();
+    retry();  // and not again 30 s later
 
-    f.backend.connectStatus = 200;  // connected, then failing again: said again
+    f.backend.connectStatus = 200;  // connected: said once
     f.backend.connectReply = O(R"({"status":"ready"})");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^TikTok DM connect 恢复\\(账号 1\\)$")));
     retry();
-    f.backend.connectStatus = 500;
-    QTest::ignoreMessage(QtWarningMsg, line);
+    retry();
+    f.backend.connectStatus = 500;  // failing again: news again
+    QTest::ignoreMessage(QtWarningMsg, first);
     retry();
   }
 

@@ -138,6 +138,38 @@ class TestSessionScreen : public QObject {
              QColor(QStringLiteral("#F44336")));
   }
 
+  // In English the chips say the status and a known region in English; an area the
+  // workstation does not know stays as the backend named it.
+  void chipsInTheWindowsLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QStringList>("areas");
+    QTest::newRow("Chinese") << false << QStringList{"在线", "已过期", "已封禁", "欠费", "未知"}
+                             << QStringList{"美国", "华东"};
+    QTest::newRow("English") << true << QStringList{"Online", "Expired", "Banned", "Overdue", "Unknown"}
+                             << QStringList{"United States", "华东"};
+  }
+  void chipsInTheWindowsLanguage() {
+    QFETCH(bool, english);
+    QFETCH(QStringList, statuses);
+    QFETCH(QStringList, areas);
+    const UiLanguage language(english);
+    Screen s;
+    QVERIFY(s.open(QByteArray("[{\"id\":1,\"name\":\"a\",\"status\":\"on\",\"areaName\":\"美国\"},"
+                              "{\"id\":2,\"name\":\"b\",\"status\":\"expired\",\"areaName\":\"华东\"},"
+                              "{\"id\":3,\"name\":\"c\",\"status\":\"ban\"},"
+                              "{\"id\":4,\"name\":\"d\",\"status\":\"arrears\"},"
+                              "{\"id\":5,\"name\":\"e\",\"status\":\"paused\"}]")));
+    QTRY_VERIFY(s.item(QStringLiteral("sessionCard_5")));
+    auto chipText = [&](int id, const QString &chip) {
+      QQuickItem *card = s.item(QStringLiteral("sessionCard_%1").arg(id));
+      return card ? qmltest::textOf(qmltest::find<QQuickItem>(card, chip), QStringLiteral("chipText")) : QString();
+    };
+    for (int id = 1; id <= 5; ++id) QCOMPARE(chipText(id, QStringLiteral("statusChip")), statuses.at(id - 1));
+    QCOMPARE(chipText(1, QStringLiteral("areaChip")), areas.at(0));
+    QCOMPARE(chipText(2, QStringLiteral("areaChip")), areas.at(1));
+  }
+
   // Two letters give one active filter in the badge and the status bar; the field's clear
   // button removes both. Letter case is ignored except in the TikTok id.
   void searchAndItsBadge() {
@@ -380,10 +412,10 @@ class TestSessionScreen : public QObject {
     QVERIFY(QMetaObject::invokeMethod(s.screen, "openFilterSheet"));
     QTRY_VERIFY(s.shown(QStringLiteral("filterSheet")));
     QCOMPARE(s.textIn(QStringLiteral("chip_status_arrears"), QStringLiteral("chipCount")), QStringLiteral("0"));
-    // The card's status label has one form, shown as it is.
+    // The card's status says the window's language (chipsInTheWindowsLanguage has them all).
     QCOMPARE(qmltest::textOf(qmltest::find(s.item(QStringLiteral("sessionCard_2")), QStringLiteral("statusChip")),
                              QStringLiteral("chipText")),
-             QStringLiteral("在线"));
+             QStringLiteral("Online"));
   }
 
   // Pictures of the list (cards with a pinned and a highlighted one, no sessions, a failed

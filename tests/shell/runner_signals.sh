@@ -33,7 +33,7 @@ start() {
   "$program" >"$work/$1.log" 2>&1 &
   pid=$!
   for _ in $(seq 1 600); do
-    grep -q "primary window started" "$work/$1.log" && return 0
+    grep -q "主窗口已启动" "$work/$1.log" && return 0
     kill -0 "$pid" 2>/dev/null || fail "$1: the program ended before its window was up"
     sleep 0.1
   done
@@ -58,7 +58,7 @@ for signal in TERM INT; do
   finish "$signal"
   [ "$status" -eq 0 ] || fail "SIG$signal: exit status $status, not the orderly exit's 0"
   grep -q "收到 SIG$signal，按退出应用的流程结束" "$work/$signal.log" || fail "SIG$signal: not taken as an exit request"
-  grep -q "关闭全部窗口并退出应用\|process exit 0" "$work/$signal.log" || fail "SIG$signal: the windows' shutdown did not run"
+  grep -q "关闭全部窗口并退出应用\|进程退出 0" "$work/$signal.log" || fail "SIG$signal: the windows' shutdown did not run"
 done
 
 log=$LOCALAPPDATA/RavovodChat/logs/crash.log

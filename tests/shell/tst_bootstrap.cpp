@@ -19,6 +19,7 @@
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
 #include "core/utils/window_placement.h"
+#include "features/home/home_rules.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/preview_ready.h"
@@ -121,7 +122,14 @@ class BootstrapTest : public QObject {
     QTRY_VERIFY(qmltest::find(boot.window(), "splashScreen"));
     QVERIFY(!qmltest::find(boot.window(), "startupPlaceholder"));
     QCOMPARE(boot.window()->title(), QStringLiteral("Ravovod - 客服工作台"));
-    QCOMPARE(boot.window()->minimumSize(), QSize(800, 600));
+    // At its narrowest the window still holds the home layout with a side panel open: the
+    // rail, the folded sidebar, the strip, the narrowest panel and the central minimum.
+    const int narrowest = boot.window()->minimumSize().width();
+    QVERIFY(home_rules::sidebarFoldsItself(narrowest));
+    QCOMPARE_GE(narrowest - home_rules::kRailWidth - home_rules::kSidebarCollapsed - home_rules::kStripWidth -
+                    home_rules::rightPanelWidth(narrowest, true),
+                home_rules::kCentralMinimum);
+    QCOMPARE(boot.window()->minimumSize().height(), 600);
     QCOMPARE(c.globalPrefs, 1);
     QCOMPARE(c.configure, 1);
   }

@@ -242,6 +242,36 @@ class ToastDialogTest : public QObject {
     QTRY_VERIFY(tip->property("tipShown").toBool());
   }
 
+  // A press on the tip's item (a button opening a dropdown) sends the tip away until the
+  // pointer has left the item; the press still reaches the item.
+  void tooltipStepsAsideWhenItsItemIsPressed() {
+    WindowRuntime rt(AppWindowScope::primary());
+    auto host = qmltest::createFromText(rt,
+                                        "import QtQuick\nimport Ravovod\nItem { width: 300; height: 200\n"
+                                        "  property int presses: 0\n"
+                                        "  MouseArea { width: 100; height: 40; onPressed: parent.presses += 1\n"
+                                        "    HoverTip { objectName: \"tip\"; text: \"通知中心\"; delayMs: 0 } } }");
+    QVERIFY(host);
+    QQuickWindow window;
+    window.resize(300, 200);
+    qobject_cast<QQuickItem *>(host.get())->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QObject *tip = qmltest::find(host.get(), "tip");
+    QVERIFY(tip);
+    QTest::mouseMove(&window, QPoint(50, 20));
+    QTRY_VERIFY(tip->property("tipShown").toBool());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 20));
+    QCOMPARE(host->property("presses").toInt(), 1);
+    QTRY_VERIFY(!tip->property("tipShown").toBool());
+    QTest::mouseMove(&window, QPoint(60, 25));
+    QTest::qWait(20);
+    QVERIFY(!tip->property("tipShown").toBool());
+    QTest::mouseMove(&window, QPoint(250, 150));
+    QTest::mouseMove(&window, QPoint(50, 20));
+    QTRY_VERIFY(tip->property("tipShown").toBool());
+  }
+
   void infoDialogHasOneButton() {
     WindowRuntime rt(AppWindowScope::primary());
     auto overlay = qmltest::create(rt, QStringLiteral("widgets/dialogs/DialogOverlay.qml"));

@@ -128,6 +128,20 @@ class SettingsSheetTest : public QObject {
       if (p.toMap().value("key").toString() == u"standard") standardSelected = p.toMap().value("selected").toBool();
     QVERIFY(standardSelected);
 
+    // The reset belongs to the display items: on the appearance tab only; elsewhere "完成"
+    // alone fills the footer.
+    auto *reset = qmltest::find<QQuickItem>(sheet.get(), QStringLiteral("settingsResetDisplay"));
+    auto *done = qmltest::find<QQuickItem>(sheet.get(), QStringLiteral("settingsDone"));
+    QVERIFY(reset && done);
+    QVERIFY(reset->isVisible());
+    for (int tab = 1; tab <= 4; ++tab) {
+      vm->setCurrentTab(tab);
+      QTRY_VERIFY(!reset->isVisible());
+      QCOMPARE(done->width(), done->parentItem()->width());
+    }
+    vm->setCurrentTab(0);
+    QTRY_VERIFY(reset->isVisible());
+
     // Notifications: sound, preview and grouping follow "启用通知".
     vm->setCurrentTab(1);
     QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("settingsNotificationTab")));

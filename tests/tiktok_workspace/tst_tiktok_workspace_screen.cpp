@@ -209,9 +209,9 @@ class TikTokWorkspaceScreenTest : public QObject {
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("online");
     QTest::addColumn<QString>("unread");
-    QTest::newRow("nothing selected") << "" << false << "账号总数 5" << "在线账号 4" << "总未读 0";
-    QTest::newRow("spaces") << "   " << true << "Accounts 5" << "Online 4" << "Unread 0";
-    QTest::newRow("not held") << "9999" << false << "账号总数 0" << "在线账号 0" << "总未读 0";
+    QTest::newRow("nothing selected") << "" << false << "账号总数 5" << "在线账号 4" << "未读消息 0";
+    QTest::newRow("spaces") << "   " << true << "Accounts 5" << "Online 4" << "Unread messages 0";
+    QTest::newRow("not held") << "9999" << false << "账号总数 0" << "在线账号 0" << "未读消息 0";
   }
   void emptySelection() {
     QFETCH(QString, id);
@@ -230,8 +230,8 @@ class TikTokWorkspaceScreenTest : public QObject {
     QCOMPARE(s.labelOf("emptyOnlineAccounts"), online);
     QCOMPARE(s.labelOf("emptyTotalUnread"), unread);
     QCOMPARE(s.textOf("emptySelectionHeadline"),
-             english ? QStringLiteral("The TikTok view now opens directly in the chat workspace")
-                     : QStringLiteral("TikTok 视图已接入聊天工作区"));
+             english ? QStringLiteral("Choose an account to answer its messages")
+                     : QStringLiteral("选择一个账号开始处理私信"));
   }
 
   void permissionNotice() {

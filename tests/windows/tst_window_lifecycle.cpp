@@ -112,6 +112,13 @@ class WindowLifecycleTest : public QObject {
     w.clock.advance(120);  // the child's first show waits before it focuses
     QTRY_VERIFY(*started && lifecycle.ready());
     QVERIFY(control(child)->calls.contains("focus"));
+    // minimize without a tray: to the taskbar, not hidden (nothing could bring it back)
+    child->service<WindowService>().setTrayAvailable(false);
+    control(child)->nativeClose();
+    QVERIFY(control(child)->minimizedState);
+    QVERIFY(control(child)->visible);
+    QVERIFY(DialogHelper::of(*child).dialogs().isEmpty());
+    control(child)->restore();
     child->service<WindowService>().setTrayAvailable(true);
     // minimize: hidden, reported not visible, no dialog
     control(child)->nativeClose();

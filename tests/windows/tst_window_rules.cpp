@@ -290,6 +290,68 @@ class WindowRulesTest : public QObject {
     }
   }
 
+  // A kept place as stored: four integers and an optional "max"; anything else is no place.
+  void keptPlaceText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QRect>("normal");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("normal") << "100,50,1200,800" << true << QRect(100, 50, 1200, 800) << false;
+    QTest::newRow("maximised") << "-1800,20,1000,700,max" << true << QRect(-1800, 20, 1000, 700) << true;
+    QTest::newRow("spaces") << " 1, 2 ,3,4 " << true << QRect(1, 2, 3, 4) << false;
+    QTest::newRow("empty") << "" << false << QRect() << false;
+    QTest::newRow("three numbers") << "1,2,3" << false << QRect() << false;
+    QTest::newRow("zero width") << "1,2,0,4" << false << QRect() << false;
+    QTest::newRow("negative height") << "1,2,3,-4" << false << QRect() << false;
+    QTest::newRow("not a number") << "1,2,x,4" << false << QRect() << false;
+    QTest::newRow("other fifth word") << "1,2,3,4,min" << false << QRect() << false;
+  }
+  void keptPlaceText() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QRect, normal);
+    QFETCH(bool, maximized);
+    const auto place = window_placement::parseKeptPlace(text);
+    QCOMPARE(place.has_value(), valid);
+    if (!place) return;
+    QCOMPARE(place->normal, normal);
+    QCOMPARE(place->maximized, maximized);
+    QCOMPARE(window_placement::parseKeptPlace(window_placement::formatKeptPlace(*place))->normal, normal);
+  }
+
+  // A kept geometry on the screens there are now: kept where it fits, moved and shrunk into
+  // the screen that holds most of it, never below the minimum, none when no screen shows its
+  // title bar.
+  void restoredGeometry_data() {
+    QTest::addColumn<QRect>("kept");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<QRect>("restored");  // invalid: none
+    const QRect laptop(0, 0, 1366, 728);
+    const QRect left(-1920, 0, 1920, 1040);
+    QTest::newRow("fits: as kept") << QRect(100, 40, 1000, 600) << QList<QRect>{laptop} << QRect(100, 40, 1000, 600);
+    QTest::newRow("hangs over the right edge: moved in") << QRect(900, 100, 1000, 600) << QList<QRect>{laptop}
+                                                         << QRect(366, 100, 1000, 600);
+    QTest::newRow("larger than the screen: shrunk to it") << QRect(0, 0, 1920, 1040) << QList<QRect>{laptop}
+                                                          << QRect(0, 0, 1366, 728);
+    QTest::newRow("on the second screen") << QRect(-1500, 100, 1200, 800) << QList<QRect>{left, laptop}
+                                          << QRect(-1500, 100, 1200, 800);
+    QTest::newRow("second screen gone") << QRect(-1500, 100, 1200, 800) << QList<QRect>{laptop} << QRect();
+    QTest::newRow("title bar above every screen") << QRect(100, -700, 1000, 600) << QList<QRect>{laptop} << QRect();
+    QTest::newRow("smaller than the minimum: the minimum") << QRect(10, 10, 400, 300) << QList<QRect>{laptop}
+                                                           << QRect(10, 10, 872, 600);
+    QTest::newRow("screen smaller than the minimum: the minimum at its corner")
+        << QRect(0, 0, 1000, 700) << QList<QRect>{QRect(0, 0, 800, 500)} << QRect(0, 0, 872, 600);
+    QTest::newRow("no screens") << QRect(0, 0, 1000, 700) << QList<QRect>{} << QRect();
+  }
+  void restoredGeometry() {
+    QFETCH(QRect, kept);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QRect, restored);
+    const auto got = window_placement::restoredGeometry(kept, areas, QSize(872, 600));
+    QCOMPARE(got.has_value(), restored.isValid());
+    if (got) QCOMPARE(*got, restored);
+  }
+
   void resizeEdges_data() {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("maximized");

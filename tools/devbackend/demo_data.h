@@ -199,6 +199,9 @@ class DemoData {
 
   // How chat writes are answered, and the send attempts and appeals they left.
   ChatWriteControl chatWrites;
+  // The pictures the workstation sent, by the stored message's row id (as text) and its
+  // server message id: the media endpoint serves them as the backend serves an upload.
+  QHash<QString, QByteArray> uploadedMedia;
 
  private:
   void _buildOperators();

@@ -242,8 +242,18 @@ DEVBACKEND_ROUTES(chat) {
           return Reply::error(400, QStringLiteral("媒体内容不是有效的 base64"), QStringLiteral("invalid_media"));
         QString clientId = dj::trimmedText(body, "client_message_id");
         if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
-        return storeAndAnswer(*srv, demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url, clientId,
-                              srv->nowMs());
+        Reply reply = storeAndAnswer(*srv, demo, *c, plan, type, url.isEmpty() ? QStringLiteral("[%1]").arg(type) : url,
+                                     clientId, srv->nowMs());
+        if (type == QLatin1String("image") && !data.isEmpty()) {
+          const auto attempt = demo.chatWrites.attempts.constFind(clientId);
+          if (attempt != demo.chatWrites.attempts.constEnd() && !attempt->serverMessageId.isEmpty())
+            if (const DemoMessage *stored = findMessage(demo, c->id, attempt->serverMessageId)) {
+              const QByteArray bytes = QByteArray::fromBase64(data.toLatin1());
+              demo.uploadedMedia.insert(QString::number(stored->rowId), bytes);
+              demo.uploadedMedia.insert(stored->serverMessageId, bytes);
+            }
+        }
+        return reply;
       });
   server.route(
       QStringLiteral("POST"), server.api(QStringLiteral("/cs-workstation/chat/appeal")),

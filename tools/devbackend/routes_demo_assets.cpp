@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devbackend/demo_data.h"
 #include "devbackend/demo_video.h"
 #include "devbackend/png_canvas.h"
 #include "devbackend/route_registry.h"
@@ -109,12 +110,17 @@ DEVBACKEND_ROUTES(demo_assets) {
       return Reply::raw(200, avatarPng(QStringLiteral("cover-") + match.captured(1)), QByteArrayLiteral("image/png"));
     return ranged(r, devbackend::demoVideoAvi(match.captured(1)), QByteArrayLiteral("video/x-msvideo"));
   });
-  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/media")), [](const Request &r) {
+  server.route(QStringLiteral("GET"), server.api(QStringLiteral("/cs-workstation/chat/media")), [&demo](const Request &r) {
     if (r.bearerToken().isEmpty())
       return Reply::error(401, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("unauthorized"));
     const QString message = r.queryValue(QStringLiteral("message_id"));
     if (message.isEmpty() || r.queryValue(QStringLiteral("account_id")).isEmpty())
       return Reply::error(400, QStringLiteral("缺少参数"), QStringLiteral("bad_request"));
+    // A picture the workstation sent comes back as it was sent; every other message has a
+    // generated picture.
+    if (const auto uploaded = demo.uploadedMedia.constFind(message); uploaded != demo.uploadedMedia.constEnd())
+      return Reply::raw(200, *uploaded,
+                        uploaded->startsWith("\xFF\xD8") ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png"));
     return Reply::raw(200, avatarPng(QStringLiteral("media-") + message), QByteArrayLiteral("image/png"));
   });
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QTranslator>
 #include <atomic>
@@ -49,12 +50,20 @@ class Translations::Forcing : public QTranslator {
 Translations::Translations() : _forcing(std::make_unique<Forcing>(*this)) {
   for (const char *language : {kChinese, kEnglish}) {
     auto &set = _byLanguage[QLatin1String(language)];
+    // Qt's own texts (the buttons of the system's file dialog and message boxes) in Chinese,
+    // where the system has them (Debian: qt6-translations-l10n); asked after ours. English
+    // is Qt's source language.
+    if (QLatin1String(language) == QLatin1String(kChinese)) {
+      auto qt = std::make_unique<QTranslator>();
+      if (qt->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        set.push_back(std::move(qt));
+    }
     for (const QString &file : filesOf(QLatin1String(language))) {
       auto translator = std::make_unique<QTranslator>();
       if (translator->load(file))
         set.push_back(std::move(translator));
       else
-        qCWarning(lcUi) << "translation file unreadable:" << file;
+        qCWarning(lcUi) << "翻译文件无法读取:" << file;
     }
   }
   install(QLatin1String(kChinese));

@@ -26,7 +26,7 @@ QLocale AppLocaleProvider::storedLocale(WindowRuntime &runtime) {
     if (auto stored = runtime.service<GlobalPrefs>().getString(QString::fromLatin1(kPreferenceKey)))
       if (auto parsed = parseLocaleCode(*stored)) return *parsed;
   } catch (const std::exception &e) {
-    qCWarning(lcPrefs) << "app_locale unreadable:" << e.what();
+    qCWarning(lcPrefs) << "app_locale 无法读取:" << e.what();
   }
   return app_locale::chinese();
 }

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <climits>
 
+#include "core/models/window_registry.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/system_monitor_provider.h"
 #include "core/providers/websocket_provider.h"
@@ -76,6 +78,9 @@ void DesktopIntegration::attach(QWindow *window, Holders holders, bool primary) 
   if (_accounts) _connections << connect(_accounts, &AccountSource::changed, this, &DesktopIntegration::scheduleTraySync);
   if (_webSocket)
     _connections << connect(_webSocket, &WebSocketProvider::changed, this, &DesktopIntegration::scheduleTraySync);
+  // The menu's texts are said when it is synchronised: again in the new language.
+  if (AppLocaleProvider *locale = _runtime.find<AppLocaleProvider>())
+    _connections << connect(locale, &AppLocaleProvider::localeChanged, this, &DesktopIntegration::scheduleTraySync);
   scheduleTraySync();
 }
 
@@ -186,7 +191,9 @@ TrayState DesktopIntegration::trayState() const {
   // Until the registry is there: this window alone.
   const AppWindowScope &scope = _runtime.scope();
   const bool visible = _window && _window->isVisible() && _window->visibility() != QWindow::Minimized;
-  state.windows = {{scope.windowId, scope.index, QStringLiteral("客服工作台 #%1").arg(scope.index), QString(), visible,
+  WindowRegistryEntry own;
+  own.workspaceIndex = scope.index;
+  state.windows = {{scope.windowId, scope.index, own.workspaceLabel(), QString(), visible,
                     _window && _window->isActive(), 0}};
   return state;
 }

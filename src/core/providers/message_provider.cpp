@@ -335,7 +335,7 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
         try {
           co_await self->notificationService().initialize();
         } catch (const std::exception &e) {
-          qCWarning(lcMessages).noquote() << "desktop toasts could not start:" << exceptionText(e);
+          qCWarning(lcMessages).noquote() << "桌面通知未能启动:" << exceptionText(e);
         }
       }(QPointer<MessageProvider>(this)),
       QStringLiteral("messages.toasts"));
@@ -575,7 +575,7 @@ void MessageProvider::deliver(const RealtimeBinding &binding, const WSMessage &m
     else if (binding.keep)
       (this->*binding.keep)(WSMessage(message));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "realtime handler" << binding.handler << "failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "实时事件处理失败:" << binding.handler << exceptionText(e);
   }
 }
 
@@ -586,7 +586,7 @@ void MessageProvider::deliver(const RealtimeBinding &binding, WSMessage &&messag
   try {
     (this->*binding.keep)(std::move(message));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "realtime handler" << binding.handler << "failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "实时事件处理失败:" << binding.handler << exceptionText(e);
   }
 }
 

@@ -129,7 +129,7 @@ void MessageProvider::refreshNotices() {
           QCoro::Task<void> refresh = self->refreshWithSettings(self->_alerts->settings().value_or(AppSettings()));
           co_await std::move(refresh);
         } catch (const std::exception &e) {
-          qCWarning(lcMessages).noquote() << "notice refresh failed:" << exceptionText(e);
+          qCWarning(lcMessages).noquote() << "刷新通知失败:" << exceptionText(e);
         }
       }(QPointer<MessageProvider>(this)),
       QStringLiteral("messages.refreshNotices"));
@@ -170,7 +170,7 @@ void MessageProvider::openMessageNotification(const QString &accountId, const QS
           QCoro::Task<bool> open = self->openConversationForMessageNotification(accountArg, conversation, message);
           co_await std::move(open);
         } catch (const std::exception &e) {
-          qCWarning(lcMessages).noquote() << "opening the notification's conversation failed:" << exceptionText(e);
+          qCWarning(lcMessages).noquote() << "打开通知对应的会话失败:" << exceptionText(e);
         }
       }(QPointer<MessageProvider>(this), accountId, conversationId, messageId),
       QStringLiteral("messages.openNotification"));

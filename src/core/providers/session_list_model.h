@@ -12,7 +12,9 @@
 struct SessionRow {
   QSharedPointer<const Session> session;
   SessionRow() = default;
-  explicit SessionRow(const Session &s) : session(QSharedPointer<const Session>::create(s)) {}
+  // Not QSharedPointer::create: GCC's -O1 flow analysis takes the pointer that create()
+  // leaves in its temporary for uninitialised ("may be used uninitialized").
+  explicit SessionRow(const Session &s) : session(new Session(s)) {}
   const Session &operator*() const { return *session; }
   const Session *operator->() const { return session.get(); }
   operator const Session &() const { return *session; }  // NOLINT(google-explicit-constructor)

@@ -53,6 +53,10 @@ ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
       _runtime(runtime),
       _clock(runtime.clock()),
       _connectFailures(runtime.clock(), [](const QString &line) { qCWarning(lcDmLine).noquote() << line; }),
+      _connectFailureLog(runtime.clock(),
+                         [this](const QString &reason, const QString &line) {
+                           _connectFailures.report(reason.isEmpty() ? line : reason, line);
+                         }),
       _api(runtime.service<ApiService>()),
       _webSocket(runtime.service<WebSocketService>()) {
   _bindWebSocketListeners();
@@ -569,7 +573,7 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   try {
     const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
     if (!alive(token)) co_return false;
-    _loggedConnectFailure.remove(accountId);
+    _connectFailureLog.cleared(accountId, QStringLiteral("TikTok DM connect 恢复(账号 %1)").arg(accountId));
     // A later connect of this account (a manual retry over an automatic one) says what holds.
     if (_connectSerial.value(accountId) != serial) co_return true;
     // The line reported itself while the request was out: its event is newer than this answer.
@@ -607,12 +611,9 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
     if (!alive(token)) co_return false;
     const QString reason = exceptionText(e);
     // The automatic connect retries every half minute: an account that keeps failing alike is
-    // logged once, then again only when its reason changes (or after a success).
-    const auto said = _loggedConnectFailure.constFind(accountId);
-    if (said == _loggedConnectFailure.cend() || *said != reason) {
-      _loggedConnectFailure.insert(accountId, reason);
-      _connectFailures.report(reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
-    }
+    // logged once, reminded at a slowing pace, and again at once when its reason changes.
+    _connectFailureLog.failed(accountId, reason,
+                              QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
     co_return false;
   }
 }

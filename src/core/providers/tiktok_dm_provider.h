@@ -21,6 +21,7 @@
 #include "core/models/ws_message.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/recurring_failure_log.h"
 #include "core/utils/repeated_log.h"
 #include "core/utils/shared_result.h"
 
@@ -274,7 +275,7 @@ class ZazIzoVIProvider : public QObject {
   WindowRuntime &_runtime;
   Clock &_clock;
   RepeatedLog _connectFailures;  // one refusal for many accounts is logged once per burst
-  QHash<QString, QString> _loggedConnectFailure;  // account id → the connect failure last logged
+  RecurringFailureLog _connectFailureLog;  // per account: first failure, slowing reminders, recovery
   ApiService &_api;
   WebSocketService &_webSocket;
   Liveness _liveness;

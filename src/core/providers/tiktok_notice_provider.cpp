@@ -144,7 +144,7 @@ QCoro::Task<void> TikTokNoticeProvider::loadCache() {
     syncAllBadges();
     emitChanged();
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "TikTok notice cache not loaded:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "TikTok 通知缓存未能读取:" << exceptionText(e);
   }
 }
 
@@ -200,7 +200,7 @@ QCoro::Task<void> TikTokNoticeProvider::writeCache() {
       }
       if (!alive.expired()) ++_cacheWrites;
     } catch (const std::exception &e) {
-      qCWarning(lcMessages).noquote() << "TikTok notice cache not saved:" << exceptionText(e);
+      qCWarning(lcMessages).noquote() << "TikTok 通知缓存未能保存:" << exceptionText(e);
     }
     if (!prefs || !save->next) break;
     snapshot = std::move(*save->next);

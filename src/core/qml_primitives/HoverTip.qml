@@ -3,8 +3,8 @@ import QtQuick
 import Ravovod
 
 // A hover tooltip for the item it fills, in the theme's look: shown after the pointer rests
-// `delayMs` on it. A menu or dialog opening over the window dismisses it until the pointer
-// leaves the item. The popup is only made while the pointer is over the item, so a long
+// `delayMs` on it. A press on the item, or a menu or dialog opening over the window, dismisses
+// it until the pointer leaves the item. The popup is only made while the pointer is over the item, so a long
 // list of cards carries no tooltip objects.
 Item {
     id: tipHost
@@ -26,6 +26,12 @@ Item {
     HoverHandler {
         id: hover
         onHoveredChanged: if (!hovered) tipHost._dismissed = false
+    }
+    // A press on the item (a button that opens a dropdown, a menu) dismisses the tip too, so
+    // that it does not stay over what the press opened. Passive: the item still gets the press.
+    PointHandler {
+        acceptedButtons: Qt.AllButtons
+        onActiveChanged: if (active) tipHost._dismissed = true
     }
 
     // Made while the pointer is over the item (until a menu or dialog opens over the window):

@@ -53,7 +53,7 @@ QCoro::Task<void> DBusToastFacility::initialize(ToastIdentity identity,
   if (_initialized) co_return;
   _initialized = true;
   if (!_bus.isConnected()) {
-    qCWarning(lcUi).noquote() << "desktop toasts are off: no D-Bus session bus (" << _bus.lastError().message()
+    qCWarning(lcUi).noquote() << "桌面通知已关闭：没有 D-Bus 会话总线 (" << _bus.lastError().message()
                               << ")";
     co_return;
   }
@@ -66,7 +66,7 @@ QCoro::Task<void> DBusToastFacility::initialize(ToastIdentity identity,
   const QDBusPendingReply<QStringList> reply = co_await pending;
   if (!self) co_return;
   if (reply.isError()) {
-    qCWarning(lcUi).noquote() << "desktop toasts are off: the session bus has no notification service ("
+    qCWarning(lcUi).noquote() << "桌面通知已关闭：会话总线上没有通知服务 ("
                               << reply.error().message() << ")";
     co_return;
   }
@@ -129,7 +129,7 @@ QCoro::Task<void> DBusToastFacility::showWaiting(ToastContent toast) {
   try {
     co_await show(std::move(toast));
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "desktop toast failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "桌面通知失败:" << exceptionText(e);
   }
 }
 

@@ -21,10 +21,18 @@ class DesktopActionsPort {
   static std::unique_ptr<DesktopActionsPort> createDefault(WindowRuntime &runtime);
 };
 
+// On Linux a web address goes to the desktop's opener (`xdg-open`), whose exit tells whether
+// anything opened it: an opener that is missing or fails (no browser on the machine) is said
+// in an error toast of the window, instead of nothing happening. Elsewhere QDesktopServices.
 class SystemDesktopActions final : public DesktopActionsPort {
  public:
+  explicit SystemDesktopActions(WindowRuntime *runtime = nullptr, QString opener = QStringLiteral("xdg-open"));
   bool openUrl(const QUrl &url) override;
   void copyText(const QString &text) override;
+
+ private:
+  WindowRuntime *_runtime;
+  QString _opener;
 };
 
 // Records what it was asked to do; opens nothing and leaves the clipboard alone.

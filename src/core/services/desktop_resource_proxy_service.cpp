@@ -74,7 +74,7 @@ QCoro::Task<void> DesktopResourceProxyService::initialize() {
   try {
     co_await removeRetiredPreferenceKeys();
   } catch (const std::exception &e) {
-    qCWarning(lcProxy).noquote() << "retired proxy settings not removed:" << exceptionText(e);
+    qCWarning(lcProxy).noquote() << "旧的代理设置未能清除:" << exceptionText(e);
   }
   if (!self) co_return;
   _globalProxyValue.clear();

@@ -107,7 +107,7 @@ QCoro::Task<AppWindowScope> MultiWindowService::prepareWindowScope(QStringList l
   host.markScopePrepared(&_runtime, token.rejected);
   if (token.rejected) {
     // Its preferences are left alone: it shares nothing with the primary window.
-    qCWarning(lcWindow) << "a window opened without a readable launch token is not started:" << scope.windowId;
+    qCWarning(lcWindow) << "窗口的启动令牌无法读取，不启动该窗口:" << scope.windowId;
     co_return scope;
   }
   QPointer<MultiWindowService> self(this);
@@ -127,7 +127,7 @@ QVariant MultiWindowService::handleCall(const QString &method, const QVariantMap
   try {
     return (*it)(args);
   } catch (const std::exception &e) {
-    qCWarning(lcWindow) << "inter-window call failed:" << method << e.what();
+    qCWarning(lcWindow) << "窗口间调用失败:" << method << e.what();
     return {};
   }
 }

@@ -150,7 +150,7 @@ QCoro::Task<void> NotificationService::initializeInternal() {
       if (std::optional<NotificationTapPayload> p = NotificationTapPayload::fromRaw(launch->payload))
         _pendingLaunchPayload = std::move(*p);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "reading the toast launch details failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "读取通知启动信息失败:" << exceptionText(e);
   }
 }
 
@@ -159,7 +159,7 @@ QCoro::Task<NotificationPermissionState> NotificationService::getPermissionState
   try {
     co_await initialize();
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "desktop notifications unavailable:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "桌面通知不可用:" << exceptionText(e);
     co_return NotificationPermissionState::unsupported;
   }
   co_return NotificationPermissionState::granted;
@@ -312,7 +312,7 @@ std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const Q
         takeFinished(finished);
       }
     } catch (const std::exception &e) {
-      qCWarning(lcUi).noquote() << "cancelling toast" << oldest << "failed:" << exceptionText(e);
+      qCWarning(lcUi).noquote() << "撤回桌面通知" << oldest << "failed:" << exceptionText(e);
     }
     if (cancel) return finishCancel(std::move(*cancel), oldest, conversationKey);
     // The entry moves only when the table grows (nothing takes conversations out of it): it
@@ -328,7 +328,7 @@ QCoro::Task<void> NotificationService::finishCancel(QCoro::Task<void> cancel, qu
   try {
     co_await std::move(cancel);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "cancelling toast" << toastId << "failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "撤回桌面通知" << toastId << "failed:" << exceptionText(e);
   }
   if (alive.expired()) co_return;
   if (std::optional<QCoro::Task<void>> rest = closeGroupOverflow(conversationKey)) co_await std::move(*rest);
@@ -382,7 +382,7 @@ void NotificationService::showSummary() {
         takeFinished(*shown);
     }
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "the summary toast failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "汇总通知失败:" << exceptionText(e);
   }
 }
 
@@ -390,7 +390,7 @@ QCoro::Task<void> NotificationService::finishSummary(QCoro::Task<void> shown) {
   try {
     co_await std::move(shown);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "the summary toast failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "汇总通知失败:" << exceptionText(e);
   }
 }
 
@@ -442,7 +442,7 @@ QCoro::Task<void> NotificationService::deliverTap(NotificationTapPayload payload
     QCoro::Task<void> handled = handler(std::move(payload));
     co_await std::move(handled);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "the toast tap handler failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "处理桌面通知点击失败:" << exceptionText(e);
   }
 }
 

@@ -120,12 +120,12 @@ QCoro::Task<SecureResult> SecureStore::run(Op op, QString key, QString value, in
     // Without a keyring every key fails alike, at every start: one line for all of them.
     if (!_saidNoBackend)
       qCWarning(lcPrefs).noquote()
-          << QStringLiteral("secure store: no keyring available (%1); secrets stay in memory this session")
+          << QStringLiteral("安全存储: 没有可用的密钥环(%1)，本次会话的密钥只保存在内存中")
                  .arg(result.error);
     _saidNoBackend = true;
   } else if (!result.reached()) {
     const QString line =
-        QStringLiteral("secure store: %1 %2 %3").arg(key, secureStatusName(result.status), result.error);
+        QStringLiteral("安全存储操作失败: %1 %2 %3").arg(key, secureStatusName(result.status), result.error);
     _failures.report(line, line);
   }
   co_return result;

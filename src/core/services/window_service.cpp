@@ -127,14 +127,14 @@ QCoro::Task<void> WindowService::keepOpenSends() {
   try {
     co_await _openSends.keepForRestart();
   } catch (const std::exception &e) {
-    qCWarning(lcApp).noquote() << "keeping the open sends before closing failed:" << e.what();
+    qCWarning(lcApp).noquote() << "关闭前保存发送中的消息失败:" << e.what();
   }
 }
 
 // The sends still open are kept by the window's close itself (every way a window goes).
 QCoro::Task<void> WindowService::exitConfirmed(bool child) {
   QPointer<WindowService> self(this);
-  qCInfo(lcApp).noquote() << "window closed by the operator";
+  qCInfo(lcApp).noquote() << "窗口已由用户关闭";
   MultiWindowService &windows = _runtime.service<MultiWindowService>();
   if (child) {
     co_await windows.requestNativeClosePassThrough(true);

@@ -71,6 +71,7 @@ struct AppThemeData {
 class AppTheme {
  public:
   static constexpr const char *kFontFamily = "Noto Sans SC";
+  static constexpr const char *kEmojiFontFamily = "Noto Color Emoji";
 
   static AppThemeData lightTheme();
   static AppThemeData darkTheme();

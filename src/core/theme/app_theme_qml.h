@@ -22,6 +22,9 @@ class AppThemeQml : public QObject {
   Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY modeChanged)
   Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  // The colour emoji font: an emoji shown alone (the picker's cells) is drawn from it, so
+  // that none falls back to a monochrome glyph of the text font.
+  Q_PROPERTY(QString emojiFontFamily READ emojiFontFamily CONSTANT)
   Q_PROPERTY(ThemeColorsQml *colors READ colors CONSTANT FINAL)
   Q_PROPERTY(ThemeTextQml *text READ text CONSTANT FINAL)
   Q_PROPERTY(ThemeComponentsQml *components READ components CONSTANT FINAL)
@@ -39,6 +42,7 @@ class AppThemeQml : public QObject {
   void setSystemDark(bool dark);
   bool isDark() const { return _dark; }
   QString fontFamily() const { return QString::fromLatin1(AppTheme::kFontFamily); }
+  QString emojiFontFamily() const { return QString::fromLatin1(AppTheme::kEmojiFontFamily); }
 
   ThemeColorsQml *colors() const { return _colors; }
   ThemeTextQml *text() const { return _text; }

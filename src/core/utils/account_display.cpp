@@ -30,7 +30,15 @@ const Region kRegions[] = {
     {"SG", QT_TRANSLATE_NOOP("AccountDisplay", "新加坡")}, {"MY", QT_TRANSLATE_NOOP("AccountDisplay", "马来西亚")},
     {"TH", QT_TRANSLATE_NOOP("AccountDisplay", "泰国")},   {"VN", QT_TRANSLATE_NOOP("AccountDisplay", "越南")},
     {"PH", QT_TRANSLATE_NOOP("AccountDisplay", "菲律宾")}, {"ID", QT_TRANSLATE_NOOP("AccountDisplay", "印度尼西亚")},
-    {"KR", QT_TRANSLATE_NOOP("AccountDisplay", "韩国")},
+    {"KR", QT_TRANSLATE_NOOP("AccountDisplay", "韩国")},   {"MX", QT_TRANSLATE_NOOP("AccountDisplay", "墨西哥")},
+    {"BR", QT_TRANSLATE_NOOP("AccountDisplay", "巴西")},   {"IN", QT_TRANSLATE_NOOP("AccountDisplay", "印度")},
+    {"RU", QT_TRANSLATE_NOOP("AccountDisplay", "俄罗斯")}, {"AE", QT_TRANSLATE_NOOP("AccountDisplay", "阿联酋")},
+    {"SA", QT_TRANSLATE_NOOP("AccountDisplay", "沙特阿拉伯")}, {"NZ", QT_TRANSLATE_NOOP("AccountDisplay", "新西兰")},
+    {"NL", QT_TRANSLATE_NOOP("AccountDisplay", "荷兰")},   {"TR", QT_TRANSLATE_NOOP("AccountDisplay", "土耳其")},
+    {"PL", QT_TRANSLATE_NOOP("AccountDisplay", "波兰")},   {"PT", QT_TRANSLATE_NOOP("AccountDisplay", "葡萄牙")},
+    {"AR", QT_TRANSLATE_NOOP("AccountDisplay", "阿根廷")}, {"CO", QT_TRANSLATE_NOOP("AccountDisplay", "哥伦比亚")},
+    {"EG", QT_TRANSLATE_NOOP("AccountDisplay", "埃及")},   {"ZA", QT_TRANSLATE_NOOP("AccountDisplay", "南非")},
+    {"KH", QT_TRANSLATE_NOOP("AccountDisplay", "柬埔寨")}, {"HK", QT_TRANSLATE_NOOP("AccountDisplay", "中国香港")},
 };
 
 QString norm(const QString &s) { return s.trimmed().toLower(); }

@@ -6,11 +6,7 @@ RepeatedLog::RepeatedLog(Clock &clock, Writer write, int windowMs, QObject *pare
     : QObject(parent), _clock(clock), _write(std::move(write)), _windowMs(windowMs) {}
 
 QString RepeatedLog::summary(const QString &line, int repeats, int windowMs) {
-  return QStringLiteral("%1 (repeated %2 more time%3 in %4 s)")
-      .arg(line)
-      .arg(repeats)
-      .arg(repeats == 1 ? QString() : QStringLiteral("s"))
-      .arg(windowMs / 1000);
+  return QStringLiteral("%1 (%2 秒内又重复 %3 次)").arg(line).arg(windowMs / 1000).arg(repeats);
 }
 
 void RepeatedLog::report(const QString &key, const QString &line) {

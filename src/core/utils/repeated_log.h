@@ -22,7 +22,7 @@ class RepeatedLog : public QObject {
   RepeatedLog(Clock &clock, Writer write, int windowMs = kDefaultWindowMs, QObject *parent = nullptr);
 
   void report(const QString &key, const QString &line);
-  // "<line> (repeated 42 more times in 60 s)": the closing line of a burst.
+  // "<line> (60 秒内又重复 42 次)": the closing line of a burst.
   static QString summary(const QString &line, int repeats, int windowMs);
 
  private:

@@ -63,3 +63,59 @@ Qt::Edges resizeEdgesAt(const QPoint &point, const QSize &clientSize, bool maxim
 }
 
 }  // namespace window_placement
+
+#include <QStringList>
+
+namespace window_placement {
+
+QString formatKeptPlace(const KeptPlace &place) {
+  const QRect &r = place.normal;
+  QString text = QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  if (place.maximized) text += QStringLiteral(",max");
+  return text;
+}
+
+std::optional<KeptPlace> parseKeptPlace(const QString &text) {
+  const QStringList parts = text.trimmed().split(QLatin1Char(','));
+  if (parts.size() != 4 && parts.size() != 5) return std::nullopt;
+  int values[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    values[i] = parts.at(i).trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+  }
+  if (values[2] <= 0 || values[3] <= 0) return std::nullopt;
+  KeptPlace place;
+  place.normal = QRect(values[0], values[1], values[2], values[3]);
+  if (parts.size() == 5) {
+    if (parts.at(4).trimmed() != QLatin1String("max")) return std::nullopt;
+    place.maximized = true;
+  }
+  return place;
+}
+
+std::optional<QRect> restoredGeometry(const QRect &kept, const QList<QRect> &areas, const QSize &minimum) {
+  if (!kept.isValid()) return std::nullopt;
+  const QRect strip(kept.x(), kept.y(), kept.width(), std::min(kTitleStrip, kept.height()));
+  const QRect *best = nullptr;
+  qint64 bestOverlap = 0;
+  for (const QRect &area : areas) {
+    if (!area.isValid() || !area.intersects(strip)) continue;
+    const QRect common = area.intersected(kept);
+    const qint64 overlap = qint64(common.width()) * common.height();
+    if (!best || overlap > bestOverlap) {
+      best = &area;
+      bestOverlap = overlap;
+    }
+  }
+  if (!best) return std::nullopt;
+  const QRect &area = *best;
+  const int w = std::max(minimum.width(), std::min(kept.width(), area.width()));
+  const int h = std::max(minimum.height(), std::min(kept.height(), area.height()));
+  // Inside the area where it fits; a window larger than the area keeps its top-left corner in it.
+  const int x = std::max(area.x(), std::min(kept.x(), area.x() + area.width() - w));
+  const int y = std::max(area.y(), std::min(kept.y(), area.y() + area.height() - h));
+  return QRect(x, y, w, h);
+}
+
+}  // namespace window_placement

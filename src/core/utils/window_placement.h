@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <optional>
 
 namespace window_placement {
 
@@ -36,5 +39,26 @@ QSize fitInitialSize(const QPoint &origin, const QSize &size, const QRect &workA
 // meet; none inside, and none at all while the window is maximised or minimised.
 Qt::Edges resizeEdgesAt(const QPoint &point, const QSize &clientSize, bool maximizedOrMinimized);
 inline constexpr int kResizeBorder = 8;
+
+}  // namespace window_placement
+
+namespace window_placement {
+
+// A window's kept place, as stored: "x,y,width,height" of its normal (not maximised)
+// geometry in logical pixels, then ",max" when it was maximised.
+struct KeptPlace {
+  QRect normal;
+  bool maximized = false;
+};
+QString formatKeptPlace(const KeptPlace &place);
+// None for anything but four integers (a positive width and height) and an optional "max".
+std::optional<KeptPlace> parseKeptPlace(const QString &text);
+
+// Where a kept geometry goes on the screens there are now (their free `areas`): in the area
+// that holds most of it, moved just enough that it lies inside the area and at most as large
+// as the area, but never below `minimum`; none when no area overlaps its top strip (the
+// title bar, 40 px), so that a window kept on a screen that is gone starts centred instead.
+std::optional<QRect> restoredGeometry(const QRect &kept, const QList<QRect> &areas, const QSize &minimum);
+inline constexpr int kTitleStrip = 40;
 
 }  // namespace window_placement

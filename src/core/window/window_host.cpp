@@ -187,7 +187,7 @@ void WindowHost::post(const QString &targetId, const QString &method, const QVar
 }
 
 void WindowHost::exitProcess(int code) {
-  qCInfo(lcWindow) << "process exit" << code;
+  qCInfo(lcWindow) << "进程退出" << code;
   if (_processExit) {
     _processExit(code);
     return;

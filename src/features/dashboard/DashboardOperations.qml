@@ -122,7 +122,7 @@ Item {
                             objectName: "regionName"
                             width: region.share * 4 - 8
                             anchors.verticalCenter: parent.verticalCenter
-                            text: region.name
+                            text: AccountViewHelpers.areaLabel(region.name, Qt.uiLanguage)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 13

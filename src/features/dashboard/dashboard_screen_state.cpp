@@ -56,6 +56,12 @@ void DashboardScreenState::attach(WindowRuntime &rt, bool loadNow) {
   if (loadNow) runDetached(loadData(false), QStringLiteral("DashboardScreenState.loadData"));
 }
 
+qint64 DashboardScreenState::pendingWorkload() const {
+  if (_focus == rules::FocusFilter::All && _accounts)
+    return _accounts->totalUnreadCount() + _accounts->totalNotificationCount();
+  return _summary.pendingWorkload;
+}
+
 bool DashboardScreenState::showPlaceholder() const {
   return _accounts && _accounts->isLoading() && _accounts->displayAccounts().isEmpty();
 }

@@ -68,7 +68,9 @@ class DashboardScreenState : public QObject, public QQmlParserStatus {
   int allAccounts() const { return _allAccounts; }
   int totalAccounts() const { return _summary.totalAccounts; }
   int onlineAccounts() const { return _summary.onlineAccounts; }
-  qint64 pendingWorkload() const { return _summary.pendingWorkload; }
+  // Every account in focus: the account store's totals, the figure the status bar shows
+  // (one source for one figure); a narrower focus sums its accounts.
+  qint64 pendingWorkload() const;
   int offlineAccounts() const { return _summary.offlineAccounts; }
   int expiredAccounts() const { return _summary.expiredAccounts; }
   int riskAccounts() const { return _summary.riskAccounts; }

@@ -38,6 +38,7 @@ Item {
         screenState.setAvailableWidth(width);
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
         else if (_preview === "home-view-settings") screenState.navigateTo("settings");
+        else if (_preview === "home-view-sessions") home.openSessionList();
         else if (_preview.startsWith("home-panel-")) screenState.switchRightPanel(_preview.substring(11));
     }
     readonly property string connectivityState: connectivity && connectivity.state !== undefined ? connectivity.state : "online"

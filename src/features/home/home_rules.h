@@ -24,6 +24,13 @@ inline constexpr int kCentralComfort = 760;
 // comfortable central view): 1,168 px.
 inline constexpr int kSidebarFoldBelow = kRailWidth + kSidebarExpanded + kStripWidth + kCentralComfort;
 
+// The narrowest window the home screen lays out without squeezing the chat: the rail, the
+// folded sidebar (it folds itself below kSidebarFoldBelow), the function strip, the narrowest
+// right panel and the central view's minimum side by side (872 px). The height holds the
+// title bar, the status bar and a chat with its header, a few message rows and the composer.
+inline constexpr int kWindowMinimumWidth = kRailWidth + kSidebarCollapsed + kStripWidth + kPanelMin + kCentralMinimum;
+inline constexpr int kWindowMinimumHeight = 600;
+
 // The sidebar column's width at animation value v (0 expanded, 1 collapsed): 280 − 216·v.
 double sidebarWidth(double v);
 // The collapse handle's left edge: it straddles the sidebar's right edge (16 px over it).

@@ -75,6 +75,9 @@ Item {
         padding: 0
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutsideParent
         onClosed: st.closeDropdown()
+        // Open, it covers the window as a menu does (tips step aside).
+        onOpenedChanged: OverlayTracker.setOpen(dropdown, opened)
+        Component.onDestruction: OverlayTracker.setOpen(dropdown, false)
         background: Rectangle {
             radius: 18
             color: AppTheme.colors.surfaceContainerHigh

@@ -64,7 +64,10 @@ Rectangle {
             }
         }
     }
-    TapHandler { onTapped: button.clicked() }
+    TapHandler {
+        onTapped: button.clicked()
+        onPressedChanged: if (pressed) NoticeTip.press(button)
+    }
     HoverHandler {
         id: hover
         cursorShape: Qt.PointingHandCursor

@@ -35,6 +35,13 @@ QtObject {
                                                      delay: hub.delayMs, visible: true });
         hub._owner = button;
     }
+    // `button` was pressed: its tip goes until the pointer leaves it (the press opens a
+    // dropdown or a menu, which the tip would stand over).
+    function press(button: Item) {
+        if (hub._owner !== button) return;
+        hub._dismissed = button;
+        hub._close();
+    }
     // The pointer left `button`.
     function leave(button: Item) {
         if (hub._dismissed === button) hub._dismissed = null;

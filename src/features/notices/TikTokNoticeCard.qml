@@ -157,74 +157,87 @@ Rectangle {
             font.family: AppTheme.fontFamily
             font.pixelSize: 12
         }
-        Flow {
+        // The type pill and the actions a notice allows on the left (wrapping when they are
+        // many); "详情" and the trash always on the first line at the right, on every card.
+        Item {
+            objectName: "noticeCardActions"
             width: parent.width
-            spacing: 5
-            // The type pill: its icon 7 px in, the label 4 px after it, placed by hand (a
-            // row positioner in every card cost a layout pass of its own).
-            Rectangle {
-                height: 24
-                width: pillLabel.x + pillLabel.implicitWidth + 7
-                radius: 12
-                color: AppTheme.withAlpha(card.tone, 0.13)
-                NoticeGlyph { x: 7; name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    id: pillLabel
-                    x: 23
-                    text: card.typeLabel
-                    textFormat: Text.PlainText
-                    color: card.tone
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 10
-                    font.weight: Font.Bold
-                    anchors.verticalCenter: parent.verticalCenter
+            height: Math.max(actionFlow.height, fixedActions.height)
+            Flow {
+                id: actionFlow
+                width: parent.width - fixedActions.width - 5
+                spacing: 5
+                // The type pill: its icon 7 px in, the label 4 px after it, placed by hand (a
+                // row positioner in every card cost a layout pass of its own).
+                Rectangle {
+                    height: 24
+                    width: pillLabel.x + pillLabel.implicitWidth + 7
+                    radius: 12
+                    color: AppTheme.withAlpha(card.tone, 0.13)
+                    NoticeGlyph { x: 7; name: card.typeIcon; size: 12; color: card.tone; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        id: pillLabel
+                        x: 23
+                        text: card.typeLabel
+                        textFormat: Text.PlainText
+                        color: card.tone
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Bold
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                // The actions a notice allows are made only on the cards that show them (most
+                // cards show one or two of them).
+                BoundLoader {
+                    visible: card.canStart
+                    active: visible
+                    sourceComponent: NoticeButton {
+                        objectName: "noticeCardStart"
+                        icon: "person_add"; label: qsTr("发起私信"); tone: card.tone; look: "tonal"
+                        onClicked: card.panelState.startCard(card.noticeKey)
+                    }
+                }
+                BoundLoader {
+                    visible: card.canReply
+                    active: visible
+                    sourceComponent: NoticeButton {
+                        objectName: "noticeCardReply"
+                        icon: "chat"; label: qsTr("私信", "card reply"); tone: AppTheme.colors.primary; look: "tonal"
+                        onClicked: card.panelState.replyCard(card.noticeKey)
+                    }
+                }
+                BoundLoader {
+                    visible: card.canOpen
+                    active: visible
+                    sourceComponent: NoticeButton {
+                        objectName: "noticeCardOpen"
+                        icon: "open_in_new"; label: qsTr("打开"); tone: AppTheme.colors.onSurfaceVariant
+                        onClicked: card.panelState.openCard(card.noticeKey)
+                    }
+                }
+                BoundLoader {
+                    visible: !card.canStart && !card.canReply && !card.canOpen && card.reason.length > 0
+                    active: visible
+                    sourceComponent: NoticeButton {
+                        objectName: "noticeCardReason"
+                        icon: "info"; iconOnly: true; label: card.reason; tone: AppTheme.colors.onSurfaceVariant
+                    }
                 }
             }
-            // The actions a notice allows are made only on the cards that show them (most
-            // cards show one or two of them).
-            BoundLoader {
-                visible: card.canStart
-                active: visible
-                sourceComponent: NoticeButton {
-                    objectName: "noticeCardStart"
-                    icon: "person_add"; label: qsTr("发起私信"); tone: card.tone; look: "tonal"
-                    onClicked: card.panelState.startCard(card.noticeKey)
+            Row {
+                id: fixedActions
+                anchors.right: parent.right
+                spacing: 5
+                NoticeButton {
+                    objectName: "noticeCardDetails"
+                    icon: "expand_more"; label: qsTr("详情"); tone: AppTheme.colors.onSurfaceVariant
+                    onClicked: card.panelState.openDetails(card.noticeKey)
                 }
-            }
-            BoundLoader {
-                visible: card.canReply
-                active: visible
-                sourceComponent: NoticeButton {
-                    objectName: "noticeCardReply"
-                    icon: "chat"; label: qsTr("私信", "card reply"); tone: AppTheme.colors.primary; look: "tonal"
-                    onClicked: card.panelState.replyCard(card.noticeKey)
-                }
-            }
-            BoundLoader {
-                visible: card.canOpen
-                active: visible
-                sourceComponent: NoticeButton {
-                    objectName: "noticeCardOpen"
-                    icon: "open_in_new"; label: qsTr("打开"); tone: AppTheme.colors.onSurfaceVariant
-                    onClicked: card.panelState.openCard(card.noticeKey)
-                }
-            }
-            NoticeButton {
-                objectName: "noticeCardDetails"
-                icon: "expand_more"; label: qsTr("详情"); tone: AppTheme.colors.onSurfaceVariant
-                onClicked: card.panelState.openDetails(card.noticeKey)
-            }
-            NoticeButton {
-                objectName: "noticeCardDelete"
-                icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
-                onClicked: card.panelState.deleteCard(card.noticeKey)
-            }
-            BoundLoader {
-                visible: !card.canStart && !card.canReply && !card.canOpen && card.reason.length > 0
-                active: visible
-                sourceComponent: NoticeButton {
-                    objectName: "noticeCardReason"
-                    icon: "info"; iconOnly: true; label: card.reason; tone: AppTheme.colors.onSurfaceVariant
+                NoticeButton {
+                    objectName: "noticeCardDelete"
+                    icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
+                    onClicked: card.panelState.deleteCard(card.noticeKey)
                 }
             }
         }

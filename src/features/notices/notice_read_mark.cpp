@@ -14,7 +14,7 @@ QCoro::Task<void> markReadQuietly(QPointer<TikTokNoticeProvider> store, QString 
     auto write = store->markRead(id, account);
     co_await std::move(write);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "TikTok notice read mark failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "标记 TikTok 通知已读失败:" << exceptionText(e);
   }
 }
 

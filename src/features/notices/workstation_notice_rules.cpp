@@ -49,6 +49,20 @@ QString sectionLabel(NotificationCenterSectionType section) {
   return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "TikTok 通知"));
 }
 
+namespace {
+
+// The section as the backend names it.
+const char *sectionKey(NotificationCenterSectionType section) {
+  switch (section) {
+    case NotificationCenterSectionType::system: return "system";
+    case NotificationCenterSectionType::supervisor: return "supervisor";
+    case NotificationCenterSectionType::tiktok: break;
+  }
+  return "tiktok";
+}
+
+}  // namespace
+
 QString shortSectionLabel(NotificationCenterSectionType section) {
   switch (section) {
     case NotificationCenterSectionType::system: return notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "系统"));
@@ -139,10 +153,16 @@ QString displayContent(const WorkstationNotificationItem &item) {
 
 QString metaText(const WorkstationNotificationItem &item) {
   const QString label = shortSectionLabel(item.section);
+  // A sender or source that only names the section again ("Supervisor · Supervisor", a
+  // backend's "supervisor" under "主管") adds nothing: the label alone.
+  auto repeats = [&](const QString &name) {
+    return name.compare(label, Qt::CaseInsensitive) == 0 ||
+           name.compare(QString::fromLatin1(sectionKey(item.section)), Qt::CaseInsensitive) == 0;
+  };
   const QString sender = item.senderName.trimmed();
-  if (!sender.isEmpty()) return label + QStringLiteral(" · ") + sender;
+  if (!sender.isEmpty() && !repeats(sender)) return label + QStringLiteral(" · ") + sender;
   const QString source = item.source.trimmed();
-  if (!source.isEmpty()) return label + QStringLiteral(" · ") + source;
+  if (!source.isEmpty() && !repeats(source)) return label + QStringLiteral(" · ") + source;
   return label;
 }
 

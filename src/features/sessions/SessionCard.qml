@@ -28,6 +28,19 @@ Rectangle {
     signal longPressed()
     signal togglePin()
 
+    // The status and type in the window's language (the session record keeps one form).
+    function statusText(value: string): string {
+        switch (value) {
+        case "on": return qsTr("在线")
+        case "off": return qsTr("离线")
+        case "expired": return qsTr("已过期")
+        case "arrears": return qsTr("欠费")
+        case "ban": return qsTr("已封禁")
+        default: return qsTr("未知")
+        }
+    }
+    readonly property string typeText: typeKey === "business" ? qsTr("企业账号") : qsTr("普通账号")
+
     readonly property color toneColor: statusTone === "success" ? "#4CAF50"
                                       : statusTone === "warning" ? "#FF9800"
                                       : statusTone === "error" ? "#F44336" : "#2196F3"
@@ -147,7 +160,7 @@ Rectangle {
                 BoundLoader {
                     active: cardHover.hovered
                     anchors.fill: parent
-                    sourceComponent: HoverTip { text: card.typeLabel }
+                    sourceComponent: HoverTip { text: card.typeText }
                 }
             }
             OverviewGlyph {
@@ -171,7 +184,7 @@ Rectangle {
             SessionChip {
                 objectName: "areaChip"
                 visible: card.areaName !== ""
-                text: card.areaName
+                text: AccountViewHelpers.areaLabel(card.areaName, Qt.uiLanguage)
                 tint: card.status === "on" ? "#4CAF50" : "#9E9E9E"
             }
             SessionChip {
@@ -183,7 +196,7 @@ Rectangle {
             }
             SessionChip {
                 objectName: "statusChip"
-                text: card.statusLabel
+                text: card.statusText(card.status)
                 tint: card.toneColor
             }
         }

@@ -208,15 +208,17 @@ Item {
                 width: parent.width
                 height: 56
                 spacing: 12
+                // The display items it resets are the appearance tab's: shown with that tab only.
                 SettingsFooterButton {
                     objectName: "settingsResetDisplay"
+                    visible: vm.currentTab === 0
                     width: (parent.width - 12) / 2
                     text: qsTr("恢复默认显示项")
                     onClicked: vm.resetDisplay()
                 }
                 SettingsFooterButton {
                     objectName: "settingsDone"
-                    width: (parent.width - 12) / 2
+                    width: vm.currentTab === 0 ? (parent.width - 12) / 2 : parent.width
                     filled: true
                     text: qsTr("完成")
                     onClicked: sheet.close()

@@ -325,7 +325,7 @@ QCoro::Task<void> SettingsSheetModel::syncPermission(bool toast) {
     QCoro::Task<NotificationPermissionState> asked = runtime->service<NotificationService>().getPermissionState();
     answer = co_await std::move(asked);
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "notification permission check failed:" << exceptionText(e);
+    qCWarning(lcUi).noquote() << "检查通知权限失败:" << exceptionText(e);
   }
   if (!self || !runtime || !self->notificationsTabStillShown(shownAs)) co_return;
   self->_checking = false;

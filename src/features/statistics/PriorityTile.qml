@@ -143,7 +143,7 @@ Rectangle {
             MetricCard {
                 objectName: "metricRegion"
                 label: qsTr("地区")
-                value: tile.areaName !== "" ? tile.areaName : qsTr("未分配")
+                value: tile.areaName !== "" ? AccountViewHelpers.areaLabel(tile.areaName, Qt.uiLanguage) : qsTr("未分配")
                 caption: qsTr("当前归属地区")
             }
         }

@@ -80,7 +80,7 @@ Item {
                 delegate: ProgressRow {
                     required property var model
                     width: details.width
-                    label: model.label
+                    label: AccountViewHelpers.areaLabel(model.label, Qt.uiLanguage)
                     fraction: model.fraction
                     valueText: model.value + " · " + model.percentText
                     tone: AppTheme.colors.primary

@@ -90,7 +90,7 @@ QCoro::Task<void> ConversationStore::persistUserProfileCache() {
     const bool written = co_await prefs.setString(kProfileCacheKey, QString::fromUtf8(json::serialize(list)));
     if (!written && owner) _savedProfiles.reset();  // not stored: the next save writes again
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "saving the peer-profile cache failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "保存客户资料缓存失败:" << exceptionText(e);
     if (owner) _savedProfiles.reset();  // the next save writes again
   }
 }
@@ -100,13 +100,13 @@ void ConversationStore::loadPersistedUserProfileCache() {
   try {
     text = _facade.prefs().getString(kProfileCacheKey);
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "reading the peer-profile cache failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "读取客户资料缓存失败:" << exceptionText(e);
     return;
   }
   if (!text || text->trimmed().isEmpty()) return;
   const auto parsed = json::tryParse(text->toUtf8());
   if (!parsed) {
-    qCWarning(lcMessages).noquote() << "the stored peer-profile cache is not JSON";
+    qCWarning(lcMessages).noquote() << "已保存的客户资料缓存不是 JSON";
     return;
   }
   const json::array *list = parsed->if_array();
@@ -192,7 +192,7 @@ QCoro::Task<void> ConversationStore::runProfileFetch(QString accountId, QString 
       outcome = merged;
     }
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "profile of" << uid << "not fetched:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "客户资料未能获取:" << uid << exceptionText(e);
     if (owner && !_state.disposed) {
       const qint64 now = _facade.clock().nowMs();
       _state.profileFetchedAtMs.remove(key);
@@ -693,7 +693,7 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshCo
   } catch (const UserProfileDeactivatedException &) {
     deactivated = true;
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "profile of" << peer << "not refreshed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "客户资料未能刷新:" << peer << exceptionText(e);
   }
   if (!alive(owner)) co_return std::nullopt;
   if (deactivated) {

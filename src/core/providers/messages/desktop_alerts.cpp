@@ -722,7 +722,7 @@ QStringList DesktopAlerts::shownOfflineAlerts() const {
   try {
     return _facade.prefs().getStringList(kShownOfflineAlertsKey).value_or(QStringList());
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "reading the alerts raised before failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "读取已提醒记录失败:" << exceptionText(e);
     return {};
   }
 }
@@ -735,7 +735,7 @@ void DesktopAlerts::rememberOfflineAlerts(QStringList shown) {
     }(QPointer<ScopedPrefs>(&_facade.prefs()), std::move(shown)),
                 QStringLiteral("alerts.recovery.remember"));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "remembering the alerts raised failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "保存已提醒记录失败:" << exceptionText(e);
   }
 }
 

@@ -265,7 +265,7 @@ void LiveChat::flushRealtimeChatEvents() {
   try {
     flushPendingRealtimeConversationSnapshotRefreshes();
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "rebuilding the lists after a realtime batch failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "实时消息批处理后重建列表失败:" << exceptionText(e);
   }
   if (live.chatEventBatchNeedsNotify && !_state.disposed) {
     live.chatEventBatchNeedsNotify = false;

@@ -54,7 +54,14 @@ QCoro::Task<void> LiveChat::sendShareVideoMessage(QString accountId, QString con
   const QString conversation = conversationId.trimmed();
   const QString link = videoLink.trimmed();
   if (account.isEmpty() || conversation.isEmpty() || link.isEmpty() || gone()) co_return;
-  const Message row = optimisticRow(account, QStringLiteral("[视频]"), MessageType::video);
+  // The row holds the link it shares, so its card opens the video before the backend's copy
+  // of the row arrives (without it the card said "Video" and did nothing).
+  MessageMedia media;
+  media.type = QStringLiteral("video");
+  media.webUrl = link;
+  MessageChanges changes;
+  changes.media = media;
+  const Message row = optimisticRow(account, QStringLiteral("[视频]"), MessageType::video).copyWith(changes);
   co_await sendMedia(account, conversation, row, QStringLiteral("share_video"), std::nullopt, std::nullopt, link);
 }
 

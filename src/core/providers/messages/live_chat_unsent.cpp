@@ -103,7 +103,7 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart(QString signedInOperator) 
     }
     if (prefs) co_await prefs->setString(kUnsentKey, QString::fromUtf8(json::serialize(entries)));
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "keeping the unsent messages failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "保存未发出的消息失败:" << exceptionText(e);
   }
 }
 
@@ -145,7 +145,7 @@ void LiveChat::loadUnsentSends() {
       _state.unsentSendsByAccount[account].append({conversation, Message(std::move(f))});
     }
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "reading the unsent messages failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "读取未发出的消息失败:" << exceptionText(e);
   }
   // Taken: the next exit stores what is still unsent then.
   runDetached(forgetStored(QPointer<ScopedPrefs>(&prefs)), QStringLiteral("messages.unsent"));

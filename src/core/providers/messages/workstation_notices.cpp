@@ -56,7 +56,7 @@ QCoro::Task<void> WorkstationNotices::fetchInternal(AppSettings settings, std::s
       if (owner && !_state.disposed && revision == _state.authRevision) {
         // The lists and counts stay as they were: a failed fetch blanks nothing.
         _error = exceptionText(e);
-        qCWarning(lcMessages).noquote() << "workstation notice fetch failed:" << _error;
+        qCWarning(lcMessages).noquote() << "获取工作台通知失败:" << _error;
       }
     }
     if (loaded && owner && !_state.disposed && revision == _state.authRevision) {
@@ -406,7 +406,7 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
       }
     } catch (const std::exception &e) {
       failed = true;
-      qCWarning(lcMessages).noquote() << "marking" << key << "read failed:" << exceptionText(e);
+      qCWarning(lcMessages).noquote() << "标记通知" << key << "已读失败:" << exceptionText(e);
     }
   }
   if (!owner || _state.disposed) co_return;
@@ -449,7 +449,7 @@ QCoro::Task<void> WorkstationNotices::markInternalNotificationsRead(std::optiona
     }
   } catch (const std::exception &e) {
     failed = true;
-    qCWarning(lcMessages).noquote() << "marking notices read failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "标记通知已读失败:" << exceptionText(e);
   }
   if (!owner || _state.disposed) co_return;
   if (!section || *section == Section::system)
@@ -481,7 +481,7 @@ QCoro::Task<void> WorkstationNotices::markAllRead() {
     co_await _facade.api().markAllCSWorkstationNotificationsRead();
   } catch (const std::exception &e) {
     failed = true;
-    qCWarning(lcMessages).noquote() << "marking every notice read failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "全部标记已读失败:" << exceptionText(e);
   }
   if (!owner || _state.disposed) co_return;
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
@@ -537,7 +537,7 @@ QCoro::Task<void> WorkstationNotices::persistDelete(QString id) {
   try {
     co_await _facade.api().deleteCSWorkstationNotification(id);
   } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "deleting notice" << id << "failed:" << exceptionText(e);
+    qCWarning(lcMessages).noquote() << "删除通知" << id << "失败:" << exceptionText(e);
     if (owner && !_state.disposed) _links.enqueueWrite(PendingWriteTask::deleteWorkstationNotification(id, nowMs()));
   }
 }

@@ -198,7 +198,7 @@ bool AccountCardPresenter::openTiktokProfile() {
   try {
     opened = rt->service<DesktopActionsPort>().openUrl(url);
   } catch (const std::exception &e) {
-    qCWarning(lcUi) << "open TikTok profile failed:" << e.what();
+    qCWarning(lcUi) << "打开 TikTok 主页失败:" << e.what();
     opened = false;
   }
   if (!opened) ToastHelper::of(*rt).error(tr("打开失败，请手动访问：%1").arg(url.toString()), 3000);

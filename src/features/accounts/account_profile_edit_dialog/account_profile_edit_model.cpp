@@ -201,7 +201,7 @@ QCoro::Task<void> AccountProfileEditModel::save(QString avatarPath, json::array 
   _progress = nullptr;
   emit savingChanged();
   if (!failure.isEmpty()) {
-    qCWarning(lcAccounts) << "account profile save failed for account" << accountId;
+    qCWarning(lcAccounts) << "保存账号资料失败，账号" << accountId;
     ToastHelper::of(*rt).error(tr("编辑账号信息失败: %1").arg(displayText(failure)));
     co_return;
   }

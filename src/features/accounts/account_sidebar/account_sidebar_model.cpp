@@ -45,7 +45,7 @@ void AccountSidebarModel::attach() {
   if (_attached) return;
   WindowRuntime *rt = runtime();
   if (!rt) {
-    qCWarning(lcAccounts) << "account sidebar without a window runtime";
+    qCWarning(lcAccounts) << "账号侧栏没有所属窗口";
     return;
   }
   _attached = true;

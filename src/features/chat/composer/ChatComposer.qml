@@ -54,12 +54,14 @@ MessageInput {
     Dialogs.FileDialog {
         id: imagePicker
         title: qsTr("选择图片")
+        currentFolder: composer.ws ? composer.ws.pickerStartFolder() : ""
         nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"]
         onAccepted: if (composer.ws) composer.ws.sendImageFile(String(selectedFile))
     }
     Dialogs.FileDialog {
         id: audioPicker
         title: qsTr("选择语音文件")
+        currentFolder: composer.ws ? composer.ws.pickerStartFolder() : ""
         nameFilters: [qsTr("音频") + " (*.mp3 *.m4a *.aac *.wav *.ogg *.opus *.amr *.flac)"]
         onAccepted: if (composer.ws) composer.ws.sendAudioFile(String(selectedFile))
     }

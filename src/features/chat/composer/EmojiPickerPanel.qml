@@ -204,8 +204,11 @@ Rectangle {
                 border.width: 1
                 border.color: panel.tone.accent
                 Text {
+                    objectName: "emojiPickerGlyph"
                     anchors.centerIn: parent
                     text: cell.modelData
+                    textFormat: Text.PlainText
+                    font.family: AppTheme.emojiFontFamily
                     font.pixelSize: 20
                 }
             }

@@ -596,22 +596,24 @@ Item {
         }
     }
 
-    // The lightning button's sheet: extended sending is not there yet.
+    // The lightning button's sheet: extended sending is not there yet. Centred in the window
+    // (a sheet against the window's lower edge lost its end below the visible frame), and
+    // focused, so that Esc reaches it.
     Basic.Popup {
         id: extendedSheet
         objectName: "composerExtendedSheet"
         parent: input.overlayItem
         modal: true
-        width: Math.min(480, parent ? parent.width : 480)
+        focus: true
+        width: Math.min(480, parent ? parent.width - 32 : 480)
         x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height : 0
+        y: parent ? Math.max(0, (parent.height - height) / 2) : 0
         padding: 24
         topPadding: 14
         closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
         background: Rectangle {
             color: AppTheme.colors.surface
             radius: 24
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 24; color: parent.color }
         }
         contentItem: Column {
             spacing: 14

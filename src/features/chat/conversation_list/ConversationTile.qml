@@ -190,7 +190,7 @@ Item {
                     width: parent.width
                     isPicture: presenter.previewIsPicture
                     pictureUrl: presenter.previewPictureUrl
-                    text: presenter.previewIsPicture ? tile._pictureText : presenter.previewText !== "" ? presenter.previewText : tile._noMessageText
+                    text: presenter.previewIsPicture ? tile._pictureText : presenter.previewText !== "" ? ConversationTexts.shownPreview(presenter.previewText, Qt.uiLanguage) : tile._noMessageText
                     thumbSize: 28
                 }
                 BoundLoader {

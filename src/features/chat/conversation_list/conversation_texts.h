@@ -18,6 +18,9 @@ class ConversationTexts : public QObject {
   Q_INVOKABLE QString unreadBadgeText(qint64 count) const;
   Q_INVOKABLE QString unreadTotalText(qint64 total) const;
   // `language` is not read: QML passes Qt.uiLanguage so that its binding follows a switch.
+  // A conversation's preview line: a stored placeholder ("[视频]") in the UI language, any
+  // other text as it is. `language` as above.
+  Q_INVOKABLE QString shownPreview(const QString &preview, const QString &language = QString()) const;
   Q_INVOKABLE QString emptyStateHint(const QString &accountId, const QString &status,
                                      const QString &language = QString()) const;
 };

@@ -175,7 +175,11 @@ Preview buildLatestMessagePreview(const std::optional<Message> &message, const Q
   }
 
   QString picture;
-  if (backendUrl.isEmpty()) {
+  if (pictureKind && out.text.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive)) {
+    // The operator's own picture, held as sent: it stays the preview after the backend stored
+    // the row (its copy would load the same picture again, later).
+    picture = out.text;
+  } else if (backendUrl.isEmpty()) {
     picture = !mediaUrl.isEmpty() ? mediaUrl : extractPreviewImageUrl(out.text, media);
   } else {
     const QString lower = mediaUrl.toLower();

@@ -156,7 +156,7 @@ bool ConversationUserProfileCardPresenter::openTikTokProfile() {
     try {
       opened = rt->service<DesktopActionsPort>().openUrl(url);
     } catch (const std::exception &e) {
-      qCWarning(lcUi) << "open TikTok profile failed:" << e.what();
+      qCWarning(lcUi) << "打开 TikTok 主页失败:" << e.what();
     }
   }
   if (!opened) {

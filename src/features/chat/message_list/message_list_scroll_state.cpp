@@ -160,15 +160,18 @@ bool MessageListScrollState::shouldKeepPinned(const QString &conv) const {
 void MessageListScrollState::reportLayout(double maxExtent) {
   const QString conv = _conversationId;
   if (conv.isEmpty()) return;
-  const std::optional<double> previous = _lastExtentConversationId == conv ? _lastMaxExtent : std::optional<double>();
+  // A flag and a value rather than an optional copy: GCC's -O1 flow analysis takes the copy's
+  // value for uninitialised where the flag is false.
+  const bool hasPrevious = _lastExtentConversationId == conv && _lastMaxExtent.has_value();
+  const double previousExtent = hasPrevious ? *_lastMaxExtent : 0.0;
   const bool initialPhase = _lockConversationId == conv || _settleConversationId == conv;
   // Row heights are estimated until rows are made, so the extent may shrink as well as grow:
   // either way a list that follows the end is put back there. Changes too small to count
   // add up: the extent is compared with the last one that counted, so a list that follows
   // does not creep away from its end a fraction of a pixel at a time.
-  const bool grown = previous && std::abs(maxExtent - *previous) > 0.5;
+  const bool grown = hasPrevious && std::abs(maxExtent - previousExtent) > 0.5;
   _lastExtentConversationId = conv;
-  if (!previous || grown) _lastMaxExtent = maxExtent;
+  if (!hasPrevious || grown) _lastMaxExtent = maxExtent;
   if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
   _layoutPinScheduled = true;
   scrollToBottom(conv, _settleConversationId == conv);

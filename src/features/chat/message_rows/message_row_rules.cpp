@@ -309,18 +309,24 @@ QString sanitizeSystemTemplate(const QString &text) {
   return t.trimmed();
 }
 
-QString systemLabelForType(MessageType type) {
+namespace {
+
+const char *systemLabelSource(MessageType type) {
   switch (type) {
-    case MessageType::recalled: return Text::tr("消息已撤回");
-    case MessageType::hidden: return Text::tr("消息不可见");
-    case MessageType::warning: return Text::tr("风险提醒");
-    case MessageType::error: return Text::tr("异常提示");
-    case MessageType::success: return Text::tr("状态更新");
+    case MessageType::recalled: return QT_TRANSLATE_NOOP("MessageRow", "消息已撤回");
+    case MessageType::hidden: return QT_TRANSLATE_NOOP("MessageRow", "消息不可见");
+    case MessageType::warning: return QT_TRANSLATE_NOOP("MessageRow", "风险提醒");
+    case MessageType::error: return QT_TRANSLATE_NOOP("MessageRow", "异常提示");
+    case MessageType::success: return QT_TRANSLATE_NOOP("MessageRow", "状态更新");
     case MessageType::ping:
-    case MessageType::pong: return Text::tr("连接状态");
-    default: return Text::tr("系统消息");
+    case MessageType::pong: return QT_TRANSLATE_NOOP("MessageRow", "连接状态");
+    default: return QT_TRANSLATE_NOOP("MessageRow", "系统消息");
   }
 }
+
+}  // namespace
+
+QString systemLabelForType(MessageType type) { return Text::tr(systemLabelSource(type)); }
 
 SystemContent parseSystemContent(const QString &content, MessageType semanticType) {
   const QString t = content.trimmed();
@@ -340,7 +346,12 @@ SystemContent parseSystemContent(const QString &content, MessageType semanticTyp
                                               : sanitizeSystemTemplate(labelPart);
     return {label, sanitizeSystemTemplate(match.captured(2).trimmed())};
   }
-  return {systemLabelForType(semanticType), sanitizeSystemTemplate(t)};
+  // A body that only says the label again (a recall stored as "消息已撤回", in either
+  // language) is no body: the chip says it once.
+  const QString label = systemLabelForType(semanticType);
+  QString body = sanitizeSystemTemplate(t);
+  if (body == label || body == QString::fromUtf8(systemLabelSource(semanticType))) body.clear();
+  return {label, body};
 }
 
 SystemVisual systemVisual(MessageType type) {

@@ -132,7 +132,7 @@ QCoro::Task<void> MessageVoiceState::runStart(QString url) {
     emit playbackChanged();
   });
   connect(player, &VoicePlayer::failed, this, [this](const QString &error) {
-    qCWarning(lcUi).noquote() << "voice playback failed:" << error;
+    qCWarning(lcUi).noquote() << "语音播放失败:" << error;
     WindowRuntime *rt = WindowRuntime::fromObject(this);
     _unavailable = rt && rt->service<VoicePlayback>().playbackUnavailable();
     fail();
@@ -159,7 +159,7 @@ QCoro::Task<void> MessageVoiceState::runStart(QString url) {
       player->play(QUrl(url));
     }
   } catch (const std::exception &e) {
-    qCWarning(lcUi).noquote() << "voice playback failed:" << mm::loggableUrl(url) << e.what();
+    qCWarning(lcUi).noquote() << "语音播放失败:" << mm::loggableUrl(url) << e.what();
     if (self && generation == _startGeneration) fail();
     co_return;
   }

@@ -139,7 +139,7 @@ Item {
         ConversationLatestMessagePreview {
             isPicture: presenter.previewIsPicture
             pictureUrl: presenter.previewPictureUrl
-            text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? presenter.previewText : qsTr("暂无消息")
+            text: presenter.previewIsPicture ? qsTr("图片") : presenter.previewText !== "" ? ConversationTexts.shownPreview(presenter.previewText, Qt.uiLanguage) : qsTr("暂无消息")
             maxLines: card.metrics.previewMaxLines || 2
             thumbSize: card.narrow ? 24 : 28
             pixelSize: card.metrics.previewFontSize || 12

@@ -1,6 +1,9 @@
 #include "features/chat/workspace/chat_workspace_state.h"
 
+#include "core/utils/user_folders.h"
+
 #include <QQmlContext>
+#include <QUrl>
 #include <QQmlEngine>
 #include <algorithm>
 #include <utility>
@@ -486,3 +489,5 @@ void ChatWorkspaceState::setFeedback(const QString &message, const QString &deta
     _feedbackTimer->start(kFeedbackMs);
   emit feedbackChanged();
 }
+
+QUrl ChatWorkspaceState::pickerStartFolder() const { return QUrl::fromLocalFile(user_folders::pictureFolder()); }

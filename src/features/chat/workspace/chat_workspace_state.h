@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -172,6 +173,8 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   // has messages): a binding passes them so that it is evaluated again when they change.
   Q_INVOKABLE QStringList loadedConversationIds(const QString &openConversationId, const QString &headerSubtitle,
                                                 bool hasMessages) const;
+  // Where the picture and audio pickers open: the user's pictures folder, else home.
+  Q_INVOKABLE QUrl pickerStartFolder() const;
 
   // ---- shell and composer ----
   Q_INVOKABLE void togglePane();

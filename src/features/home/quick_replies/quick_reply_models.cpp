@@ -41,6 +41,14 @@ void QuickReplyListModel::setItems(const QList<Item> &items) {
   emit countChanged();
 }
 
+void QuickReplyListModel::noteUsed(qint64 id) {
+  for (int row = 0; row < _items.size(); ++row) {
+    if (_items.at(row).id != id) continue;
+    ++_items[row].usageCount;
+    emit dataChanged(index(row), index(row), {UsageCountRole});
+  }
+}
+
 void QuickReplyListModel::retranslate() {
   if (!_items.isEmpty()) emit dataChanged(index(0), index(int(_items.size()) - 1), {CategoryLabelRole});
 }

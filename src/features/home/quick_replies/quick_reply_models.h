@@ -41,6 +41,8 @@ class QuickReplyListModel : public QAbstractListModel {
   // The category labels are said again (after a language switch).
   void retranslate();
   void setMarks(const QList<qint64> &selected, const QSet<qint64> &sending);
+  // One more use of the template `id`, told to its row alone.
+  void noteUsed(qint64 id);
   const QList<quick_replies::Item> &items() const { return _items; }
   Q_INVOKABLE QVariantMap get(int row) const;
   Q_INVOKABLE int rowOf(qint64 id) const;

@@ -516,6 +516,12 @@ bool QuickReplyPanelState::ensureCanSend() {
   return true;
 }
 
+void QuickReplyPanelState::noteUsed(qint64 id) {
+  for (Item &item : _items)
+    if (item.id == id) ++item.usageCount;
+  _model->noteUsed(id);
+}
+
 void QuickReplyPanelState::setSending(qint64 id, bool on) {
   const bool changed = on ? !_sendingIds.contains(id) : _sendingIds.contains(id);
   if (!changed) return;
@@ -583,7 +589,15 @@ QCoro::Task<void> QuickReplyPanelState::sendQuickReply(Item item) {
       const MessageStatus status =
           co_await messages->sendMessage(accountId, prepared.text, conversationId, MessageType::text);
       // A send that never left is not a use.
-      if (status != MessageStatus::failed && api) runDetached(api->markCSQuickReplyUsed(item.id), QStringLiteral("quickReplies.used"));
+      if (status != MessageStatus::failed) {
+        // The card counts the use at once; the reload below comes after the backend counted
+        // it too (a mark still on its way lost the use to the reload's older list).
+        if (self) self->noteUsed(item.id);
+        if (api) {
+          QCoro::Task<void> mark = api->markCSQuickReplyUsed(item.id);
+          co_await std::move(mark);
+        }
+      }
       if (self && toasts) {
         if (status == MessageStatus::sent || status == MessageStatus::delivered || status == MessageStatus::read) {
           const QString notice = messages ? messages->takeLastDeliveryNotice().value_or(QString()) : QString();

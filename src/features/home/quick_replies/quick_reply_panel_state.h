@@ -174,6 +174,7 @@ class QuickReplyPanelState : public QObject, public QQmlParserStatus {
   void refilter();
   void refreshCategories();
   void refreshMarks();
+  void noteUsed(qint64 id);
   void setSending(qint64 id, bool on);
   // The check at send time: false (with the warning toast) when sending is not possible.
   bool ensureCanSend();

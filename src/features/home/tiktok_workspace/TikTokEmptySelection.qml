@@ -34,7 +34,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: qsTr("TikTok 视图已接入聊天工作区")
+            text: qsTr("选择一个账号开始处理私信")
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 20
@@ -46,7 +46,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: qsTr("从左侧账号列表选择一个在线账号后，这里会直接展示对应的会话和聊天界面，不再停留在占位空白页。")
+            text: qsTr("在左侧账号列表中选择一个在线账号，这里会打开它的会话和聊天。")
             textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
@@ -78,7 +78,8 @@ Item {
                 id: p3
                 objectName: "emptyTotalUnread"
                 icon: "mail_unread"
-                label: qsTr("总未读 %1").arg(empty.totalUnread)
+                // Messages only: the status bar's "未读" also counts the notification badges.
+                label: qsTr("未读消息 %1").arg(empty.totalUnread)
                 maxLabelWidth: 200
             }
         }

@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "core/utils/message_placeholder.h"
 #include "core/l10n/translations.h"
 
 namespace relationship_rules {
@@ -93,7 +94,7 @@ QString unreadBadgeText(qint64 count) {
 QString messagePreview(const std::optional<Message> &message) {
   if (!message) return Text::tr("暂无历史消息");
   const QString text = (*message)->content.trimmed();
-  if (!text.isEmpty()) return text;
+  if (!text.isEmpty()) return message_placeholder::shown(text);
   switch ((*message)->type) {
     case MessageType::image: return Text::tr("[图片]");
     case MessageType::video:
