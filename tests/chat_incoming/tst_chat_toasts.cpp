@@ -6,6 +6,7 @@
 #include "core/providers/messages/chat_message_toasts.h"
 #include "core/providers/messages/desktop_alerts.h"
 #include "core/services/api_service.h"
+#include "core/services/notification_service.h"
 #include "incoming_fixture.h"
 #include "test_language.h"
 
@@ -572,6 +573,8 @@ class ChatToastsTest : public QObject {
         QVERIFY(l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(
             send.otherAccount ? other : l.account, send.otherAccount ? otherConversation : l.conversation, true,
             Message(std::move(f))));
+        // A second apart: this is about what each toast says, not a storm's summary.
+        l.clock.advance(NotificationService::kBurstWindowMs);
         if (inSlice && (n == 5 || n == 12)) ++state.chatEventBatchSerial;  // the next slice
         if (n == 12) english.emplace(QStringLiteral("en"));  // between two slices
       }
