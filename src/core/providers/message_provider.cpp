@@ -233,8 +233,9 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
           },
       .applyPendingReadReceipt = [this](const QString &id) { return _liveChat->applyPendingChatReadReceipt(id); },
       .hydrateProfiles =
-          [this](QString accountId, QStringList uids, std::function<bool()> current) {
-            return _store->hydrateProfiles(std::move(accountId), std::move(uids), std::move(current));
+          [this](QString accountId, QStringList uids, std::function<bool()> current, QString conversationId) {
+            return _store->hydrateProfiles(std::move(accountId), std::move(uids), std::move(current),
+                                           std::move(conversationId));
           },
       .refreshMeta =
           [this](QString accountId, QString conversationId) {

@@ -311,7 +311,8 @@ class ConversationStore {
   // Stores the entries and writes them into the rows of their peers (found through the row
   // indexes) and the messages and meta of those rows' conversations and of the selected one;
   // true when something shown changed. Never notifies.
-  bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles);
+  bool applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &profiles,
+                                              const QString &conversationId = {});
   // The same for one peer, found through the row indexes: the rows whose peer is `uid`, and
   // the messages and meta of their conversations and of `conversationId` (the conversation
   // a new message of the peer came in, which may be in no list yet). With `onlyMessageId`,
@@ -335,7 +336,10 @@ class ConversationStore {
   // Fetches the profiles of `uids` in batches of six (all of a batch at once) and applies
   // what came back in one pass, notifying once; stops, applying nothing, as soon as
   // `current` turns false before or after a batch.
-  QCoro::Task<void> hydrateProfiles(QString accountId, QStringList uids, std::function<bool()> current);
+  // `conversationId`: a conversation whose held messages the answers reach too (the one whose
+  // history named the peers), besides each peer's own conversations.
+  QCoro::Task<void> hydrateProfiles(QString accountId, QStringList uids, std::function<bool()> current,
+                                    QString conversationId = {});
   // The operator's refresh of a conversation's peer: the conversation's backend row and the
   // peer's profile, each asked directly (no cooldown, no shared request); the snapshot after.
   QCoro::Task<std::optional<ChatUserProfileSnapshot>> refreshConversationUserProfile(QString accountId,

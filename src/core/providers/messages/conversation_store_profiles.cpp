@@ -386,7 +386,8 @@ bool ConversationStore::applyProfileToMeta(json::object &meta, const QString &pe
   return true;
 }
 
-bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &pairs) {
+bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair<QString, ChatUserProfile>> &pairs,
+                                                               const QString &conversationId) {
   QHash<QString, ChatUserProfile> byUid;
   for (const auto &pair : pairs) {
     QString key = pair.first.trimmed();
@@ -401,7 +402,7 @@ bool ConversationStore::applyProfilesToConversationAndMessages(const QList<QPair
   // the cost follows the peers answered, not all that is held.
   bool changed = false;
   for (auto it = byUid.cbegin(); it != byUid.cend(); ++it)
-    changed = applyStoredProfileToPeer(it.key(), it.value(), {}, {}) || changed;
+    changed = applyStoredProfileToPeer(it.key(), it.value(), conversationId, {}) || changed;
   return changed;
 }
 
@@ -509,7 +510,7 @@ QCoro::Task<void> ConversationStore::hydrateConversationProfiles(QString account
 }
 
 QCoro::Task<void> ConversationStore::hydrateProfiles(QString accountId, QStringList uids,
-                                                     std::function<bool()> current) {
+                                                     std::function<bool()> current, QString conversationId) {
   QPointer<MessageProvider> owner(&_facade);
   if (uids.isEmpty()) co_return;
   QList<QPair<QString, ChatUserProfile>> kept;
@@ -526,7 +527,7 @@ QCoro::Task<void> ConversationStore::hydrateProfiles(QString accountId, QStringL
     if (!alive(owner) || !current()) co_return;
   }
   if (kept.isEmpty()) co_return;
-  if (applyProfilesToConversationAndMessages(kept) && current()) notify();
+  if (applyProfilesToConversationAndMessages(kept, conversationId) && current()) notify();
 }
 
 QCoro::Task<void> ConversationStore::hydrateSingleUserProfile(QString accountId, QString uid, QString conversationId) {

@@ -987,6 +987,6 @@ QCoro::Task<void> HistoryLoader::hydrateProfilesForMessages(QString accountId, Q
   const std::function<bool()> current = [this, account, id, listLoadRevision, selectionRevision] {
     return isConversationMessageLoadCurrent(account, id, listLoadRevision, selectionRevision);
   };
-  QCoro::Task<void> hydrate = _links.hydrateProfiles(account, uids, current);
+  QCoro::Task<void> hydrate = _links.hydrateProfiles(account, uids, current, id);
   co_await std::move(hydrate);
 }

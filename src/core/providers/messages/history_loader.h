@@ -116,7 +116,10 @@ class HistoryLoader : public RecordedCalls {
     std::function<bool(const QString &conversationId)> applyPendingReadReceipt;
     // The store: the peers' profiles of loaded messages, a conversation's meta asked again,
     // and rows a load touched put back into their account's list (the visible list rebuilt).
-    std::function<QCoro::Task<void>(QString accountId, QStringList uids, std::function<bool()> current)>
+    // `conversationId`: the conversation whose messages named the peers (their senders need
+    // not be its peer), answered besides the peers' own conversations.
+    std::function<QCoro::Task<void>(QString accountId, QStringList uids, std::function<bool()> current,
+                                    QString conversationId)>
         hydrateProfiles;
     std::function<QCoro::Task<std::optional<json::object>>(QString accountId, QString conversationId)> refreshMeta;
     std::function<void(const QString &accountId, const QList<Conversation> &rows)> putBackAccountRows;
