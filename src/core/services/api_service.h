@@ -63,6 +63,12 @@ class ApiFinalFailure : public AppException {
   using AppException::AppException;
 };
 
+// The backend has no record of a send attempt (404): no send under that client id reached it.
+class SendAttemptNotFound : public ApiFinalFailure {
+ public:
+  using ApiFinalFailure::ApiFinalFailure;
+};
+
 // The named extras of a chat text send.
 struct CSChatSendOptions {
   std::optional<QString> clientMessageId;

@@ -488,6 +488,9 @@ class LiveChat : public RecordedCalls {
   std::optional<QString> _lastDeliveryNotice;
   QStringList _pendingReconcileOrder;  // oldest first
   QSet<QString> _pendingReconcile;
+  // Rows whose last post ended without an answer (by row id, oldest first, as many as the
+  // checks): a check that then finds no such send on the backend fails them.
+  QStringList _unansweredSends;
   QSet<QString> _reactionSyncsInFlight;
   quint64 _reactionRevision = 0;
   QHash<QString, qint64> _mediaHydrationStartedAt;
