@@ -263,6 +263,44 @@ class NoticeScreensQmlTest : public QObject {
     QTRY_COMPARE(shownText(), QStringLiteral("详情"));
   }
 
+  // One tap on a notice's trash asks for the delete alone: the notice is not marked read on
+  // the way (the card's own tap selects and reads it).
+  void theTrashSendsOnlyTheDelete() {
+    TestClock clock;
+    Window w(clock, 2);
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
+    QVERIFY(st);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    const QString key = w.account(0) + QStringLiteral("|m-1");
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + key)));
+    QVERIFY(!w.notices().find(QStringLiteral("m-1"), w.account(0))->isRead);
+    auto *remove = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDelete"));
+    QVERIFY(remove);
+    const auto deletes = [&] {
+      return w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/m-1"))), QStringLiteral("DELETE")).size();
+    };
+    const auto reads = [&] {
+      return w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/m-1/read"))), QStringLiteral("PUT")).size();
+    };
+    QTest::mouseClick(quick, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(remove));
+    QTRY_COMPARE(deletes(), 1);
+    QVERIFY(w.quiet());
+    QCOMPARE(reads(), 0);
+    QTRY_VERIFY(std::none_of(w.notices().notices().cbegin(), w.notices().notices().cend(),
+                             [](const TikTokNotice &n) { return n.id == QLatin1String("m-1"); }));
+
+    // The card's own tap still selects and reads it.
+    QQuickItem *other = nullptr;
+    QTRY_VERIFY((other = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
+                                                                     QStringLiteral("|n-1"))));
+    const bool wasRead = w.notices().find(QStringLiteral("n-1"), w.account(0))->isRead;
+    QTest::mouseClick(quick, Qt::LeftButton, Qt::NoModifier, other->mapToScene(QPointF(20, 20)).toPoint());
+    if (!wasRead)
+      QTRY_COMPARE(w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/n-1/read"))), QStringLiteral("PUT")).size(), 1);
+  }
+
   void workstationPanel_data() {
     QTest::addColumn<bool>("english");
     QTest::newRow("zh") << false;

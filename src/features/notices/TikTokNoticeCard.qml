@@ -41,7 +41,15 @@ Rectangle {
                 : !isRead ? AppTheme.withAlpha(tone, 0.30)
                 : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
 
-    TapHandler { onTapped: card.panelState.tapCard(card.noticeKey) }
+    TapHandler {
+        // The delete button asks for the delete alone: its tap neither selects the card nor
+        // marks the notice read.
+        onTapped: point => {
+            const p = deleteButton.mapFromItem(card, point.position.x, point.position.y);
+            if (!deleteButton.contains(p))
+                card.panelState.tapCard(card.noticeKey);
+        }
+    }
 
     // ---- leading picture: the round wash, the icon or the picture over it, the type badge
     // at its lower right ----
@@ -215,6 +223,7 @@ Rectangle {
                 onClicked: card.panelState.openDetails(card.noticeKey)
             }
             NoticeButton {
+                id: deleteButton
                 objectName: "noticeCardDelete"
                 icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
                 onClicked: card.panelState.deleteCard(card.noticeKey)
