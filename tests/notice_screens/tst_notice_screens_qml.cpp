@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 
+#include "core/utils/bounded_text.h"
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
@@ -261,6 +262,37 @@ class NoticeScreensQmlTest : public QObject {
     QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));
     QTest::mouseMove(quick, qmltest::centreInScene(details));
     QTRY_COMPARE(shownText(), QStringLiteral("详情"));
+  }
+
+  // A notice of 3 MB without a space: its card lays out a bounded preview, its detail a
+  // bounded part with "show more" adding to it up to the whole text.
+  void aLongNoticeIsLaidOutInABoundedPart() {
+    TestClock clock;
+    Window w(clock, 1);
+    const QString whole(3'000'000, QLatin1Char('y'));
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
+    QVERIFY(st);
+    addNotice(w, QByteArray(R"({"account_id":ACCOUNT0,"interaction_id":"big-1","action_type":"comment","content":")") +
+                     whole.toUtf8() + QByteArray(R"("})"));
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
+                                                                    QStringLiteral("|big-1"))));
+    auto *content = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardContent"));
+    QVERIFY(content);
+    const QString shown = content->property("text").toString();
+    QVERIFY2(shown.size() <= 1001 && shown.startsWith(QStringLiteral("yyy")), qPrintable(QString::number(shown.size())));
+
+    st->openDetails(w.account(0) + QStringLiteral("|big-1"));
+    NotificationDetail *detail = st->detail();
+    QVERIFY(detail->isOpen());
+    QVERIFY(detail->messageCut());
+    QCOMPARE(detail->fullMessage().size(), bounded_text::kShownUnits + 1);
+    detail->showMoreMessage();
+    QCOMPARE(detail->fullMessage().size(), bounded_text::kShownUnits + bounded_text::kMoreUnits + 1);
+    auto *message = qmltest::find<QQuickItem>(window.get(), QStringLiteral("detailMessage"));
+    if (message) QVERIFY(message->property("text").toString().size() <= bounded_text::kShownUnits + bounded_text::kMoreUnits + 1);
   }
 
   // One tap on a notice's trash asks for the delete alone: the notice is not marked read on

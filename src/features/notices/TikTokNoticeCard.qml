@@ -41,6 +41,14 @@ Rectangle {
                 : !isRead ? AppTheme.withAlpha(tone, 0.30)
                 : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
 
+    // A preview of a few lines lays out a bounded part of a long text (one of megabytes laid
+    // out whole held the window): its first 1,000 units, a surrogate pair kept whole.
+    function previewOf(text: string): string {
+        if (text.length <= 1000) return text;
+        const cut = text.charCodeAt(999) >= 0xD800 && text.charCodeAt(999) <= 0xDBFF ? 999 : 1000;
+        return text.substring(0, cut) + "\u2026";
+    }
+
     TapHandler {
         // The delete button asks for the delete alone: its tap neither selects the card nor
         // marks the notice read.
@@ -156,9 +164,9 @@ Rectangle {
             objectName: "noticeCardContent"
             visible: card.content.length > 0
             width: parent.width
-            text: card.content
+            text: card.previewOf(card.content)
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             elide: Text.ElideRight
             maximumLineCount: 2
             color: AppTheme.colors.onSurface
