@@ -10,10 +10,10 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 
-#include "core/utils/bounded_text.h"
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/overlay_tracker.h"
 #include "features/notices/message_notification_state.h"
 #include "features/notices/notice_rules.h"

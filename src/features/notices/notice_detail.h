@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/utils/bounded_text.h"
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
 
 #include "core/models/tiktok_notice.h"
+#include "core/utils/bounded_text.h"
 #include "features/notices/notice_rules.h"
 
 // What the notice detail dialog shows of one TikTok notice, worked out when the dialog is

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/utils/bounded_text.h"
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -13,6 +12,7 @@
 
 #include "features/notices/notice_panel_rebuilds.h"
 #include "core/models/notification_center.h"
+#include "core/utils/bounded_text.h"
 #include "core/providers/keyed_list_model.h"
 
 class MessageProvider;
