@@ -5,6 +5,7 @@
 //   - messages into the open conversation, one frame a millisecond;
 //   - the same, as fast as the stand-in can push them;
 //   - messages across distinct conversations of the account;
+//   - messages for conversations no list holds, each its own;
 //   - notice-made messages (TikTok DM notices that carry the text) across conversations;
 //   - typing events across conversations;
 //   - conversation summaries across conversations.
@@ -494,6 +495,32 @@ int main(int argc, char **argv) {
     flood("open conversation, at once", burst, 0);
   }
   flood("distinct conversations, at once", messageFrames(QStringLiteral("spread"), scaled(20'000), spread), 0);
+  {
+    // Messages for conversations no list holds, each its own (the chat core keeps the latest
+    // thousand of them): what is left once they are in.
+    QStringList frames;
+    const int n = scaled(300'000);
+    frames.reserve(n);
+    onStandIn([&] {
+      devbackend::IncomingMessage first;
+      first.conversationId = spread(0);
+      first.content = QStringLiteral("template");
+      first.createTimeMs = ++nextTimeMs;
+      first.held = true;
+      const devbackend::DemoMessage stored = devbackend::pushIncomingMessage(server, demo, first);
+      for (int i = 0; i < n; ++i) {
+        devbackend::DemoMessage m = stored;
+        m.conversationId = QStringLiteral("0:1:9%1:%2").arg(i, 9, 10, QLatin1Char('0')).arg(account);
+        m.serverMessageId = QString::number(7'300'000'000'000'000'000LL + i);
+        m.content = QStringLiteral("unlisted %1").arg(i);
+        m.createTimeMs = ++nextTimeMs;
+        frames.append(server.eventText(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m)));
+      }
+    });
+    flood("unlisted conversations, at once", frames, 0);
+    std::printf("  pushed conversations held after it: %d (bound %d)\n", messages->store().pushedConversationCount(),
+                ConversationStore::kMaxPushedConversations);
+  }
 
   {
     // As TikTok's notice of a DM: the text nested as JSON inside the notice's raw record.

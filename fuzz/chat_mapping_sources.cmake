@@ -30,3 +30,20 @@ set(UPDATE_INFO_SOURCES
   ${SRC}/core/json/json.cpp
   ${SRC}/core/models/update_info.cpp
   ${SRC}/core/utils/update_rules.cpp)
+# The other backend readers: TikTok and workstation notices, contact cards, statistics and the
+# dashboard's account rows, AI review runs. The notice texts are translated with no
+# translators installed (fuzz/texts_revision.cpp stands for the windows' translations).
+set(BACKEND_READER_SOURCES
+  ${REALTIME_EVENT_SOURCES}
+  ${SRC}/core/models/tiktok_notice.cpp
+  ${SRC}/core/models/workstation_notice.cpp
+  ${SRC}/core/models/notification_center.cpp
+  ${SRC}/core/models/conversation_contact_card.cpp
+  ${SRC}/core/json/contact_card_readers.cpp
+  ${SRC}/core/models/cs_statistics.cpp
+  ${SRC}/core/json/statistics_readers.cpp
+  ${SRC}/core/models/account.cpp
+  ${SRC}/core/models/ai_auto_reply.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/texts_revision.cpp)
+# The backend reader targets and their seed corpora (fuzz/<target>_corpus).
+set(BACKEND_READER_TARGETS tiktok_notices workstation_notices contact_cards statistics ai_review)

@@ -1170,6 +1170,14 @@
         <source>应用退出时仍在发送，请确认后重发</source>
         <translation>应用退出时仍在发送，请确认后重发</translation>
     </message>
+    <message>
+        <source>消息未发出：后台没有这次发送的记录，可以重发</source>
+        <translation>消息未发出：后台没有这次发送的记录，可以重发</translation>
+    </message>
+    <message>
+        <source>消息未发出，可以重发</source>
+        <translation>消息未发出，可以重发</translation>
+    </message>
 </context>
 <context>
     <name>LoginErrorHandling</name>

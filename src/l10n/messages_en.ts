@@ -305,6 +305,17 @@
         <source>可在失败的消息上重发或删除。</source>
         <translation>Resend or delete it on the failed message.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条消息等待发送</source>
+        <translation>
+            <numerusform>%n message waiting to be sent</numerusform>
+            <numerusform>%n messages waiting to be sent</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>上一条消息发出后依次发送，每条单独发送。</source>
+        <translation>Each goes out as its own message, in order, after the one before it.</translation>
+    </message>
 </context>
 <context>
     <name>MessageImageContent</name>

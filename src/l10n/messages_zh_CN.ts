@@ -305,6 +305,14 @@
         <source>可在失败的消息上重发或删除。</source>
         <translation>可在失败的消息上重发或删除。</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 条消息等待发送</source>
+        <translation><numerusform>%n 条消息等待发送</numerusform></translation>
+    </message>
+    <message>
+        <source>上一条消息发出后依次发送，每条单独发送。</source>
+        <translation>上一条消息发出后依次发送，每条单独发送。</translation>
+    </message>
 </context>
 <context>
     <name>MessageImageContent</name>

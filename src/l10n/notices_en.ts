@@ -593,6 +593,10 @@
         <source>发起私信</source>
         <translation>Start DM</translation>
     </message>
+    <message>
+        <source>显示更多</source>
+        <translation>Show more</translation>
+    </message>
 </context>
 <context>
     <name>NotificationSectionCard</name>
@@ -749,6 +753,10 @@
     <message>
         <source>删除通知</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>显示更多</source>
+        <translation>Show more</translation>
     </message>
 </context>
 <context>

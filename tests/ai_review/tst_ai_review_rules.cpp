@@ -39,6 +39,54 @@ QList<qint64> ids(const QList<AIRunRecord> &runs) {
 class AIReviewRulesTest : public QObject {
   Q_OBJECT
  private slots:
+  // What one record may hold is bounded: a text of megabytes is cut (a surrogate pair kept
+  // whole), a run whose suggestion or final text was cut cannot be decided on here, and it
+  // stays so through the cache's form; a short run reads as written.
+  void aRunHoldsBoundedTexts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("decidable");
+    QTest::newRow("suggestion") << "suggestion_text" << false;
+    QTest::newRow("final text") << "final_text" << false;
+    QTest::newRow("review note") << "review_note" << true;
+    QTest::newRow("latest customer message") << "latest_customer_message" << true;
+  }
+  void aRunHoldsBoundedTexts() {
+    QFETCH(QString, field);
+    QFETCH(bool, decidable);
+    constexpr qsizetype kMax = AIRunRecord::kMaxTextUnits;
+    // Three megabytes of Chinese without a space, a pair across the cut.
+    const QString huge = QString(kMax - 1, QChar(0x6587)) + QStringLiteral("\U0001F600") + QString(1'000'000, QChar(0x6587));
+    json::object wire{{"id", 9}, {"status", "pending_review"}, {"can_current_actor_review", true},
+                      {"suggestion_text", "short"}, {"final_text", "short"}};
+    json::object preview{{"participant_nickname", std::string(100'000, 'n')}};
+    json::array hits;
+    for (int i = 0; i < 500; ++i) hits.push_back(json::object{{"title", "hit"}});
+    wire["knowledge_hits"] = std::move(hits);
+    if (field == QLatin1String("latest_customer_message"))
+      preview["latest_customer_message"] = json::str(huge);
+    else
+      wire[field.toStdString()] = json::str(huge);
+    wire["conversation_preview"] = std::move(preview);
+    const json::value v = wire;
+    const AIRunRecord r = *AIRunRecord::fromJson(&v);
+    const QString held = field == QLatin1String("suggestion_text") ? r.suggestionText
+                         : field == QLatin1String("final_text")    ? r.finalText
+                         : field == QLatin1String("review_note")   ? r.reviewNote
+                                                                    : r.latestCustomerMessage;
+    QCOMPARE(held, huge.left(kMax - 1));  // the pair would be split: it goes whole
+    QCOMPARE(r.participantLabel.size(), AIRunRecord::kMaxLabelUnits);
+    QCOMPARE(r.knowledgeHitTitles.size(), AIRunRecord::kMaxKnowledgeHits);
+    QCOMPARE(r.textCut, !decidable);
+    QCOMPARE(r.isReviewActionable(), decidable);
+    const json::value cached = r.toJson();
+    QCOMPARE(AIRunRecord::fromJson(&cached)->isReviewActionable(), decidable);
+    const AIRunRecord small = runOf(R"({"id":1,"status":"pending_review","can_current_actor_review":true,
+      "suggestion_text":"你好","final_text":"你好"})");
+    QVERIFY(!small.textCut);
+    QVERIFY(small.isReviewActionable());
+    QCOMPARE(small.suggestionText, QStringLiteral("你好"));
+  }
+
   void readsARun() {
     const AIRunRecord r = runOf(R"({"id":"7","tiktok_account_id":2001,"conversation_id":" 0:1:a:b ",
       "status":"waiting_send","suggestion_text":" hi ","final_text":"","review_note":null,"send_error":"  ",

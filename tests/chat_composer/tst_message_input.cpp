@@ -444,6 +444,55 @@ class MessageInputTest : public QObject {
     QCOMPARE(c.card().value("kind").toString(), QStringLiteral("error"));
   }
 
+  // Texts submitted while a send is under way leave the field at once and go out one by one,
+  // each as its own message, in the order submitted; the card says how many wait. One that
+  // cannot go out (a Chinese text under the block-Chinese rule with the translator down)
+  // comes back to the field with those behind it, one per line, ahead of what is being typed.
+  void textsSubmittedWhileASendIsOpenGoOutOneByOne_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("left");  // the field at the end
+    QTest::newRow("all go out") << QStringList{"probe-1", "probe-2", "probe-3", "probe-4"}
+                                << QStringList{"probe-1", "probe-2", "probe-3", "probe-4"} << "typing";
+    QTest::newRow("one cannot go out") << QStringList{"probe-1", "probe-2", "第三条", "probe-4"}
+                                       << QStringList{"probe-1", "probe-2"} << "第三条\nprobe-4\ntyping";
+  }
+  void textsSubmittedWhileASendIsOpenGoOutOneByOne() {
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, left);
+    Composer c;
+    const bool blocking = texts.join(QString()).contains(QStringLiteral("第"));
+    if (blocking) {
+      c.setTranslation(true, true);
+      c.failTranslation = true;
+    }
+    // The first send is held a moment by the backend: the others are submitted meanwhile.
+    c.s->w.server.script(QStringLiteral("POST"), c.s->w.api(kSendPath),
+                         Reply::json(200, bj::object{{"delivery_state", "sent"}}).withDelay(800), 1);
+    c.type(texts.first());
+    c.key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(c.state()->isSending(), 20'000);
+    for (int i = 1; i < texts.size(); ++i) {
+      c.type(texts.at(i));
+      c.key(Qt::Key_Return);
+      QCOMPARE(c.text(), QString());
+      QCOMPARE(c.state()->queuedCount(), i);
+    }
+    QCOMPARE(c.card().value("kind").toString(), QStringLiteral("info"));
+    QCOMPARE(c.card().value("title").toString(), QStringLiteral("%1 条消息等待发送").arg(texts.size() - 1));
+    c.type(QStringLiteral("typing"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.state()->queuedCount() == 0 && !c.state()->isSending() && !c.state()->isTranslating(),
+                             30'000);
+    c.s->flush();
+    QCOMPARE(c.sends(), sent.size());
+    for (int i = 0; i < sent.size(); ++i) {
+      QCOMPARE(c.sentText(i), sent.at(i));
+      QCOMPARE(c.copies(sent.at(i)), 1);
+    }
+    QCOMPARE(c.text(), left);
+  }
+
   void paneFeedbackLoadingStaysOthersLastFourSeconds() {
     Composer c;
     MessageComposerState *st = c.state();

@@ -310,6 +310,59 @@ class ReadStateTest : public QObject {
   }
 
   // A backend row with the old unread count shortly after a local read keeps 0.
+  // A list answer that counts unread messages in the conversation the operator is reading
+  // (explicitly opened, shown, in the foreground) leaves it read here and on the backend: a
+  // message stored while the channel was down and sent again flagged replayed, or an answer
+  // the backend made before this side's read reached it. One merely selected, or in the
+  // background, keeps the backend's count.
+  void aListAnswerCountingTheConversationBeingReadReadsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("missed while the channel was down, replayed") << "replayed" << true;
+    QTest::newRow("counted before the read reached the backend") << "counted" << true;
+    QTest::newRow("replayed, in the background") << "replayed" << false;
+    QTest::newRow("counted, in the background") << "counted" << false;
+  }
+  void aListAnswerCountingTheConversationBeingReadReadsIt() {
+    QFETCH(QString, how);
+    QFETCH(bool, reading);
+    Live l;
+    QVERIFY(l.mp().openConversationById(l.conversation, false));
+    l.mp().updateChatViewportState(l.account, l.conversation, reading, true, kWorkspace);
+    QVERIFY(l.w.until([&] { return l.mp().state().live.markReadInFlight.isEmpty(); }));
+    QCOMPARE(l.unread(l.conversation), 0);
+    auto connected = [&] { return l.w.ws().connectionState() == ConnectionState::connected; };
+    if (how == QLatin1String("replayed")) {
+      l.w.server.dropClients();
+      QVERIFY(l.w.until([&] { return !connected(); }));
+      const devbackend::DemoMessage missed = l.push(l.conversation, QStringLiteral("while away"));
+      for (int step = 0; step < 40 && !connected(); ++step) {
+        l.clock.advance(1'000);
+        QTest::qWait(5);
+      }
+      QVERIFY(l.w.until([&] { return connected() && l.w.server.clientCount() == 1; }));
+      const int seen = l.created();
+      devbackend::IncomingMessage replay;
+      replay.serverMessageId = missed.serverMessageId;
+      replay.replayed = true;
+      l.push(l.conversation, missed.content, replay);
+      QVERIFY(l.arrived(seen + 1));
+      l.runBatch();
+      QCOMPARE(l.rowsWithId(l.conversation, missed.serverMessageId), 1);
+    } else {
+      // The backend's count, as an answer made before the read reached it gives it.
+      l.w.demo.conversation(l.conversation)->unreadCount += 2;
+      l.w.demo.account(l.account.toLongLong())->unreadCount += 2;
+    }
+    const qint64 onTheBackend = l.w.demo.conversation(l.conversation)->unreadCount;
+    QVERIFY(onTheBackend > 0);
+    QVERIFY(settled(run(l.mp().loadConversations(l.account))));
+    QVERIFY(l.w.until([&] { return l.mp().state().live.markReadInFlight.isEmpty(); }));
+    QCOMPARE(l.unread(l.conversation), reading ? 0 : onTheBackend);
+    QCOMPARE(l.w.demo.conversation(l.conversation)->unreadCount, reading ? 0 : onTheBackend);
+    QVERIFY(l.w.until([&] { return l.accountUnread() == l.serverAccountUnread(); }));
+  }
+
   void aFreshLocalReadIsProtected_data() {
     QTest::addColumn<int>("afterMs");
     QTest::addColumn<int>("expected");

@@ -243,6 +243,46 @@ class RealtimeFloodsTest : public QObject {
     QVERIFY(l.listed(l.conversationAt(0)));          // a listed one stays
   }
 
+  // Messages for conversations no list holds (a busy or hostile backend) are kept within the
+  // same bound, the least recently touched conversation's messages going first; the open
+  // conversation, and the listed ones, keep theirs.
+  void messagesForConversationsNoListHoldsAreBounded() {
+    Live l;
+    const int bound = ConversationStore::kMaxPushedConversations;
+    const int extra = 40;
+    const int seen = l.created();
+    // A message of a listed conversation, as the template of the others.
+    const devbackend::DemoMessage listed = l.push(l.conversationAt(1), QStringLiteral("listed"));
+    const auto unlistedId = [](int i) { return QStringLiteral("0:1:9200:%1").arg(i); };
+    for (int i = 0; i < bound + extra; ++i) {
+      devbackend::DemoMessage m = listed;
+      m.conversationId = unlistedId(i);
+      m.serverMessageId = QString::number(7'400'000'000'000'000'000LL + i);
+      m.content = QStringLiteral("unlisted %1").arg(i);
+      m.createTimeMs = listed.createTimeMs + 1 + i;
+      l.pushEvent(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m));
+      // The first one is touched again late: it is then among the most recent.
+      if (i == bound + extra - 10) {
+        m.conversationId = unlistedId(0);
+        m.serverMessageId = QString::number(7'500'000'000'000'000'000LL);
+        l.pushEvent(QStringLiteral("cs_chat_message_created"), devbackend::messageCreatedPayload(m));
+      }
+    }
+    const devbackend::DemoMessage open = l.push(l.conversation, QStringLiteral("into the open one"));
+    QVERIFY(l.arrived(seen + 1 + bound + extra + 1 + 1));
+    l.runBatch();
+    QCOMPARE(l.mp().store().pushedConversationCount(), bound);
+    int kept = 0;
+    for (int i = 0; i < bound + extra; ++i) kept += l.state().records.messages(unlistedId(i)).isEmpty() ? 0 : 1;
+    QCOMPARE(kept, bound);
+    QCOMPARE(l.state().records.messages(unlistedId(0)).size(), 2);  // touched late
+    QVERIFY(l.state().records.messages(unlistedId(1)).isEmpty());   // the least recently touched went
+    QCOMPARE(l.state().records.messages(unlistedId(bound + extra - 1)).size(), 1);  // the newest stays
+    QCOMPARE(l.rowsWithId(l.conversationAt(1), listed.serverMessageId), 1);
+    QCOMPARE(l.rowsWithId(l.conversation, open.serverMessageId), 1);
+    QVERIFY(l.listed(l.conversationAt(1)));
+  }
+
   // Random slices of summaries (conversations no list holds, new or touched again or back
   // after they were let go, and listed ones) and messages (into listed conversations, ones no
   // list holds and the open one) against an account list at and over the bound of pushed
@@ -424,8 +464,8 @@ class RealtimeFloodsTest : public QObject {
             summary(l.conversationAt(int(rng.bounded(4u))));  // a listed one
         } else if (pick < 40) {
           message(unlisted.at(rng.bounded(int(unlisted.size()))));
-        } else if (pick < 70) {
-          message(open);
+        } else if (pick < 70 && !openPushed) {
+          message(open);  // (a message touches a pushed open conversation: it would not stay the oldest)
         } else {
           message(l.conversationAt(int(rng.bounded(4u))));
         }

@@ -286,6 +286,11 @@ class ConversationTileRulesTest : public QObject {
         << message(MessageType::image, QString(), QStringLiteral("45"), QStringLiteral("https://tracker.example/p.jpg"))
         << true << backendUrl("45") << "";
     QTest::newRow("sticker without url or content") << message(MessageType::sticker, QString()) << false << "" << "";
+    // A preview of one line lays out a bounded part of a long text (a notice of 300,000
+    // characters without a space held the window at every start).
+    QTest::newRow("a text of 300,000 characters: its first 1,000")
+        << message(MessageType::system, QString(300'000, QLatin1Char('z'))) << false << ""
+        << QString(1'000, QLatin1Char('z')) + QChar(0x2026);
     QTest::newRow("no message") << Message() << false << "" << "";
   }
   void previewPicture() {

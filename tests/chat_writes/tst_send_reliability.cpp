@@ -109,6 +109,14 @@ class SendReliabilityTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A failure names the seed that made it, so that the run can be made again alone.
+  void cleanup() {
+    if (QTest::currentTestFailed())
+      qWarning().noquote() << QStringLiteral("failed with RAVOVOD_SOAK_SEED=%1 RAVOVOD_SOAK_SENDS=%2")
+                                  .arg(envNumber("RAVOVOD_SOAK_SEED", 20261215))
+                                  .arg(envNumber("RAVOVOD_SOAK_SENDS", 200));
+  }
+
   void everySendEndsOnTheServerOnceOrVisiblyOpen() {
     const quint32 seed = envNumber("RAVOVOD_SOAK_SEED", 20261215);
     const int sends = int(envNumber("RAVOVOD_SOAK_SENDS", 200));

@@ -371,6 +371,57 @@ class TextSendsTest : public QObject {
     QCOMPARE(c.attemptRequests(clientId), 1);
   }
 
+  // The post ends without an answer and the check 15 s later finds no such send on the
+  // backend: the row fails and offers the resend, which reuses the client id and lands once
+  // (also when a late copy of the first post reaches the backend before it). A row the
+  // backend answered "unknown" keeps waiting whatever the check finds (see below).
+  void aSendTheBackendNeverGotFailsWithResend_data() {
+    QTest::addColumn<bool>("lateCopy");
+    QTest::newRow("nothing reached the backend") << false;
+    QTest::newRow("a late copy of the first post reached it before the resend") << true;
+  }
+  void aSendTheBackendNeverGotFailsWithResend() {
+    QFETCH(bool, lateCopy);
+    Chat c;
+    ChatWriteAnswer a;
+    a.drop = true;    // the connection closes without an answer (every attempt)
+    a.store = false;  // and nothing is stored
+    c.plan(a);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("never arrived"), c.conversation));
+    QVERIFY(settled(out));
+    const QString clientId = c.lastSent()->id;
+    QCOMPARE(c.lastSent()->status, MessageStatus::unknown);
+    QCOMPARE(c.serverCopies(clientId), 0);
+
+    c.control().answer = nullptr;
+    c.clock.advance(LiveChat::kReconcileDelayMs);
+    QVERIFY(c.w.until([&] { return (*c.row(clientId))->status == MessageStatus::failed; }));
+    QCOMPARE(c.attemptRequests(clientId), 1);
+    QCOMPARE((*c.row(clientId))->failureReason.value_or(QString()),
+             QStringLiteral("消息未发出：后台没有这次发送的记录，可以重发"));
+    QCOMPARE(c.mp().lastErrorText(), QStringLiteral("消息未发出，可以重发"));
+
+    if (lateCopy) {
+      // The first post, held somewhere on the way, reaches the backend now.
+      ApiService::CSChatSendOptions first;
+      first.clientMessageId = clientId;
+      QVERIFY(settled(run(c.mp().api().sendCSChatMessage(c.account, QStringLiteral("never arrived"), c.conversation,
+                                                          QString(), 1, std::nullopt, first))));
+      QCOMPARE(c.serverCopies(clientId), 1);
+    }
+    auto resend = run(c.mp().resendFailedMessage(c.account, c.conversation, clientId));
+    QVERIFY(settled(resend));
+    QCOMPARE(resend->value, std::optional<MessageStatus>(MessageStatus::sent));
+    // (the late copy's echo may have confirmed the row already: then nothing is posted again)
+    if (!lateCopy)
+      QCOMPARE(json::text(json::find(c.requests(kSendPath).last().jsonObject(), "original_client_message_id")),
+               clientId);
+    QVERIFY(c.w.until([&] { return (*c.row(clientId))->status == MessageStatus::sent; }));
+    QCOMPARE(c.serverCopies(clientId), 1);
+    QCOMPARE(c.rowsWithClientId(clientId), 1);
+    QCOMPARE((*c.row(clientId))->status, MessageStatus::sent);
+  }
+
   void pendingRowsAreCheckedOnceAfter15Seconds_data() {
     QTest::addColumn<QString>("attemptState");
     QTest::addColumn<QString>("attemptError");

@@ -2,6 +2,7 @@
 // a folder; and the XDG autostart entry.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +111,38 @@ class CrashLogTest : public QObject {
     QVERIFY(log.endsWith(entries));
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains("crash.log.1"), qPrintable(warnings.first()));
+  }
+
+  // The log tells what failed in the operator's work: the operator's alone, as are the logs
+  // folder and the application folder above it; a log written before with another mode
+  // keeps its entries and loses that mode.
+  void logAndFoldersAreTheOperatorsAlone_data() {
+    QTest::addColumn<bool>("olderLogOpenToOthers");
+    QTest::newRow("new log") << false;
+    QTest::newRow("older log 0644") << true;
+  }
+  void logAndFoldersAreTheOperatorsAlone() {
+    QFETCH(bool, olderLogOpenToOthers);
+    QTemporaryDir dir;
+    const QString app = dir.filePath("RavovodChat");
+    CrashReporter reporter(app + "/logs", [] { return kTime; });
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto all = owner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (olderLogOpenToOthers) {
+      QVERIFY(QDir().mkpath(app + "/logs"));
+      QFile log(reporter.logPath());
+      QVERIFY(log.open(QIODevice::WriteOnly));
+      log.write("older\n");
+      log.close();
+      QVERIFY(log.setPermissions(owner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    reporter.report("boom", {}, "bootstrap");
+    QTRY_COMPARE(reporter.pendingAppends(), 0);
+    QCOMPARE(QFileInfo(reporter.logPath()).permissions() & all, owner);
+    QCOMPARE(QFileInfo(app + "/logs").permissions() & all, owner | QFileDevice::ExeOwner);
+    QCOMPARE(QFileInfo(app).permissions() & all, owner | QFileDevice::ExeOwner);
+    QVERIFY(readAll(reporter.logPath()).startsWith(olderLogOpenToOthers ? "older\n[" : "["));
   }
 
   void noFolderWritesNothing() {

@@ -2,6 +2,7 @@
 // to the file fallback when the platform store fails or hangs, the shared fallback file.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -504,6 +505,38 @@ class PreferencesTest : public QObject {
     reopened.open([&](QString e) { opened = e.isEmpty(); });
     QTRY_VERIFY(opened);
     QCOMPARE(reopened.value("k")->typeId(), QMetaType::Bool);
+  }
+
+  // The file holds the operator's e-mail and phone and customers' texts: the operator's
+  // alone, in a folder of the operator's alone, also when an older file was open to others.
+  void fileAndFolderAreTheOperatorsAlone_data() {
+    QTest::addColumn<bool>("olderFileOpenToOthers");
+    QTest::newRow("new file") << false;
+    QTest::newRow("older file 0644 in a 0755 folder") << true;
+  }
+  void fileAndFolderAreTheOperatorsAlone() {
+    QFETCH(bool, olderFileOpenToOthers);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("RavovodChat");
+    const QString path = folder + "/preferences.json";
+    const auto openToOthers = QFileDevice::ReadOther | QFileDevice::ReadGroup;
+    if (olderFileOpenToOthers) {
+      QVERIFY(QDir().mkpath(folder));
+      QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                openToOthers | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(R"({"version":1,"values":{}})");
+      f.close();
+      QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | openToOthers));
+    }
+    prefs_file::applyChanges(path, {{"user_email", QVariant("a@b.c")}});
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(path).permissions() & (owner | others | QFileDevice::ExeOwner), owner);
+    QCOMPARE(QFileInfo(folder).permissions() & (owner | others | QFileDevice::ExeOwner), owner | QFileDevice::ExeOwner);
+    QCOMPARE(prefs_file::load(path).value("user_email")->toString(), QStringLiteral("a@b.c"));
   }
 
   // Writes of one key asked back to back land in the order asked: the file ends with the last

@@ -243,6 +243,51 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.badge(account == w.account(0) ? 0 : 1), w.serverUnread(account == w.account(0) ? 0 : 1));
   }
 
+  // A write the backend refused itself (a 4xx other than the session, a time-out or the pace)
+  // is not queued: sent again it would be refused again. A time-out is queued, and a replay
+  // the backend then refuses leaves the queue instead of coming back on every replay.
+  void refusedWritesAreNotQueued_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("queued");
+    for (const char *kind : {"read", "delete", "read-all"}) {
+      QTest::addRow("%s, forbidden", kind) << QString::fromLatin1(kind) << 403 << 0;
+      QTest::addRow("%s, unprocessable", kind) << QString::fromLatin1(kind) << 422 << 0;
+      QTest::addRow("%s, time-out, then refused on replay", kind) << QString::fromLatin1(kind) << 408 << 1;
+    }
+  }
+  void refusedWritesAreNotQueued() {
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(int, queued);
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    std::optional<TikTokNotice> target;
+    for (const TikTokNotice &n : p.notices())
+      if (!n.isRead) target = n;
+    QVERIFY(target);
+    const QString account = target->accountId;
+    const QString method = kind == u"read" ? "PUT" : kind == u"delete" ? "DELETE" : "POST";
+    const QString rest = kind == u"read"     ? QStringLiteral("/%1/read").arg(target->id)
+                         : kind == u"delete" ? QStringLiteral("/%1").arg(target->id)
+                                             : QStringLiteral("/read-all");
+    w.server.script(method, w.server.api(Window::path(rest)), devbackend::Reply::error(status, QStringLiteral("拒绝")), 1);
+    auto write = run(kind == u"read"     ? p.markRead(target->id, account)
+                     : kind == u"delete" ? p.remove(target->id, account)
+                                         : p.markAllRead(account));
+    QVERIFY(settled(write));
+    QVERIFY(!write->error.isEmpty());
+    QCOMPARE(w.messages->writeQueue().pendingCount(), queued);
+    if (queued == 0) return;
+    const int sent = w.server.requestsTo(w.server.api(Window::path(rest)), method).size();
+    w.server.script(method, w.server.api(Window::path(rest)), devbackend::Reply::error(403, QStringLiteral("拒绝")), 1);
+    QVERIFY(settled(run(w.messages->writeQueue().flushPendingWriteQueue())));
+    QCOMPARE(w.server.requestsTo(w.server.api(Window::path(rest)), method).size(), sent + 1);
+    QCOMPARE(w.messages->writeQueue().pendingCount(), 0);
+  }
+
   // Two mark-reads of one notice at the same time make one request and share its result.
   void simultaneousMarksShareOneRequest() {
     TestClock clock;

@@ -14,6 +14,7 @@
 #include "../notice/notice_fixture.h"
 #include "../notifications/notices_fixture.h"
 #include "core/theme/app_theme_qml.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/overlay_tracker.h"
 #include "features/notices/message_notification_state.h"
 #include "features/notices/notice_rules.h"
@@ -298,6 +299,75 @@ class NoticeScreensQmlTest : public QObject {
     QTest::mouseMove(quick, QPoint(quick->width() - 4, quick->height() / 2));
     QTest::mouseMove(quick, qmltest::centreInScene(details));
     QTRY_COMPARE(shownText(), QStringLiteral("详情"));
+  }
+
+  // A notice of 3 MB without a space: its card lays out a bounded preview, its detail a
+  // bounded part with "show more" adding to it up to the whole text.
+  void aLongNoticeIsLaidOutInABoundedPart() {
+    TestClock clock;
+    Window w(clock, 1);
+    const QString whole(3'000'000, QLatin1Char('y'));
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
+    QVERIFY(st);
+    addNotice(w, QByteArray(R"({"account_id":ACCOUNT0,"interaction_id":"big-1","action_type":"comment","content":")") +
+                     whole.toUtf8() + QByteArray(R"("})"));
+    QVERIFY(settled(run(w.notices().syncAccount(w.account(0), {.force = true}))));
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
+                                                                    QStringLiteral("|big-1"))));
+    auto *content = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardContent"));
+    QVERIFY(content);
+    const QString shown = content->property("text").toString();
+    QVERIFY2(shown.size() <= 1001 && shown.startsWith(QStringLiteral("yyy")), qPrintable(QString::number(shown.size())));
+
+    st->openDetails(w.account(0) + QStringLiteral("|big-1"));
+    NotificationDetail *detail = st->detail();
+    QVERIFY(detail->isOpen());
+    QVERIFY(detail->messageCut());
+    QCOMPARE(detail->fullMessage().size(), bounded_text::kShownUnits + 1);
+    detail->showMoreMessage();
+    QCOMPARE(detail->fullMessage().size(), bounded_text::kShownUnits + bounded_text::kMoreUnits + 1);
+    auto *message = qmltest::find<QQuickItem>(window.get(), QStringLiteral("detailMessage"));
+    if (message) QVERIFY(message->property("text").toString().size() <= bounded_text::kShownUnits + bounded_text::kMoreUnits + 1);
+  }
+
+  // One tap on a notice's trash asks for the delete alone: the notice is not marked read on
+  // the way (the card's own tap selects and reads it).
+  void theTrashSendsOnlyTheDelete() {
+    TestClock clock;
+    Window w(clock, 2);
+    std::unique_ptr<QObject> window;
+    TikTokNoticePanelState *st = openSeededPanel(w, window);
+    QVERIFY(st);
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    const QString key = w.account(0) + QStringLiteral("|m-1");
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + key)));
+    QVERIFY(!w.notices().find(QStringLiteral("m-1"), w.account(0))->isRead);
+    auto *remove = qmltest::find<QQuickItem>(card, QStringLiteral("noticeCardDelete"));
+    QVERIFY(remove);
+    const auto deletes = [&] {
+      return w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/m-1"))), QStringLiteral("DELETE")).size();
+    };
+    const auto reads = [&] {
+      return w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/m-1/read"))), QStringLiteral("PUT")).size();
+    };
+    QTest::mouseClick(quick, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(remove));
+    QTRY_COMPARE(deletes(), 1);
+    QVERIFY(w.quiet());
+    QCOMPARE(reads(), 0);
+    QTRY_VERIFY(std::none_of(w.notices().notices().cbegin(), w.notices().notices().cend(),
+                             [](const TikTokNotice &n) { return n.id == QLatin1String("m-1"); }));
+
+    // The card's own tap still selects and reads it.
+    QQuickItem *other = nullptr;
+    QTRY_VERIFY((other = qmltest::find<QQuickItem>(window.get(), QStringLiteral("noticeCard_") + w.account(0) +
+                                                                     QStringLiteral("|n-1"))));
+    const bool wasRead = w.notices().find(QStringLiteral("n-1"), w.account(0))->isRead;
+    QTest::mouseClick(quick, Qt::LeftButton, Qt::NoModifier, other->mapToScene(QPointF(20, 20)).toPoint());
+    if (!wasRead)
+      QTRY_COMPARE(w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/n-1/read"))), QStringLiteral("PUT")).size(), 1);
   }
 
   void workstationPanel_data() {

@@ -325,6 +325,42 @@ class WorkstationNoticePanelTest : public QObject {
   }
 
   // The copy goes to the clipboard as the copy text, with its toast.
+  // A notice of 300,000 characters without a space shows a bounded part of its text, more on
+  // each "show more" up to the whole; the copy takes the whole text all the same.
+  void aLongNoticeShowsABoundedPart() {
+    TestClock clock;
+    WsWindow w(clock, 1);
+    QVERIFY(w.quiet());
+    const QString whole = QString(300'000 - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600");  // ends in a pair
+    bj::object longOne = wsItem("l-1", "system", "长通知", false, clock.nowMs() - 30'000);
+    longOne["content"] = whole.toStdString();
+    w.replyWith(wsList(clock.nowMs(), bj::array{longOne}));
+    QVERIFY(w.fetch());
+    auto st = makeWsPanel(w, QStringLiteral("system"), QStringLiteral("l-1"));
+    QCOMPARE(st->detailId(), QStringLiteral("l-1"));
+    QVERIFY(st->detailContentCut());
+    QCOMPARE(st->detailContent(), whole.left(bounded_text::kShownUnits) + QChar(0x2026));
+    st->showMoreDetail();
+    QCOMPARE(st->detailContent().size(), bounded_text::kShownUnits + bounded_text::kMoreUnits + 1);
+    int presses = 1;
+    while (st->detailContentCut() && presses < 100) {
+      st->showMoreDetail();
+      ++presses;
+    }
+    QVERIFY(!st->detailContentCut());
+    QCOMPARE(st->detailContent(), whole);
+    QString copied;
+    st->setClipboardWriter([&copied](const QString &text) { copied = text; });
+    st->copySelected();
+    QVERIFY(copied.contains(whole));
+    // Another notice starts from the bounded part again; a short one shows whole.
+    st->selectNotice(QStringLiteral("y-1"));
+    QVERIFY(!st->detailContentCut());
+    QCOMPARE(st->detailContent(), QStringLiteral("内容"));
+    st->selectNotice(QStringLiteral("l-1"));
+    QCOMPARE(st->detailContent().size(), bounded_text::kShownUnits + 1);
+  }
+
   void copyToClipboard() {
     TestClock clock;
     WsWindow w(clock, 1);

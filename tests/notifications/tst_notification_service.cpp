@@ -456,6 +456,24 @@ class NotificationServiceTest : public QObject {
     QVERIFY(!shown.last().silent);
   }
 
+  // Toasts for ever new conversations (a flood of messages for conversations no list holds)
+  // leave no entry for each: the conversations toasted last stay followed, the oldest go.
+  void theConversationsFollowedAreBounded() {
+    Service s;
+    const int bound = NotificationService::kTrackedConversations;
+    for (int i = 0; i < 3 * bound; ++i) {
+      QVERIFY(settled(s.show(QStringLiteral("m%1").arg(i), QStringLiteral("c%1").arg(i))));
+      // The first conversation gets a toast again late: it is among the newest then.
+      if (i == 3 * bound - 10) QVERIFY(settled(s.show(QStringLiteral("again"), QStringLiteral("c0"))));
+    }
+    QVERIFY2(s.service.trackedConversationCount() <= 2 * bound, qPrintable(QString::number(s.service.trackedConversationCount())));
+    QVERIFY(s.service.trackedConversationCount() >= bound);
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c0")),
+             QList<quint32>{NotificationService::stableId(QStringLiteral("again"), 0)});
+    QVERIFY(s.service.conversationToastIds(QStringLiteral("c1")).isEmpty());
+    QCOMPARE(s.service.conversationToastIds(QStringLiteral("c%1").arg(3 * bound - 1)).size(), 1);
+  }
+
   void aFailedCancelIsDropped() {
     Service s;
     s.facility.failCancel = true;

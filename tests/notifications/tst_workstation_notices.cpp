@@ -171,6 +171,12 @@ class WorkstationNoticesTest : public QObject {
     QTest::newRow("accepted") << 200 << 0;
     QTest::newRow("not found counts as done") << 404 << 0;
     QTest::newRow("failed: queued, read locally all the same") << 500 << 1;
+    // Refused by the backend itself: sent again it would be refused again, so not queued.
+    QTest::newRow("forbidden: not queued") << 403 << 0;
+    QTest::newRow("bad request: not queued") << 400 << 0;
+    // A time-out or the pace is no refusal of the write: queued.
+    QTest::newRow("request time-out: queued") << 408 << 1;
+    QTest::newRow("too many requests: queued") << 429 << 1;
   }
   void markingOneNoticeRead() {
     QFETCH(int, status);

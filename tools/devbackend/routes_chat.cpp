@@ -181,14 +181,17 @@ DEVBACKEND_ROUTES(chat) {
                  ++demo.chatWrites.sendRequests;
                  const ChatWriteAnswer plan = planned(demo, "send", r);
                  const bj::object body = r.jsonObject();
-                 if (auto replay = replayed(demo, dj::trimmedText(body, "client_message_id"), plan)) return *replay;
+                 // A manual resend names the first attempt's client id: it is the same send.
+                 QString clientId = dj::trimmedText(body, "client_message_id");
+                 if (clientId.isEmpty() && body.if_contains("manual_retry") && body.at("manual_retry") == true)
+                   clientId = dj::trimmedText(body, "original_client_message_id");
+                 if (auto replay = replayed(demo, clientId, plan)) return *replay;
                  if (auto refused = refusedByPlan(plan)) return *refused;
                  DemoConversation *c = nullptr;
                  if (auto refused = checkTarget(demo, bodyAccount(body), dj::trimmedText(body, "conversation_id"), &c))
                    return *refused;
                  const bj::value *text = body.if_contains("message");
                  const QString message = text ? dj::text(*text) : QString();
-                 QString clientId = dj::trimmedText(body, "client_message_id");
                  if (clientId.isEmpty()) clientId = QStringLiteral("srv-") + QString::number(demo.nextRowId());
                  if (message.contains(QLatin1String("[risk]"))) {
                    demo.chatWrites.attempts.insert(clientId, {c->accountId, c->id, QStringLiteral("failed"), {}, {}});

@@ -21,6 +21,31 @@ QString textOr(const bj::object &o, std::string_view key, const QString &fallbac
   return t.isEmpty() ? fallback : t;
 }
 
+// A text of at most `limit` UTF-16 units: a long string is converted only as far as it is
+// kept (a record of megabytes costs no megabytes here); `cut` tells that it was longer.
+QString cappedText(const bj::object &o, std::string_view key, qsizetype limit, bool *cut = nullptr) {
+  const bj::value *v = json::find(o, key);
+  QString t;
+  if (v && v->is_string() && qsizetype(v->get_string().size()) > limit * 3) {
+    const bj::string &s = v->get_string();
+    // At most three bytes of UTF-8 per unit within the first `limit` units (four for a pair).
+    t = QString::fromUtf8(s.data(), qsizetype(std::min<size_t>(s.size(), size_t(limit) * 4 + 4)));
+  } else {
+    t = json::text(v);
+  }
+  if (t.size() <= limit) return t;
+  if (cut) *cut = true;
+  qsizetype at = limit;
+  if (t.at(at - 1).isHighSurrogate()) --at;
+  return t.left(at);
+}
+
+QString cappedTextOr(const bj::object &o, std::string_view key, qsizetype limit, const QString &fallback = {},
+                     bool *cut = nullptr) {
+  const QString t = cappedText(o, key, limit, cut);
+  return t.isEmpty() ? fallback : t;
+}
+
 qint64 intOf(const bj::object &o, std::string_view key) { return json::toInt(json::find(o, key)).value_or(0); }
 
 // A time with a zone is held in UTC, one without as local time.
@@ -47,27 +72,31 @@ std::optional<AIRunRecord> AIRunRecord::fromJson(const bj::value *v) {
   AIRunRecord r;
   r.id = intOf(o, "id");
   r.tiktokAccountId = intOf(o, "tiktok_account_id");
-  r.conversationId = textOr(o, "conversation_id");
-  r.status = textOr(o, "status", QStringLiteral("queued"));
-  r.suggestionText = textOr(o, "suggestion_text");
-  r.finalText = textOr(o, "final_text");
-  r.reviewNote = textOr(o, "review_note");
-  r.sendError = textOr(o, "send_error");
-  r.canCurrentActorReview = json::toBool(json::find(o, "can_current_actor_review")).value_or(false);
+  constexpr qsizetype kText = AIRunRecord::kMaxTextUnits, kLabel = AIRunRecord::kMaxLabelUnits;
+  r.conversationId = cappedTextOr(o, "conversation_id", kLabel);
+  r.status = cappedTextOr(o, "status", kLabel, QStringLiteral("queued"));
+  bool cut = json::toBool(json::find(o, "text_cut")).value_or(false);
+  r.suggestionText = cappedTextOr(o, "suggestion_text", kText, {}, &cut);
+  r.finalText = cappedTextOr(o, "final_text", kText, {}, &cut);
+  r.reviewNote = cappedTextOr(o, "review_note", kText);
+  r.sendError = cappedTextOr(o, "send_error", kText);
+  r.textCut = cut;
+  r.canCurrentActorReview = !cut && json::toBool(json::find(o, "can_current_actor_review")).value_or(false);
   r.humanizedDelaySeconds = intOf(o, "humanized_delay_seconds");
   r.updatedAt = timeOf(json::find(o, "updated_at")).value_or(epoch());
   r.plannedSendAt = timeOf(json::find(o, "planned_send_at"));
   const bj::object &preview = objectOf(json::find(o, "conversation_preview"));
   for (std::string_view key : {"participant_nickname", "participant_username", "participant_user_id",
                                "conversation_short_id"}) {
-    r.participantLabel = textOr(preview, key);
+    r.participantLabel = cappedTextOr(preview, key, kLabel);
     if (!r.participantLabel.isEmpty()) break;
   }
   if (r.participantLabel.isEmpty()) r.participantLabel = r.conversationId;
-  r.latestCustomerMessage = textOr(preview, "latest_customer_message");
+  r.latestCustomerMessage = cappedTextOr(preview, "latest_customer_message", kText);
   if (const bj::array *hits = json::asArray(json::find(o, "knowledge_hits"))) {
     for (const bj::value &hit : *hits) {
-      const QString title = textOr(objectOf(&hit), "title");
+      if (r.knowledgeHitTitles.size() >= AIRunRecord::kMaxKnowledgeHits) break;
+      const QString title = cappedTextOr(objectOf(&hit), "title", kLabel);
       if (!title.isEmpty()) r.knowledgeHitTitles.append(title);
     }
   }
@@ -92,6 +121,7 @@ bj::object AIRunRecord::toJson() const {
   bj::array hits;
   for (const QString &t : knowledgeHitTitles) hits.push_back(bj::object{{"title", json::str(t)}});
   o["knowledge_hits"] = std::move(hits);
+  if (textCut) o["text_cut"] = true;
   return o;
 }
 

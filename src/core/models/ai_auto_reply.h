@@ -19,7 +19,15 @@
 // The rules below (which copy of a run wins, how lists are merged and ranked) are pure
 // functions over these values.
 
+// One record holds bounded texts: a text longer than kMaxTextUnits UTF-16 units is cut
+// there, an id or a label at kMaxLabelUnits, at most kMaxKnowledgeHits titles are kept. A run
+// whose suggestion or final text was cut cannot be decided on here (what would be approved is
+// not the whole text): canCurrentActorReview is false and textCut says why.
 struct AIRunRecord {
+  static constexpr qsizetype kMaxTextUnits = 20'000;
+  static constexpr qsizetype kMaxLabelUnits = 256;
+  static constexpr qsizetype kMaxKnowledgeHits = 50;
+
   qint64 id = 0;
   qint64 tiktokAccountId = 0;
   QString conversationId;
@@ -35,6 +43,7 @@ struct AIRunRecord {
   QString participantLabel;  // nickname, username, user id or short id of the peer, else the conversation id
   QString latestCustomerMessage;
   QStringList knowledgeHitTitles;
+  bool textCut = false;  // the suggestion or the final text was longer than kMaxTextUnits
 
   // nullopt for an empty object (or anything that is not an object).
   static std::optional<AIRunRecord> fromJson(const boost::json::value *v);

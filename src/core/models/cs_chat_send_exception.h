@@ -18,6 +18,8 @@ class CSChatSendException : public AppException {
     std::optional<QString> action;
     QString deliveryState;
     bool resultUnknown = false;
+    // No answer came: a time-out, or the connection lost after the request was written.
+    bool unanswered = false;
     QString decisionRuleId;
     QString decisionDetail;
   };
@@ -30,6 +32,7 @@ class CSChatSendException : public AppException {
   const std::optional<QString> &action() const { return _f.action; }
   const QString &deliveryState() const { return _f.deliveryState; }
   bool resultUnknown() const { return _f.resultUnknown; }
+  bool unanswered() const { return _f.unanswered; }
   const QString &decisionRuleId() const { return _f.decisionRuleId; }
   const QString &decisionDetail() const { return _f.decisionDetail; }
   const Fields &fields() const { return _f; }

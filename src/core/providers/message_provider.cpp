@@ -145,6 +145,10 @@ MessageProvider::MessageProvider(WindowRuntime &runtime)
           [this](const QString &accountId, const QString &conversationId) {
             _liveChat->tryMarkConversationReadAfterExplicitOpen(accountId, conversationId);
           },
+      .readCountedConversationOnScreen =
+          [this](const QString &accountId, const QString &conversationId) {
+            _liveChat->readCountedConversationOnScreen(accountId, conversationId);
+          },
       .mergeUnreadFromRecentRead =
           [this](const Conversation &row) { return _liveChat->mergeConversationUnreadFromRecentRead(row); },
       .cancelHistoryRetries = [this] { _history->cancelAutoRetryTimers(); },

@@ -759,7 +759,8 @@ QCoro::Task<bool> TikTokNoticeProvider::commitRead(QString id, QString account, 
   try {
     reply = co_await _api.markCSTikTokNotificationRead(id, account);
   } catch (const std::exception &e) {
-    if (!alive.expired()) {
+    // Queued only when a later try can succeed: a write the backend refused stays refused.
+    if (!alive.expired() && !dynamic_cast<const RefusedWrite *>(&e)) {
       enqueue(task);
       qCInfo(lcMessages).noquote() << "TikTok notice read failed, queued:" << exceptionText(e);
     }
@@ -792,7 +793,8 @@ QCoro::Task<bool> TikTokNoticeProvider::commitReadAll(QString account, PendingWr
   try {
     reply = co_await _api.markAllCSTikTokNotificationsRead(target);
   } catch (const std::exception &e) {
-    if (!alive.expired()) {
+    // Queued only when a later try can succeed: a write the backend refused stays refused.
+    if (!alive.expired() && !dynamic_cast<const RefusedWrite *>(&e)) {
       enqueue(task);
       qCInfo(lcMessages).noquote() << "TikTok notice read-all failed, queued:" << exceptionText(e);
     }
@@ -835,7 +837,8 @@ QCoro::Task<bool> TikTokNoticeProvider::commitDelete(QString id, QString account
   try {
     reply = co_await _api.deleteCSTikTokNotification(id, account);
   } catch (const std::exception &e) {
-    if (!alive.expired()) {
+    // Queued only when a later try can succeed: a write the backend refused stays refused.
+    if (!alive.expired() && !dynamic_cast<const RefusedWrite *>(&e)) {
       enqueue(task);
       qCInfo(lcMessages).noquote() << "TikTok notice delete failed, queued:" << exceptionText(e);
     }

@@ -432,6 +432,18 @@ AppException ApiService::standardFailure(std::exception_ptr failure, const QStri
   }
 }
 
+void ApiService::throwWriteFailure(std::exception_ptr failure, const QString &action) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HttpFailure &e) {
+    const int status = e.status();
+    if (status >= 400 && status < 500 && status != 401 && status != 408 && status != 429)
+      throw RefusedWrite(resolveHttpFailureMessage(e, action));
+  } catch (...) {
+  }
+  throw standardFailure(failure, action);
+}
+
 AppException ApiService::inlineFailure(std::exception_ptr failure, const QString &fallback,
                                        const QString &networkText) {
   try {

@@ -63,6 +63,19 @@ class ApiFinalFailure : public AppException {
   using AppException::AppException;
 };
 
+// The backend has no record of a send attempt (404): no send under that client id reached it.
+class SendAttemptNotFound : public ApiFinalFailure {
+ public:
+  using ApiFinalFailure::ApiFinalFailure;
+};
+
+// The backend refused a write itself (a 4xx status other than 401, 408 and 429, which name the
+// session, the time or the pace, not the write): sent again it is refused again.
+class RefusedWrite : public ApiFinalFailure {
+ public:
+  using ApiFinalFailure::ApiFinalFailure;
+};
+
 // The named extras of a chat text send.
 struct CSChatSendOptions {
   std::optional<QString> clientMessageId;
@@ -190,6 +203,9 @@ class ApiService : public QObject {
   // failure by the standard mapping; anything else as action + ": " + its
   // failure text.
   static AppException standardFailure(std::exception_ptr failure, const QString &action);
+  // A notice write's failure: a RefusedWrite when the backend refused the write itself, else
+  // the standard failure.
+  [[noreturn]] static void throwWriteFailure(std::exception_ptr failure, const QString &action);
   // The inline guard of the operator-profile and account writes: an HTTP
   // failure with a map reply gives its backend error text (or `fallback`),
   // without one `networkText` +

@@ -95,6 +95,7 @@ CSChatSendException ApiService::csChatSendExceptionFromHttpFailure(const HttpFai
   }
   const json::value *unknown = json::find(body, "result_unknown");
   f.resultUnknown = timedOut || (unknown && unknown->is_bool() && unknown->get_bool());
+  f.unanswered = timedOut;
   f.decisionRuleId = firstNonBlank({present(body, "decision_rule_id"), present(info, "decision_rule_id")});
   f.decisionDetail = firstNonBlank({present(body, "decision_detail"), present(info, "decision_detail")});
   return CSChatSendException(std::move(f));
@@ -158,6 +159,9 @@ QCoro::Task<json::object> ApiService::getSendAttemptStatus(QString accountId, QS
     r.addQuery("account_id", account);
     HttpResponse reply = co_await send(std::move(r));
     co_return ApiService::replyMap(reply);
+  } catch (const HttpFailure &failure) {
+    if (failure.status() == 404) throw SendAttemptNotFound(resolveHttpFailureMessage(failure, action));
+    throw standardFailure(std::current_exception(), action);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }

@@ -87,7 +87,7 @@ QCoro::Task<json::object> ApiService::markCSTikTokNotificationRead(QString notif
     HttpResponse reply = co_await send(std::move(r));
     co_return ApiService::replyMap(reply);
   } catch (...) {
-    throw standardFailure(std::current_exception(), action);
+    throwWriteFailure(std::current_exception(), action);
   }
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<json::object> ApiService::markAllCSTikTokNotificationsRead(std::opti
     HttpResponse reply = co_await send(std::move(r));
     co_return ApiService::replyMap(reply);
   } catch (...) {
-    throw standardFailure(std::current_exception(), action);
+    throwWriteFailure(std::current_exception(), action);
   }
 }
 
@@ -117,7 +117,7 @@ QCoro::Task<json::object> ApiService::deleteCSTikTokNotification(QString notific
     HttpResponse reply = co_await send(std::move(r));
     co_return ApiService::replyMap(reply);
   } catch (...) {
-    throw standardFailure(std::current_exception(), action);
+    throwWriteFailure(std::current_exception(), action);
   }
 }
 
@@ -147,7 +147,7 @@ QCoro::Task<void> ApiService::markCSWorkstationNotificationRead(QString notifica
     co_await send(std::move(r));
   } catch (const HttpFailure &failure) {
     if (failure.status() == 404) co_return;  // already read or gone on the backend
-    throw AppException(resolveHttpFailureMessage(failure, action));
+    throwWriteFailure(std::current_exception(), action);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -161,7 +161,7 @@ QCoro::Task<void> ApiService::markAllCSWorkstationNotificationsRead() {
     r.path = workstationPath({QStringLiteral("read-all")});
     co_await send(std::move(r));
   } catch (...) {
-    throw standardFailure(std::current_exception(), action);
+    throwWriteFailure(std::current_exception(), action);
   }
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<void> ApiService::deleteCSWorkstationNotification(QString notificati
     co_await send(std::move(r));
   } catch (const HttpFailure &failure) {
     if (failure.status() == 404) co_return;  // already gone on the backend
-    throw AppException(resolveHttpFailureMessage(failure, action));
+    throwWriteFailure(std::current_exception(), action);
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }

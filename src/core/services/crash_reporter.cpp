@@ -8,6 +8,7 @@
 
 #include "core/utils/crash_hook.h"
 #include "core/utils/logging.h"
+#include "core/utils/private_files.h"
 
 CrashReporter::CrashReporter(QString logFolder, std::function<QDateTime()> now, QObject *parent)
     : QObject(parent), _folder(std::move(logFolder)), _now(std::move(now)) {
@@ -115,7 +116,10 @@ void CrashReporter::report(const QString &error, const QString &stackTrace, cons
 
 void CrashReporter::append(const QString &folder, const QByteArray &entry, std::atomic<bool> &rotationFailureLogged) {
   try {
-    if (!QDir().mkpath(folder)) return;
+    // The logs live in the application's folder: both are the operator's alone.
+    if (const QString app = QFileInfo(folder).absolutePath(); QFileInfo(app).fileName() == QLatin1String("RavovodChat"))
+      private_files::makeFolder(app);
+    if (!private_files::makeFolder(folder)) return;
     const QString path = QDir(folder).filePath(QStringLiteral("crash.log"));
     const QString rotated = path + QStringLiteral(".1");
     QFileInfo info(path);
@@ -127,7 +131,10 @@ void CrashReporter::append(const QString &folder, const QByteArray &entry, std::
         qCWarning(lcApp).noquote() << QStringLiteral("崩溃日志无法轮转（%1 无法替换），继续追加到 %2").arg(rotated, path);
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, private_files::kFile)) return;
+    // A log made before by another build keeps its entries but not its mode.
+    if (file.permissions() != (private_files::kFile | QFileDevice::ReadUser | QFileDevice::WriteUser))
+      file.setPermissions(private_files::kFile);
     if (file.write(entry) != entry.size()) return;
     file.flush();
   } catch (...) {

@@ -1,7 +1,9 @@
 #include "core/services/notification_service.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "core/services/desktop_sound_names.h"
 #include "core/utils/app_exception.h"
@@ -285,9 +287,23 @@ QCoro::Task<void> NotificationService::finishShow(QCoro::Task<void> shown, QStri
     co_await std::move(*rest);
 }
 
+void NotificationService::forgetOldConversations() {
+  if (_toastsByConversation.size() < 2 * kTrackedConversations) return;
+  std::vector<quint64> serials;
+  serials.reserve(size_t(_toastsByConversation.size()));
+  for (const ConversationToasts &t : std::as_const(_toastsByConversation)) serials.push_back(t.lastShown);
+  // The serial from which on the newest kTrackedConversations - 1 stay (the one asking is the next).
+  const auto keep = serials.end() - (kTrackedConversations - 1);
+  std::nth_element(serials.begin(), keep, serials.end());
+  const quint64 oldestKept = *keep;
+  _toastsByConversation.removeIf([oldestKept](const auto &it) { return it.value().lastShown < oldestKept; });
+}
+
 std::optional<QCoro::Task<void>> NotificationService::trackGroupNotification(const QString &conversationKey,
                                                                              quint32 toastId, const QString &line) {
+  if (!_toastsByConversation.contains(HashedText(conversationKey))) forgetOldConversations();
   ConversationToasts &toasts = _toastsByConversation[HashedText(conversationKey)];
+  toasts.lastShown = ++_toastSerial;
   if (!toasts.ids.contains(toastId)) {
     toasts.ids.append(toastId);
     toasts.lines.append(truncateNotificationLine(line));
@@ -315,8 +331,9 @@ std::optional<QCoro::Task<void>> NotificationService::closeGroupOverflow(const Q
       qCWarning(lcUi).noquote() << "撤回桌面通知" << oldest << "failed:" << exceptionText(e);
     }
     if (cancel) return finishCancel(std::move(*cancel), oldest, conversationKey);
-    // The entry moves only when the table grows (nothing takes conversations out of it): it
-    // is looked up again when the facility's call led to another conversation's toast.
+    // The entry moves only when the table grows (conversations leave it only before a new one
+    // joins): it is looked up again when the facility's call led to another conversation's
+    // toast.
     if (_toastsByConversation.size() != conversations) toasts = &_toastsByConversation[HashedText(conversationKey)];
   }
   return std::nullopt;

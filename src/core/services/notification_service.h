@@ -51,6 +51,11 @@ class NotificationService : public QObject {
  public:
   static constexpr int kToastsPerConversation = 6;
   static constexpr int kLinesPerConversation = 5;
+  // The conversations whose toasts are followed: once twice as many have had one, the
+  // kTrackedConversations that had one last stay (a flood of messages for ever new
+  // conversations must not hold an entry for each).
+  static constexpr int kTrackedConversations = 1'000;
+  int trackedConversationCount() const { return int(_toastsByConversation.size()); }
   static constexpr const char *kAppName = "Ravovod客服工作台";
   static constexpr const char *kAppUserModelId = "Ravovod.ZazIzoVI.Workstation.1";
   static constexpr const char *kActivatorGuid = "2f28ad78-53f7-4631-b758-e6d5fb7d2fa7";
@@ -134,7 +139,9 @@ class NotificationService : public QObject {
   struct ConversationToasts {
     QList<quint32> ids;
     QStringList lines;
+    quint64 lastShown = 0;  // the serial of its last toast
   };
+  void forgetOldConversations();
   // `toasts`: the conversation's entry when the caller has it at hand.
   std::optional<QCoro::Task<void>> closeGroupOverflow(const QString &conversationKey,
                                                       ConversationToasts *toasts = nullptr);
@@ -168,6 +175,7 @@ class NotificationService : public QObject {
     AppSettings settings;
   } _summary;
   std::unique_ptr<Timer> _summaryTimer;
+  quint64 _toastSerial = 0;
   TapHandler _onTap;
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

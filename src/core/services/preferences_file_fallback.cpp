@@ -11,6 +11,7 @@
 #include "core/json/json.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/logging.h"
+#include "core/utils/private_files.h"
 
 namespace prefs_file {
 
@@ -204,11 +205,14 @@ PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
     else
       map.remove(change.key);
   }
-  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+  if (!private_files::makeFolder(QFileInfo(path).absolutePath()))
     throw AppException(QStringLiteral("无法创建目录 %1").arg(QFileInfo(path).absolutePath()));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+  // The new file is the operator's alone before anything is in it (it replaces the old one,
+  // whatever mode that had).
+  file.setPermissions(private_files::kFile);
   const QByteArray bytes = encode(map);
   if (file.write(bytes) != bytes.size() || !file.commit())
     throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));

@@ -267,7 +267,7 @@ Basic.Popup {
                     }
                     Rectangle {
                         width: parent.width
-                        height: message.implicitHeight + 24
+                        height: message.implicitHeight + 24 + (messageMore.visible ? messageMore.height + 6 : 0)
                         radius: 14
                         color: AppTheme.colors.surfaceContainerLow
                         TextEdit {
@@ -276,15 +276,35 @@ Basic.Popup {
                             x: 12
                             y: 12
                             width: parent.width - 24
+                            // A bounded part of a long text, as in a chat bubble.
                             text: dialog.detail.fullMessage
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true
-                            wrapMode: TextEdit.Wrap
+                            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                             color: AppTheme.colors.onSurface
                             selectionColor: AppTheme.withAlpha(AppTheme.colors.primary, 0.3)
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
+                        }
+                        Text {
+                            id: messageMore
+                            objectName: "detailMessageShowMore"
+                            visible: dialog.detail.messageCut
+                            x: 12
+                            anchors.top: message.bottom
+                            anchors.topMargin: 6
+                            text: qsTr("显示更多")
+                            textFormat: Text.PlainText
+                            color: AppTheme.colors.primary
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            font.underline: true
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: dialog.detail.showMoreMessage()
+                            }
                         }
                     }
                 }

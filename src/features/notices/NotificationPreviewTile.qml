@@ -7,6 +7,13 @@ import Ravovod
 Rectangle {
     id: tile
 
+    // A preview of a few lines lays out a bounded part of a long text (one of megabytes laid
+    // out whole held the window): its first 1,000 units, a surrogate pair kept whole.
+    function previewOf(text: string): string {
+        if (text.length <= 1000) return text;
+        const cut = text.charCodeAt(999) >= 0xD800 && text.charCodeAt(999) <= 0xDBFF ? 999 : 1000;
+        return text.substring(0, cut) + "\u2026";
+    }
     required property MessageNotificationState centre
     required property int index
     required property string itemId
@@ -96,9 +103,9 @@ Rectangle {
         Text {
             width: parent.width
             visible: text.length > 0
-            text: tile.content.trim()
+            text: tile.previewOf(tile.content.trim())
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: 2
             elide: Text.ElideRight
             color: AppTheme.colors.onSurfaceVariant

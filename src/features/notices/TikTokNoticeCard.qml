@@ -41,7 +41,23 @@ Rectangle {
                 : !isRead ? AppTheme.withAlpha(tone, 0.30)
                 : AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24)
 
-    TapHandler { onTapped: card.panelState.tapCard(card.noticeKey) }
+    // A preview of a few lines lays out a bounded part of a long text (one of megabytes laid
+    // out whole held the window): its first 1,000 units, a surrogate pair kept whole.
+    function previewOf(text: string): string {
+        if (text.length <= 1000) return text;
+        const cut = text.charCodeAt(999) >= 0xD800 && text.charCodeAt(999) <= 0xDBFF ? 999 : 1000;
+        return text.substring(0, cut) + "\u2026";
+    }
+
+    TapHandler {
+        // The delete button asks for the delete alone: its tap neither selects the card nor
+        // marks the notice read.
+        onTapped: point => {
+            const p = deleteButton.mapFromItem(card, point.position.x, point.position.y);
+            if (!deleteButton.contains(p))
+                card.panelState.tapCard(card.noticeKey);
+        }
+    }
 
     // ---- leading picture: the round wash, the icon or the picture over it, the type badge
     // at its lower right ----
@@ -148,9 +164,9 @@ Rectangle {
             objectName: "noticeCardContent"
             visible: card.content.length > 0
             width: parent.width
-            text: card.content
+            text: card.previewOf(card.content)
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             elide: Text.ElideRight
             maximumLineCount: 2
             color: AppTheme.colors.onSurface
@@ -235,6 +251,7 @@ Rectangle {
                     onClicked: card.panelState.openDetails(card.noticeKey)
                 }
                 NoticeButton {
+                    id: deleteButton
                     objectName: "noticeCardDelete"
                     icon: "delete"; label: qsTr("删除"); iconOnly: true; tone: AppTheme.colors.onSurfaceVariant
                     onClicked: card.panelState.deleteCard(card.noticeKey)

@@ -475,22 +475,41 @@ Item {
                     x: 10
                     width: parent.width - 14
                     clip: true
-                    contentHeight: detailText.implicitHeight
+                    contentHeight: detailText.implicitHeight + (detailMore.visible ? detailMore.height + 6 : 0)
                     boundsBehavior: Flickable.StopAtBounds
                     Basic.ScrollBar.vertical: ThemedScrollBar { policy: Basic.ScrollBar.AlwaysOn }
                     TextEdit {
                         id: detailText
                         objectName: "workstationDetailContent"
                         width: detailBody.width - 12
+                        // A bounded part of a long text, as in a chat bubble.
                         text: st.detailContent
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
-                        wrapMode: TextEdit.Wrap
+                        wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                         color: AppTheme.colors.onSurface
                         selectionColor: AppTheme.withAlpha(AppTheme.colors.primary, 0.3)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
+                    }
+                    Text {
+                        id: detailMore
+                        objectName: "workstationDetailShowMore"
+                        visible: st.detailContentCut
+                        anchors.top: detailText.bottom
+                        anchors.topMargin: 6
+                        text: qsTr("显示更多")
+                        textFormat: Text.PlainText
+                        color: AppTheme.colors.primary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.underline: true
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: st.showMoreDetail()
+                        }
                     }
                 }
             }

@@ -55,6 +55,14 @@ Item {
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
         Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
     }
+    // A preview of a few lines lays out a bounded part of a long text (one of megabytes laid
+    // out whole held the window): its first 1,000 units, a surrogate pair kept whole.
+    function previewOf(text: string): string {
+        if (text.length <= 1000) return text;
+        const cut = text.charCodeAt(999) >= 0xD800 && text.charCodeAt(999) <= 0xDBFF ? 999 : 1000;
+        return text.substring(0, cut) + "\u2026";
+    }
+
     TapHandler {
         // The delete button is the card's only part that does not select it.
         onTapped: point => {
@@ -148,9 +156,9 @@ Item {
             objectName: "timelineCardContent"
             width: parent.width
             visible: card.content.length > 0
-            text: card.content
+            text: card.previewOf(card.content)
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: card.narrow ? 2 : 4
             elide: Text.ElideRight
             color: AppTheme.colors.onSurfaceVariant

@@ -10,6 +10,7 @@
 
 void NotificationDetail::show(const TikTokNotice &notice, const QString &accountName, const QString &title,
                               const notice_rules::ActionState &state) {
+  if (notice.selectionKey() != _notice.selectionKey()) _shownUnits = bounded_text::kShownUnits;
   _notice = notice.isRead ? notice : notice.withRead(true);
   _accountName = accountName.trimmed();
   _title = title;
@@ -44,9 +45,19 @@ QString NotificationDetail::actorHandle() const {
   return {};
 }
 
-QString NotificationDetail::fullMessage() const {
+QString NotificationDetail::wholeMessage() const {
   const QString content = _notice.content.trimmed();
   return content.isEmpty() ? typeLabel() : content;
+}
+
+QString NotificationDetail::fullMessage() const { return bounded_text::shown(wholeMessage(), _shownUnits); }
+
+bool NotificationDetail::messageCut() const { return wholeMessage().size() > _shownUnits; }
+
+void NotificationDetail::showMoreMessage() {
+  if (!messageCut()) return;
+  _shownUnits += bounded_text::kMoreUnits;
+  emit changed();
 }
 
 QString NotificationDetail::accountText() const {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/models/tiktok_notice.h"
+#include "core/utils/bounded_text.h"
 #include "features/notices/notice_rules.h"
 
 // What the notice detail dialog shows of one TikTok notice, worked out when the dialog is
@@ -26,7 +27,9 @@ class NotificationDetail : public QObject {
   Q_PROPERTY(QString actorName READ actorName NOTIFY changed)
   Q_PROPERTY(QString actorHandle READ actorHandle NOTIFY changed)
   Q_PROPERTY(QString avatar READ avatar NOTIFY changed)
+  // The shown part of the text (bounded_text: a prefix, more on "show more").
   Q_PROPERTY(QString fullMessage READ fullMessage NOTIFY changed)
+  Q_PROPERTY(bool messageCut READ messageCut NOTIFY changed)
   Q_PROPERTY(QString accountText READ accountText NOTIFY changed)
   Q_PROPERTY(QString reason READ reason NOTIFY changed)
   Q_PROPERTY(bool reasonIsError READ reasonIsError NOTIFY changed)
@@ -60,6 +63,8 @@ class NotificationDetail : public QObject {
   QString actorHandle() const;
   QString avatar() const { return _notice.actorAvatar(); }
   QString fullMessage() const;
+  bool messageCut() const;
+  Q_INVOKABLE void showMoreMessage();
   QString accountText() const;
   QString reason() const { return _state.reason.trimmed(); }
   bool reasonIsError() const { return notice_rules::reasonIsError(_state); }
@@ -77,8 +82,11 @@ class NotificationDetail : public QObject {
   void changed();
 
  private:
+  QString wholeMessage() const;
+
   bool _open = false;
   TikTokNotice _notice;
+  qsizetype _shownUnits = bounded_text::kShownUnits;
   QString _accountName;
   QString _title;
   notice_rules::ActionState _state;

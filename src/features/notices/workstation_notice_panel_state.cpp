@@ -192,7 +192,17 @@ QString WorkstationNoticePanelState::detailTime() const {
 }
 
 QString WorkstationNoticePanelState::detailContent() const {
-  return _detail ? rules::displayContent(*_detail) : QString();
+  return _detail ? bounded_text::shown(rules::displayContent(*_detail), _detailShownUnits) : QString();
+}
+
+bool WorkstationNoticePanelState::detailContentCut() const {
+  return _detail && rules::displayContent(*_detail).size() > _detailShownUnits;
+}
+
+void WorkstationNoticePanelState::showMoreDetail() {
+  if (!detailContentCut()) return;
+  _detailShownUnits += bounded_text::kMoreUnits;
+  emit detailChanged();
 }
 
 void WorkstationNoticePanelState::rebuild() {
@@ -262,6 +272,8 @@ void WorkstationNoticePanelState::rebuild() {
     emit viewChanged();
   }
   if (shown != _detail) {
+    // Another notice (or another text) starts from the bounded part again.
+    if (!shown || !_detail || shown->id != _detail->id) _detailShownUnits = bounded_text::kShownUnits;
     _detail = shown;
     emit detailChanged();
   }

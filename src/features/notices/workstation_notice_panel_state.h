@@ -12,6 +12,7 @@
 
 #include "features/notices/notice_panel_rebuilds.h"
 #include "core/models/notification_center.h"
+#include "core/utils/bounded_text.h"
 #include "core/providers/keyed_list_model.h"
 
 class MessageProvider;
@@ -116,7 +117,9 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString detailSectionLabel READ detailSectionLabel NOTIFY detailChanged)
   Q_PROPERTY(QString detailSender READ detailSender NOTIFY detailChanged)
   Q_PROPERTY(QString detailTime READ detailTime NOTIFY detailChanged)
+  // The shown part of the detail's text (bounded_text: a prefix, more on "show more").
   Q_PROPERTY(QString detailContent READ detailContent NOTIFY detailChanged)
+  Q_PROPERTY(bool detailContentCut READ detailContentCut NOTIFY detailChanged)
   Q_PROPERTY(QString detailHint READ detailHint NOTIFY viewChanged)
 
  public:
@@ -170,6 +173,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   QString detailSender() const { return _detail ? _detail->senderName.trimmed() : QString(); }
   QString detailTime() const;
   QString detailContent() const;
+  bool detailContentCut() const;
+  Q_INVOKABLE void showMoreDetail();
 
   // ---- the operator's actions ----
   Q_INVOKABLE void setFilter(const QString &filter);
@@ -243,5 +248,6 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
 
   View _view;
   std::optional<WorkstationNotificationItem> _detail;
+  qsizetype _detailShownUnits = bounded_text::kShownUnits;
   WorkstationTimelineModel *_notices;
 };

@@ -352,8 +352,10 @@ QCoro::Task<void> ConversationStore::runListLoad(QString accountId, QString key,
       if (!chosen && !s.conversations.isEmpty()) chosen = s.conversations.first();
     }
     s.selectedConversation = chosen;
-    if (chosen && !conv::id(*chosen).trimmed().isEmpty())
+    if (chosen && !conv::id(*chosen).trimmed().isEmpty()) {
       s.lastSelectedConversationByAccount.insert(accountId, conv::id(*chosen).trimmed());
+      _links.readCountedConversationOnScreen(accountId, conv::id(*chosen));
+    }
     if (switching || visibleWasEmpty) notify();
 
     if (chosen) {

@@ -102,6 +102,7 @@ class ConversationStore {
     std::function<void(const QString &accountId, QList<Conversation> &rows)> noteListLoaded;
     std::function<void(const QString &accountId)> markOpenedFromAccountEntry;
     std::function<void(const QString &accountId, const QString &conversationId)> markReadAfterExplicitOpen;
+    std::function<void(const QString &accountId, const QString &conversationId)> readCountedConversationOnScreen;
     std::function<Conversation(const Conversation &row)> mergeUnreadFromRecentRead;
     // The history loader.
     std::function<void()> cancelHistoryRetries;

@@ -38,6 +38,7 @@ void LiveChat::clearRemoteTypingStates() {
 void LiveChat::clearForOperatorSwitch() {
   _pendingReconcile.clear();
   _pendingReconcileOrder.clear();
+  _unansweredSends.clear();
   _lastDeliveryNotice.reset();
   // Read state: what the previous operator read, acknowledged or was told is dropped; the
   // views' reports stay and the next report recomputes the effective viewport from them.

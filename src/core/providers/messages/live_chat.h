@@ -296,6 +296,10 @@ class LiveChat : public RecordedCalls {
   bool canAutoMarkConversationRead(const QString &accountId, const QString &conversationId) const;
   // The operator opened a conversation: mark it read now when the viewport shows it.
   void tryMarkConversationReadAfterExplicitOpen(const QString &accountId, const QString &conversationId);
+  // A list answer counts unread messages in the conversation the operator is reading (one
+  // stored while the channel was down and sent again flagged replayed, or one the answer
+  // counted before this side's read reached the backend): it is read again.
+  void readCountedConversationOnScreen(const QString &accountId, const QString &conversationId);
   // A list load started from the account entry finished: its selection counts as opened.
   void markSelectedConversationOpenedFromAccountEntry(const QString &accountId);
   // Sets the conversation's unread count in its account's full list (or on the selection
@@ -492,6 +496,9 @@ class LiveChat : public RecordedCalls {
   std::optional<QString> _lastDeliveryNotice;
   QStringList _pendingReconcileOrder;  // oldest first
   QSet<QString> _pendingReconcile;
+  // Rows whose last post ended without an answer (by row id, oldest first, as many as the
+  // checks): a check that then finds no such send on the backend fails them.
+  QStringList _unansweredSends;
   QSet<QString> _reactionSyncsInFlight;
   quint64 _reactionRevision = 0;
   QHash<QString, qint64> _mediaHydrationStartedAt;

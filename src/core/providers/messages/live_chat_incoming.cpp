@@ -394,6 +394,10 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
   // The summaries the check above left describe the list this merge takes (and no other).
   const bool inserted = upsertConversationMessage(conversation, message);
   _sliceRowsJustDescribed = false;
+  // Messages of a conversation no list holds are kept as the summaries' rows are: within the
+  // bound of pushed conversations, the least recently touched let go first.
+  if (!account.isEmpty())
+    _links.notePushedConversation(account, conversation, !_state.findInAccountList(account, conversation).has_value());
   // Brought by a load before this event and counted by no list: this event counts it.
   bool loadedFirst = false;
   if (!inserted && !replayed && !noticeOnly && !message->isMe) {

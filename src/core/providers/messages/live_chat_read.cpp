@@ -141,6 +141,17 @@ void LiveChat::tryMarkConversationReadAfterExplicitOpen(const QString &accountId
     runDetached(markConversationReadInternal(id), QStringLiteral("messages.markRead"));
 }
 
+void LiveChat::readCountedConversationOnScreen(const QString &accountId, const QString &conversationId) {
+  const QString id = conversationId.trimmed();
+  if (id.isEmpty() || _state.disposed) return;
+  QString account = accountId.trimmed();
+  if (account.isEmpty()) account = _state.accountOfConversation(id);
+  if (!canAutoMarkConversationRead(account, id)) return;
+  const std::optional<Conversation> row = _state.findInAccountList(account, id);
+  if (!row || conv::unreadCount(*row) <= 0) return;
+  runDetached(markConversationReadInternal(id), QStringLiteral("messages.markRead"));
+}
+
 void LiveChat::markSelectedConversationOpenedFromAccountEntry(const QString &accountId) {
   record(QStringLiteral("markSelectedConversationOpenedFromAccountEntry"), {accountId});
   if (!_state.selectedConversation) return;

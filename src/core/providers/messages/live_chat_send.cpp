@@ -124,6 +124,12 @@ LiveChat::SendFailure LiveChat::markSendFailure(const QString &conversationId, c
     change.decisionRuleId = send->decisionRuleId();
     change.decisionDetail = send->decisionDetail();
   }
+  const auto *send = dynamic_cast<const CSChatSendException *>(&failure);
+  _unansweredSends.removeAll(rowId);
+  if (out.ambiguous && send && send->unanswered()) {
+    _unansweredSends.append(rowId);
+    if (_unansweredSends.size() > kMaxPendingReconciles) _unansweredSends.removeFirst();
+  }
   replaceLocalMessageStatus(conversationId, rowId, out.ambiguous ? MessageStatus::unknown : MessageStatus::failed,
                             change);
   return out;
@@ -319,6 +325,29 @@ QCoro::Task<void> LiveChat::reconcilePendingMessage(QString accountId, QString c
   json::object reply;
   try {
     reply = co_await _facade.api().getSendAttemptStatus(account, clientId);
+  } catch (const SendAttemptNotFound &e) {
+    if (!owner || gone()) co_return;
+    // The post ended without an answer and the backend has no such send: it never reached
+    // the backend. The row fails and offers the resend, which reuses the client id (the
+    // backend stores one message per client id, so a late copy of the first post and the
+    // resend cannot both land).
+    const bool unanswered = _unansweredSends.removeAll(rowId) > 0;
+    // The row as it is now: the echo of a late copy may have confirmed it meanwhile.
+    std::optional<MessageStatus> now;
+    if (const QList<Message> *rows = cachedList(conversation))
+      for (const Message &m : *rows)
+        if (m->id == rowId) now = m->status;
+    if (unanswered && (now == MessageStatus::unknown || now == MessageStatus::pending)) {
+      StatusChange change;
+      change.failureReason = tr("消息未发出：后台没有这次发送的记录，可以重发");
+      replaceLocalMessageStatus(conversation, rowId, MessageStatus::failed, change);
+      _state.lastError = tr("消息未发出，可以重发");
+      notify();
+      co_return;
+    }
+    _state.lastError = chat_send::humanize(e);
+    notify();
+    co_return;
   } catch (const std::exception &e) {
     if (!owner || gone()) co_return;
     _state.lastError = chat_send::humanize(e);
@@ -326,6 +355,7 @@ QCoro::Task<void> LiveChat::reconcilePendingMessage(QString accountId, QString c
     co_return;
   }
   if (!owner || gone()) co_return;
+  _unansweredSends.removeAll(rowId);
   QString state = json::text(json::find(reply, "delivery_state")).trimmed().toLower();
   const QString plain = json::text(json::find(reply, "status")).trimmed().toLower();
   if (state.isEmpty()) state = plain;

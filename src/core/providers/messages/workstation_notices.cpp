@@ -404,6 +404,8 @@ QCoro::Task<void> WorkstationNotices::markMessageRead(QString id) {
       } else if (item) {
         co_await _facade.api().markCSWorkstationNotificationRead(key);
       }
+    } catch (const RefusedWrite &e) {
+      qCWarning(lcMessages).noquote() << "marking" << key << "read refused, not queued:" << exceptionText(e);
     } catch (const std::exception &e) {
       failed = true;
       qCWarning(lcMessages).noquote() << "标记通知" << key << "已读失败:" << exceptionText(e);
@@ -447,6 +449,8 @@ QCoro::Task<void> WorkstationNotices::markInternalNotificationsRead(std::optiona
     } else {
       co_await _facade.api().markAllCSWorkstationNotificationsRead();
     }
+  } catch (const RefusedWrite &e) {
+    qCWarning(lcMessages).noquote() << "marking notices read refused, not queued:" << exceptionText(e);
   } catch (const std::exception &e) {
     failed = true;
     qCWarning(lcMessages).noquote() << "标记通知已读失败:" << exceptionText(e);
@@ -479,6 +483,8 @@ QCoro::Task<void> WorkstationNotices::markAllRead() {
   bool failed = false;
   try {
     co_await _facade.api().markAllCSWorkstationNotificationsRead();
+  } catch (const RefusedWrite &e) {
+    qCWarning(lcMessages).noquote() << "marking every notice read refused, not queued:" << exceptionText(e);
   } catch (const std::exception &e) {
     failed = true;
     qCWarning(lcMessages).noquote() << "全部标记已读失败:" << exceptionText(e);
@@ -536,6 +542,8 @@ QCoro::Task<void> WorkstationNotices::persistDelete(QString id) {
   QPointer<MessageProvider> owner(&_facade);
   try {
     co_await _facade.api().deleteCSWorkstationNotification(id);
+  } catch (const RefusedWrite &e) {
+    qCWarning(lcMessages).noquote() << "deleting notice" << id << "refused, not queued:" << exceptionText(e);
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "删除通知" << id << "失败:" << exceptionText(e);
     if (owner && !_state.disposed) _links.enqueueWrite(PendingWriteTask::deleteWorkstationNotification(id, nowMs()));

@@ -223,6 +223,10 @@ QCoro::Task<void> WriteQueue::flushPendingWriteQueue() {
     try {
       co_await replay(task);
       done = true;
+    } catch (const RefusedWrite &e) {
+      // Refused by the backend itself: it would be refused on every replay.
+      done = true;
+      qCDebug(lcMessages).noquote() << "离线写入被拒绝，不再重放 (" + task.uniqueKey() + "): " + exceptionText(e);
     } catch (const std::exception &e) {
       qCDebug(lcMessages).noquote() << "重放离线写入失败 (" + task.uniqueKey() + "): " + exceptionText(e);
     }

@@ -379,7 +379,8 @@ Item {
                     Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
                     radius: width / 2
                     readonly property bool active: input.composerEnabled && !cs.isTranslating
-                    enabled: input.composerEnabled && !cs.isTranslating && !cs.isSending
+                    // While a send is under way a new text still goes: it waits its turn.
+                    enabled: input.composerEnabled && !cs.isTranslating && (!cs.isSending || cs.hasText)
                     color: active ? AppTheme.colors.primary : AppTheme.colors.surfaceContainerHigh
                     Accessible.role: Accessible.Button
                     Accessible.name: sendTip.text

@@ -179,10 +179,68 @@ void MessageComposerState::runFeedbackAction() {
 // ---- submit ---------------------------------------------------------------------------------
 
 void MessageComposerState::submit() {
-  if (!_enabled || _isTranslating || _isSending) return;
+  if (!_enabled) return;
   const QString typed = _fieldText.trimmed();
   if (typed.isEmpty()) return;
-  runDetached(runSubmit(typed), QStringLiteral("composer.submit"));
+  // The text being translated for its send is still the field's: it is not submitted twice.
+  if (_submittedInField) return;
+  if (_submitting) {
+    // A send is under way: this text waits its turn as a message of its own.
+    _queued.append(typed);
+    emit replaceText(QString());
+    setFieldText(QString());
+    emit focusRequested();
+    emit busyChanged();
+    showQueuedFeedback();
+    return;
+  }
+  if (_isTranslating || _isSending) return;  // the manual translation is running
+  runDetached(runSubmits(typed), QStringLiteral("composer.submit"));
+}
+
+void MessageComposerState::showQueuedFeedback() {
+  if (_queued.isEmpty()) return;
+  setInputFeedback({QStringLiteral("info"), tr("%n 条消息等待发送", nullptr, int(_queued.size())), {}, {}, {}, false,
+                    nullptr, QT_TR_NOOP("上一条消息发出后依次发送，每条单独发送。")},
+                   0);
+}
+
+void MessageComposerState::returnToField(QStringList texts, bool beforeField) {
+  texts.removeAll(QString());
+  if (texts.isEmpty()) return;
+  if (!_fieldText.trimmed().isEmpty()) {
+    if (beforeField)
+      texts.append(_fieldText);
+    else
+      texts.prepend(_fieldText);
+  }
+  const QString text = texts.join(QLatin1Char('\n'));
+  emit replaceText(text);
+  setFieldText(text);
+}
+
+QCoro::Task<void> MessageComposerState::runSubmits(QString typed) {
+  QPointer<MessageComposerState> self(this);
+  _submitting = true;
+  bool queued = false;
+  for (;;) {
+    const Submitted submitted = co_await runSubmit(typed, queued);
+    if (!self) co_return;
+    if (submitted != Submitted::wentOut) {
+      // What did not go out comes back with everything that waited behind it, in the order
+      // submitted.
+      QStringList back = std::exchange(self->_queued, {});
+      if (submitted == Submitted::unsent) back.prepend(typed);
+      self->returnToField(back, submitted == Submitted::unsent);
+      break;
+    }
+    if (self->_queued.isEmpty()) break;
+    typed = self->_queued.takeFirst();
+    queued = true;
+    emit self->busyChanged();
+  }
+  self->_submitting = false;
+  emit self->busyChanged();
 }
 
 outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &typed, bool canUseTranslation) const {
@@ -197,7 +255,7 @@ outgoing::OutgoingRequest MessageComposerState::outgoingRequest(const QString &t
   return request;
 }
 
-QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
+QCoro::Task<MessageComposerState::Submitted> MessageComposerState::runSubmit(QString typed, bool queued) {
   QPointer<MessageComposerState> self(this);
   WindowRuntime *rt = runtime();
   const outgoing::OutgoingRequest request = outgoingRequest(typed, canUseTranslation());
@@ -207,17 +265,19 @@ QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
   QString outgoingText = typed;
   bool keepWarning = false;
   if (translate) {
-    clearInputFeedback();
+    if (!queued) clearInputFeedback();
+    _submittedInField = !queued;
     setBusy(false, true);
     const outgoing::PreparedOutgoing prepared = co_await outgoing::prepareOutgoing(service, request);
-    if (!self) co_return;
+    if (!self) co_return Submitted::unsent;
+    self->_submittedInField = false;
     self->setBusy(false, false);
     const QString detail = outgoing::translationErrorText(prepared.failureText);
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::blocked) {
       self->setInputFeedback(
           {QStringLiteral("error"), {}, detail, {}, {}, false, QT_TR_NOOP("翻译失败，已阻止中文原文直发")},
           kTranslationFeedbackMs);
-      co_return;
+      co_return queued ? Submitted::unsent : Submitted::inField;
     }
     if (prepared.outcome == outgoing::PreparedOutgoing::Outcome::fellBack) {
       self->setInputFeedback({QStringLiteral("warning"), {}, detail, {}, {}, false, QT_TR_NOOP("翻译失败，已发送原文")},
@@ -225,17 +285,33 @@ QCoro::Task<void> MessageComposerState::runSubmit(QString typed) {
       keepWarning = true;
     }
     if (!prepared.text.isEmpty()) outgoingText = prepared.text;
-    if (!self->_enabled) co_return;
+    if (!self->_enabled) co_return queued ? Submitted::unsent : Submitted::inField;
   }
-  if (!keepWarning) self->clearInputFeedback();
+  // A queued text keeps the card of the send before it (and the count of those still waiting).
+  if (!keepWarning && !queued) self->clearInputFeedback();
+  if (queued && !keepWarning && self->_input && self->_input->kind == QLatin1String("info")) {
+    if (self->_queued.isEmpty())
+      self->clearInputFeedback();
+    else
+      self->showQueuedFeedback();
+  }
   self->_sendingTyped = typed;
   self->setBusy(true, false);
-  // Emptied before the send: a refusal answers at once and puts the text back.
-  emit self->replaceText(QString());
-  self->setFieldText(QString());
-  emit self->focusRequested();
+  if (!queued) {
+    // Emptied before the send: a refusal answers at once and puts the text back. A queued
+    // text left the field when it was submitted: the field holds what is typed now.
+    emit self->replaceText(QString());
+    self->setFieldText(QString());
+    emit self->focusRequested();
+  }
   const SendResult result = co_await self->send(outgoingText);
-  if (self) self->onSendFinished(result);
+  if (!self) co_return Submitted::unsent;
+  // A text that comes back while others wait goes to the field with them (runSubmits).
+  const bool withOthers = queued || !self->_queued.isEmpty();
+  if (withOthers && result.textReturned()) self->_sendingTyped.clear();
+  self->onSendFinished(result);
+  if (!result.textReturned()) co_return Submitted::wentOut;
+  co_return withOthers ? Submitted::unsent : Submitted::inField;
 }
 
 QCoro::Task<SendResult> MessageComposerState::send(QString text) {

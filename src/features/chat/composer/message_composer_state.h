@@ -31,6 +31,11 @@ class WindowRuntime;
 //   is emptied at once and a refused or failed send puts the typed text back unless the
 //   operator already began a new one. The send's outcome shows as feedback: failed (with
 //   "Appeal" for a content-risk or account-ban refusal), pending, unconfirmed.
+// - A text submitted while a send is under way (its translation or its post) leaves the field
+//   at once and waits its turn: each goes out as its own message, in the order submitted,
+//   after the one before it ended. When one comes back unsent (refused, or failed before its
+//   row), it and every text still waiting go back to the field, one per line, ahead of what
+//   is being typed: none is lost, none goes out glued to another.
 // - send(): through the workspace's send guard (which says why it refuses) to the chat core
 //   (MessageProvider::sendMessage), answered as a SendResult; a send that went out ends the
 //   reply it answered and brings the list to its end (the workspace's textSent).
@@ -53,6 +58,8 @@ class MessageComposerState : public QObject {
   Q_PROPERTY(bool isMultiline READ isMultiline NOTIFY textStateChanged)
   Q_PROPERTY(bool isSending READ isSending NOTIFY busyChanged)
   Q_PROPERTY(bool isTranslating READ isTranslating NOTIFY busyChanged)
+  // Texts submitted while a send was under way, waiting their turn.
+  Q_PROPERTY(int queuedCount READ queuedCount NOTIFY busyChanged)
   Q_PROPERTY(bool canUseTranslation READ canUseTranslation NOTIFY inputsChanged)
   // The active card: kind (loading, success, warning, error, info), title, detail,
   // actionLabel, key (changes with any of them); empty when none.
@@ -77,6 +84,7 @@ class MessageComposerState : public QObject {
   bool isMultiline() const { return _isMultiline; }
   bool isSending() const { return _isSending; }
   bool isTranslating() const { return _isTranslating; }
+  int queuedCount() const { return int(_queued.size()); }
   bool canUseTranslation() const;
   QVariantMap feedback() const;
   QStringList recentEmojis() const { return _recentEmojis; }
@@ -135,7 +143,16 @@ class MessageComposerState : public QObject {
 
   // The typed text with the open conversation's effective translation settings.
   outgoing::OutgoingRequest outgoingRequest(const QString &typed, bool canUseTranslation) const;
-  QCoro::Task<void> runSubmit(QString typed);
+  // What became of one submitted text: it went out (as a row, whatever its outcome), it did
+  // not and the field still holds it, or it did not and is nowhere but in the caller's hand.
+  enum class Submitted { wentOut, inField, unsent };
+  QCoro::Task<Submitted> runSubmit(QString typed, bool queued);
+  // The first text and then the ones queued meanwhile, each in its turn.
+  QCoro::Task<void> runSubmits(QString typed);
+  void showQueuedFeedback();
+  // Texts that did not go out back in the field, one per line, before (or after) what it
+  // holds.
+  void returnToField(QStringList texts, bool beforeField);
   QCoro::Task<void> runManualTranslation(QString typed);
   void onSendFinished(const SendResult &result);
   void onWorkspaceFeedback();
@@ -160,6 +177,9 @@ class MessageComposerState : public QObject {
   bool _isSending = false;
   bool _isTranslating = false;
   QString _sendingTyped;     // the typed text of the send in flight
+  bool _submitting = false;  // a submitted text is on its way (translation or post)
+  bool _submittedInField = false;  // it is being translated and the field still holds it
+  QStringList _queued;       // submitted meanwhile, oldest first
   QString _restoreTyped;     // what "Restore original" puts back
   std::optional<Feedback> _input;
   std::optional<Feedback> _control;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/utils/account_display.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/avatar_utils.h"
 #include "core/utils/media_url.h"
 
@@ -158,7 +159,10 @@ Preview buildLatestMessagePreview(const std::optional<Message> &message, const Q
   Preview out;
   if (!message) return out;
   const Message &m = *message;
-  out.text = m->content.trimmed();
+  // The text shown on one line is a bounded part of it (a text of megabytes laid out whole
+  // held the window); a picture's address is looked for in the whole text.
+  const QString whole = m->content.trimmed();
+  out.text = bounded_text::shown(whole, bounded_text::kPreviewUnits);
   const bool pictureKind = m->type == MessageType::image || m->type == MessageType::sticker;
 
   QString mediaUrl;
@@ -175,12 +179,13 @@ Preview buildLatestMessagePreview(const std::optional<Message> &message, const Q
   }
 
   QString picture;
-  if (pictureKind && out.text.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive)) {
-    // The operator's own picture, held as sent: it stays the preview after the backend stored
-    // the row (its copy would load the same picture again, later).
-    picture = out.text;
+  if (pictureKind && whole.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive)) {
+    // The operator's own picture, held as sent (whole: a picture's data is longer than a
+    // preview's text): it stays the preview after the backend stored the row (its copy would
+    // load the same picture again, later).
+    picture = whole;
   } else if (backendUrl.isEmpty()) {
-    picture = !mediaUrl.isEmpty() ? mediaUrl : extractPreviewImageUrl(out.text, media);
+    picture = !mediaUrl.isEmpty() ? mediaUrl : extractPreviewImageUrl(whole, media);
   } else {
     const QString lower = mediaUrl.toLower();
     const bool sessionBound = std::any_of(sessionBoundMediaMarks().begin(), sessionBoundMediaMarks().end(),
