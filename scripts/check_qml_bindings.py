@@ -89,6 +89,9 @@ def bare_reads(text):
                 continue
             if not PURE.match(seg) or ASSIGNING.search(seg):
                 continue
+            # A read names something: a closing bracket of an expression begun above is none.
+            if not re.search(r'[A-Za-z_$]', seg):
+                continue
             if seg.startswith(CONTINUES) or seg.endswith(CONTINUES):
                 continue
             # The first segment of a line may continue the line before it, the last one may

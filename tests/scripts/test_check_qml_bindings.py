@@ -28,6 +28,7 @@ CASES = [
     ('// a.b;\n/* c.d; */\nx: "e.f;"', []),
     ('x: { if (a) return; }', []),
     ('onClicked: { root.close(); }', []),
+    ('model: {\n    const chips = [\n        { label: "a" },\n        { label: "b" }\n    ];\n    return chips;\n}', []),
 ]
 
 GENERATED = '''// const settings = root ? root.settingsProvider : null;
