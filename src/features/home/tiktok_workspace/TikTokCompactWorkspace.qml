@@ -19,8 +19,12 @@ Item {
     readonly property string shownAccountId: ws.shownAccountId
     // On the next turn: the load notifies the state this binding reads (its counts begin
     // loading), and notified inside the binding's own change that was a binding loop.
-    onShownAccountIdChanged: Qt.callLater(layout.loadCounts)
-    function loadCounts() { layout.ws.loadRelationshipCounts(); }
+    onShownAccountIdChanged: countsLater.restart()
+    Timer {
+        id: countsLater
+        interval: 0
+        onTriggered: layout.ws.loadRelationshipCounts()
+    }
     Component.onCompleted: ws.loadRelationshipCounts()
 
     Item {
