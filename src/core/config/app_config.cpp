@@ -3,6 +3,12 @@
 #include <QRegularExpression>
 #include <memory>
 
+// The endpoints this build was configured with (the build folder's endpoints/app_endpoints.h);
+// programs that take this source without the application's build settings (the fuzz
+// targets) read none.
+#if __has_include("app_endpoints.h")
+#include "app_endpoints.h"
+#endif
 #ifndef RAVOVOD_API_ORIGIN
 #define RAVOVOD_API_ORIGIN ""
 #endif
