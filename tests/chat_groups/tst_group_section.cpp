@@ -79,6 +79,11 @@ class GroupSectionTest : public QObject {
     QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, to, 5);
   }
   void dragGroup(Workspace &s, const QString &moved, const QString &target) {
+    // Once the realtime channel is up and what its connection refreshes has come back: a row
+    // made again under the pointer ends the drag on it.
+    QTRY_VERIFY(s.w.runtime->service<WebSocketService>().connectionState() == ConnectionState::connected);
+    s.flush();
+    s.flush();
     QQuickItem *from = s.quick(QStringLiteral("groupEntry_") + moved);
     QQuickItem *to = s.quick(QStringLiteral("groupEntry_") + target);
     QVERIFY(from && to);
