@@ -35,7 +35,7 @@ class LinkOpenerTest : public QObject {
     if (!toast.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^打开链接失败: https://example.com/p"));
     QVERIFY(actions.openUrl(QUrl(QStringLiteral("https://example.com/p"))));
     if (toast.isEmpty()) {
-      QTest::qWait(300);  // the opener's exit
+      QTRY_COMPARE(actions.openersRunning(), 0);  // the opener ended, and nothing was said
       QVERIFY(!toasts.showing());
       return;
     }

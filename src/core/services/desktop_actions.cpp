@@ -39,13 +39,17 @@ bool SystemDesktopActions::openUrl(const QUrl &url) {
     qCWarning(lcUi).noquote() << "打开链接失败:" << shown << why;
     if (toasts) toasts->error(Text::tr("无法打开链接：系统中没有可以打开它的浏览器或程序"), 4000);
   };
-  QObject::connect(process, &QProcess::errorOccurred, process, [process, refused](QProcess::ProcessError error) {
+  std::shared_ptr<int> running = _running;
+  ++*running;
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, refused, running](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
+    --*running;
     refused(process->errorString());
     process->deleteLater();
   });
   QObject::connect(process, &QProcess::finished, process,
-                   [process, refused](int exitCode, QProcess::ExitStatus status) {
+                   [process, refused, running](int exitCode, QProcess::ExitStatus status) {
+                     --*running;
                      if (status != QProcess::NormalExit || exitCode != 0)
                        refused(QStringLiteral("exit %1").arg(exitCode));
                      process->deleteLater();

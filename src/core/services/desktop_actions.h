@@ -29,10 +29,13 @@ class SystemDesktopActions final : public DesktopActionsPort {
   explicit SystemDesktopActions(WindowRuntime *runtime = nullptr, QString opener = QStringLiteral("xdg-open"));
   bool openUrl(const QUrl &url) override;
   void copyText(const QString &text) override;
+  // The openers started that have not ended yet (their failure is said when they end).
+  int openersRunning() const { return *_running; }
 
  private:
   WindowRuntime *_runtime;
   QString _opener;
+  std::shared_ptr<int> _running = std::make_shared<int>(0);
 };
 
 // Records what it was asked to do; opens nothing and leaves the clipboard alone.
