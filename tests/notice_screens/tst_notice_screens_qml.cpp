@@ -134,11 +134,17 @@ boost::json::object workstationNotices(qint64 nowMs) {
 
 class NoticeScreensQmlTest : public QObject {
   Q_OBJECT
- private slots:
-  void tiktokPanel_data() {
+
+  // The rows of a test run in Chinese and in English.
+  static void bothLanguages() {
     QTest::addColumn<bool>("english");
     QTest::newRow("zh") << false;
     QTest::newRow("en") << true;
+  }
+
+ private slots:
+  void tiktokPanel_data() {
+    bothLanguages();
   }
   void tiktokPanel() {
     QFETCH(bool, english);
@@ -215,9 +221,7 @@ class NoticeScreensQmlTest : public QObject {
   // Every card keeps "详情" and the trash on its first line, at its right edge, whatever
   // other actions it has (and in English, whose labels are longer).
   void everyCardKeepsDetailsAndTrashOnItsFirstLine_data() {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("zh") << false;
-    QTest::newRow("en") << true;
+    bothLanguages();
   }
   void everyCardKeepsDetailsAndTrashOnItsFirstLine() {
     QFETCH(bool, english);
@@ -371,9 +375,7 @@ class NoticeScreensQmlTest : public QObject {
   }
 
   void workstationPanel_data() {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("zh") << false;
-    QTest::newRow("en") << true;
+    bothLanguages();
   }
   void workstationPanel() {
     QFETCH(bool, english);
@@ -612,9 +614,7 @@ class NoticeScreensQmlTest : public QObject {
   }
 
   void bell_data() {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("zh") << false;
-    QTest::newRow("en") << true;
+    bothLanguages();
   }
   void bell() {
     QFETCH(bool, english);

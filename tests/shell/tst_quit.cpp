@@ -214,17 +214,36 @@ class QuitTest : public QObject {
     QCOMPARE(entries->first().unreadCount, 7);
   }
 
-  // The session ends (SIGTERM) while a send is still open: the program leaves the way the
-  // tray's "退出应用" does, the send is on disk for the operator who made it, and after the
-  // next start it is back in its conversation as a failed row to confirm and resend.
-  void aSendOpenAtSigtermIsBackAfterTheRestart() {
-    StandIn standIn;
+  // Sends stay on their way (the stand-in answers them after ten minutes and stores nothing).
+  static void holdSendsOpen(StandIn &standIn) {
     devbackend::ChatWriteAnswer slow;
     slow.delayMs = 600'000;  // still on its way when the session ends
     slow.store = false;
     standIn.demo->chatWrites.answer = [slow](const QString &endpoint, const devbackend::Request &) {
       return endpoint == QLatin1String("send") ? std::optional(slow) : std::nullopt;
     };
+  }
+  // A text sent in the account's first conversation, its post at the stand-in (held open):
+  // the conversation and the send's client id.
+  static void openOneSend(StandIn &standIn, MessageProvider &messages, const QString &account, QString &conversation,
+                          QString &clientId) {
+    auto listed = run(messages.loadConversations(account));
+    QTRY_VERIFY(listed->settled);
+    QTRY_VERIFY(!messages.getAllConversationsByAccount(account).isEmpty());
+    conversation = messages.getAllConversationsByAccount(account).first()->id;
+    auto sending = run(messages.sendMessage(account, kOpenSendText, conversation));
+    const QString sendPath = standIn.server->api(QStringLiteral("/tiktok-client/message/send"));
+    QTRY_COMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), 1);
+    clientId = json::text(
+        json::find(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).first().jsonObject(), "client_message_id"));
+  }
+
+  // The session ends (SIGTERM) while a send is still open: the program leaves the way the
+  // tray's "退出应用" does, the send is on disk for the operator who made it, and after the
+  // next start it is back in its conversation as a failed row to confirm and resend.
+  void aSendOpenAtSigtermIsBackAfterTheRestart() {
+    StandIn standIn;
+    holdSendsOpen(standIn);
     QList<int> exits;
     WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
     auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
@@ -237,17 +256,9 @@ class QuitTest : public QObject {
     const qint64 operatorId = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth)->userId();
     QVERIFY(operatorId > 0);
     const QString account = accounts->accounts().first().id;
-    auto listed = run(messages->loadConversations(account));
-    QTRY_VERIFY(listed->settled);
-    QTRY_VERIFY(!messages->getAllConversationsByAccount(account).isEmpty());
-    const QString conversation = messages->getAllConversationsByAccount(account).first()->id;
-    auto sending = run(messages->sendMessage(account, kOpenSendText, conversation));
-    const QString sendPath = standIn.server->api(QStringLiteral("/tiktok-client/message/send"));
-    QTRY_COMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), 1);
+    QString conversation, clientId;
+    openOneSend(standIn, *messages, account, conversation, clientId);
     QCOMPARE(messages->openSendCount(), 1);
-    const QString clientId =
-        json::text(json::find(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).first().jsonObject(),
-                              "client_message_id"));
     QVERIFY(!clientId.isEmpty());
     const QString ns = runtime->scope().storageNamespace;
 
@@ -288,12 +299,7 @@ class QuitTest : public QObject {
   // kept for the operator and comes back after the next start.
   void aSendOpenAtTheTraysExitIsBackAfterTheRestart() {
     StandIn standIn;
-    devbackend::ChatWriteAnswer slow;
-    slow.delayMs = 600'000;
-    slow.store = false;
-    standIn.demo->chatWrites.answer = [slow](const QString &endpoint, const devbackend::Request &) {
-      return endpoint == QLatin1String("send") ? std::optional(slow) : std::nullopt;
-    };
+    holdSendsOpen(standIn);
     QList<int> exits;
     WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
     auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
@@ -305,16 +311,8 @@ class QuitTest : public QObject {
     auto *messages = root->holderAs<MessageProvider>(ZirAdaDAVov::Message);
     const qint64 operatorId = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth)->userId();
     const QString account = accounts->accounts().first().id;
-    auto listed = run(messages->loadConversations(account));
-    QTRY_VERIFY(listed->settled);
-    QTRY_VERIFY(!messages->getAllConversationsByAccount(account).isEmpty());
-    const QString conversation = messages->getAllConversationsByAccount(account).first()->id;
-    auto sending = run(messages->sendMessage(account, kOpenSendText, conversation));
-    const QString sendPath = standIn.server->api(QStringLiteral("/tiktok-client/message/send"));
-    QTRY_COMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), 1);
-    const QString clientId =
-        json::text(json::find(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).first().jsonObject(),
-                              "client_message_id"));
+    QString conversation, clientId;
+    openOneSend(standIn, *messages, account, conversation, clientId);
     const QString ns = runtime->scope().storageNamespace;
 
     // The tray is there once the window's desktop steps ran (after its first frame).
