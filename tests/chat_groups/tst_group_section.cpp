@@ -69,6 +69,13 @@ class GroupSectionTest : public QObject {
     return item->mapToScene(QPointF(item->width() / 2 + dx, item->height() / 2)).toPoint();
   }
   // A drag with the mouse from `from` to `to`, in small steps, held still before release.
+  // Once the realtime channel is up and what its connection refreshes has come back: a row
+  // made again under the pointer ends the drag on it (about one run in ten).
+  void settleForDrag(Workspace &s) {
+    QTRY_VERIFY(s.w.runtime->service<WebSocketService>().connectionState() == ConnectionState::connected);
+    s.flush();
+    s.flush();
+  }
   void drag(Workspace &s, QPoint from, QPoint to) {
     QTest::mousePress(s.quickWindow, Qt::LeftButton, Qt::NoModifier, from);
     const int steps = 12;
@@ -79,11 +86,7 @@ class GroupSectionTest : public QObject {
     QTest::mouseRelease(s.quickWindow, Qt::LeftButton, Qt::NoModifier, to, 5);
   }
   void dragGroup(Workspace &s, const QString &moved, const QString &target) {
-    // Once the realtime channel is up and what its connection refreshes has come back: a row
-    // made again under the pointer ends the drag on it.
-    QTRY_VERIFY(s.w.runtime->service<WebSocketService>().connectionState() == ConnectionState::connected);
-    s.flush();
-    s.flush();
+    settleForDrag(s);
     QQuickItem *from = s.quick(QStringLiteral("groupEntry_") + moved);
     QQuickItem *to = s.quick(QStringLiteral("groupEntry_") + target);
     QVERIFY(from && to);
@@ -176,6 +179,7 @@ class GroupSectionTest : public QObject {
     const QStringList ids = makeGroups(s, {"VIP", "Later"});
     ConversationGroupActions *a = actionsOf(s);
     const Conversation c = s.mp().getFilteredConversationsByAccount(s.account).at(0);
+    settleForDrag(s);
     QQuickItem *tile = s.conversationRow(c->id);
     QVERIFY(tile);
 
@@ -205,6 +209,7 @@ class GroupSectionTest : public QObject {
     QTRY_VERIFY(!s.shown(QStringLiteral("groupRemoveSelected")));
     a->leaveDropZone();
 
+    settleForDrag(s);
     QQuickItem *again = s.conversationRow(c->id);
     QVERIFY(again);
     drag(s, centre(again), centre(s.quick(QStringLiteral("groupDropZone"))));
