@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/models/desktop/tray_menu.h"
+#include "core/providers/app_locale_provider.h"
 #include "core/providers/desktop_integration.h"
 #include "core/services/desktop/tray_ports.h"
 #include "core/services/desktop/tray_service.h"
@@ -79,6 +80,41 @@ class WorkspaceTrayTest : public QObject {
     // The registry's changes reach the state at once: a workspace that closes leaves it.
     WindowHost::instance().closeWindow(second);
     QTRY_COMPARE(desktop.trayState().windows.size(), 2);
+  }
+
+  // The workspace rows are the workstation's own text: said in the window's language, and
+  // said again when it changes (the menu the desktop shows is made anew, not kept).
+  void theWorkspaceRowsSpeakTheWindowsLanguage() {
+    Windows w;
+    WindowRuntime *primary = w.makePrimary();
+    TrayService &tray = provideTray(primary, true);
+    WindowRuntime *second = w.openChild();
+    QVERIFY(second);
+    MultiWindowService::RowUpdate named;
+    named.accountName = QStringLiteral("Shop");
+    auto reported = startVoid(w.mw(second).syncRegistryEntry(named));
+    QTRY_VERIFY(*reported);
+    QTRY_COMPARE(w.rowOf(Windows::idOf(second))->accountName, QStringLiteral("Shop"));
+    DesktopIntegration desktop(*primary);
+    auto &port = static_cast<FakeTrayPort &>(tray.port());
+    AppLocaleProvider &locale = primary->service<AppLocaleProvider>();
+    struct Round {
+      const char *code;
+      QStringList labels;  // the submenu headers: the workspace list, then one per window
+    };
+    const QList<Round> rounds = {
+        {"zh-CN", {"多开客服工作台", "客服工作台 #1", "客服工作台 #2 - Shop"}},
+        {"en", {"Workspace windows", "Customer workspace #1", "Customer workspace #2 - Shop"}},
+        {"zh-CN", {"多开客服工作台", "客服工作台 #1", "客服工作台 #2 - Shop"}},
+    };
+    for (const Round &r : rounds) {
+      auto switched = startVoid(locale.setLocaleByCode(QString::fromLatin1(r.code)));
+      QTRY_VERIFY(*switched);
+      const qsizetype before = port.menus.size();
+      tray.syncState(desktop.trayState());
+      QCOMPARE(port.menus.size(), before + 1);
+      QCOMPARE(submenuLabels(port.menus.last()), r.labels);
+    }
   }
 
   void furtherWindowsFollowThePrimarysTray() {

@@ -14,7 +14,7 @@
 struct TrayWindowEntry {
   QString windowId;
   int workspaceIndex = 0;
-  QString workspaceLabel;  // "客服工作台 #3 - name", the same in both languages
+  QString workspaceLabel;  // "客服工作台 #3 - name" / "Customer workspace #3 - name"
   QString accountName;
   bool visible = false;
   bool focused = false;
