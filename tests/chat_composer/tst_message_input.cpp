@@ -3,7 +3,12 @@
 // translator, the manual translation and "Restore original", the send outcomes' cards and
 // their times, the layouts by width, the emoji picker, the keyboard help and the media menu.
 // Screenshots of the composer and the picker when RAVOVOD_SHOTS_DIR is set.
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <cmath>
 #include <QInputMethodEvent>
 #include <functional>
 #include <QRegularExpression>
@@ -14,6 +19,7 @@
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/translation_service.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
 #include "devbackend/translation_providers.h"
@@ -33,11 +39,12 @@ struct Composer {
   std::unique_ptr<devbackend::TranslationProviders> providers;
   bool failTranslation = false;
 
-  explicit Composer(int width = 1200) {
+  explicit Composer(int width = 1200, int height = 800) {
     Options o;
     o.conversations = 3;
     o.messages = 6;
     o.width = width;
+    o.height = height;
     s = std::make_unique<Workspace>(o);
     if (!s->openedAtEnd()) qFatal("conversation did not open");
     providers = std::make_unique<devbackend::TranslationProviders>(s->w.server,
@@ -129,6 +136,25 @@ void scriptSendReply(Composer &c, int status, const QString &body) {
                                                                                {"delivery_state", "unknown"}})
                                               : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
                        1);
+}
+
+// WCAG contrast ratio of two opaque colours (1 to 21).
+double contrast(const QColor &a, const QColor &b) {
+  auto luminance = [](const QColor &c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The shown items below `root` (its own included) that `match` takes.
+QList<QQuickItem *> shownItems(QQuickItem *root, const std::function<bool(QQuickItem *)> &match) {
+  QList<QQuickItem *> out;
+  if (!root || !root->isVisible()) return out;
+  if (match(root)) out << root;
+  for (QQuickItem *child : root->childItems()) out << shownItems(child, match);
+  return out;
 }
 
 }  // namespace
@@ -696,6 +722,160 @@ class MessageInputTest : public QObject {
       QCOMPARE(c.card().value("actionLabel").toString(), e.action);
       QCOMPARE(c.text(), QStringLiteral("[en] 你好"));
     }
+  }
+
+  // The lightning button's sheet lies whole inside the window at the operators' screen
+  // sizes and at the window's least size: its frame, its last line and its button; Esc
+  // closes it.
+  void theExtendedSheetLiesInsideTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("least window, 872x600") << QSize(872, 600);
+  }
+  void theExtendedSheetLiesInsideTheWindow() {
+    QFETCH(QSize, size);
+    Composer c(size.width(), size.height());
+    QQuickWindow *window = c.s->quickWindow;
+    QTRY_COMPARE(window->size(), size);
+    c.click(c.s->quick(QStringLiteral("chatComposerPlaceholderButton")));
+    auto *sheet = c.anywhere(QStringLiteral("composerExtendedSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    auto *frame = sheet->property("background").value<QQuickItem *>();
+    QVERIFY(frame);
+    const QRectF inWindow(QPointF(0, 0), QSizeF(window->size()));
+    const QRectF shown = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    QVERIFY2(inWindow.contains(shown), qPrintable(QStringLiteral("sheet %1,%2 %3x%4 in %5x%6")
+                                                      .arg(shown.x())
+                                                      .arg(shown.y())
+                                                      .arg(shown.width())
+                                                      .arg(shown.height())
+                                                      .arg(size.width())
+                                                      .arg(size.height())));
+    for (const char *name : {"composerExtendedSheetTitle", "composerExtendedSheetClose"}) {
+      auto *part = qobject_cast<QQuickItem *>(c.anywhere(QString::fromLatin1(name)));
+      QVERIFY(part && part->isVisible());
+      const QRectF at = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+      QVERIFY2(shown.contains(at), name);
+    }
+    c.key(Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+  }
+
+  // The picture picker (Qt's own file dialog where the desktop offers none) opens in the
+  // user's pictures folder, says its buttons in the window's language, and shows its
+  // selected row readable, in both themes: the row's text against its ground, and the
+  // dialog's ground the theme's own.
+  void thePicturePickerIsReadableInBothThemesAndLanguages() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    for (const char *name : {"beach.png", "receipt.jpg"}) {
+      QFile f(pictures + "/" + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("x");
+    }
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+      qputenv("HOME", oldHome);
+      if (hadConfig) qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    Composer c;
+    auto *theme = c.s->w.runtime->engine()->singletonInstance<AppThemeQml *>(qmlTypeId("Ravovod", 1, 0, "AppTheme"));
+    QVERIFY(theme);
+    QObject *picker = c.anywhere(QStringLiteral("chatImagePicker"));
+    QVERIFY(picker);
+    QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::cleanPath(pictures)));
+    const QString shots = qEnvironmentVariable("RAVOVOD_SHOTS_DIR");
+    struct Round {
+      bool english, dark;
+      QString open, cancel;
+    };
+    const QList<Round> rounds = {
+        {false, false, "打开", "取消"},
+        {true, false, "Open", "Cancel"},
+        {false, true, "打开", "取消"},
+        {true, true, "Open", "Cancel"},
+    };
+    for (const Round &r : rounds) {
+      const UiLanguage language(r.english);
+      theme->setMode(r.dark ? QStringLiteral("dark") : QStringLiteral("light"));
+      const AppColorScheme scheme = r.dark ? AppTheme::darkColorScheme() : AppTheme::lightColorScheme();
+      QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+      QTRY_VERIFY(picker->property("visible").toBool());
+      QQuickItem *list = nullptr;
+      QTRY_VERIFY((list = c.visibleNamed(QStringLiteral("fileDialogListView"))) != nullptr);
+      QTRY_COMPARE(list->property("count").toInt(), 2);
+      list->setProperty("currentIndex", 1);
+      QQuickItem *row = nullptr;
+      QTRY_VERIFY((row = c.visibleNamed(QStringLiteral("fileDialogDelegate1"))) != nullptr);
+      QTRY_VERIFY(row->property("highlighted").toBool());
+      QCoreApplication::processEvents();
+      // The row's name and its ground.
+      const QList<QQuickItem *> names = shownItems(row, [](QQuickItem *i) {
+        return i->property("text").toString() == QLatin1String("receipt.jpg");
+      });
+      QCOMPARE(names.size(), 1);
+      auto *ground = row->property("background").value<QQuickItem *>();
+      QVERIFY(ground && ground->isVisible());
+      const QColor text = names.first()->property("color").value<QColor>();
+      const QColor back = ground->property("color").value<QColor>();
+      QCOMPARE(back.lightness() < 128, r.dark);  // the theme's ground, not the last one's
+      QVERIFY2(contrast(text, back) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3")
+                                                           .arg(text.name(), back.name())
+                                                           .arg(contrast(text, back))));
+      // The dialog's own ground is the theme's surface.
+      QObject *dialog = nullptr;
+      for (QObject *child : c.s->quickWindow->findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+        if (child->inherits("QQuickFileDialogImpl")) dialog = child;
+      QVERIFY(dialog);
+      auto *dialogGround = dialog->property("background").value<QQuickItem *>();
+      QVERIFY(dialogGround);
+      QCOMPARE(dialogGround->property("color").value<QColor>(), scheme.surface);
+      // The folder path above the rows is readable on its ground too.
+      const QList<QQuickItem *> crumbs = shownItems(c.s->quickWindow->contentItem(), [](QQuickItem *i) {
+        return i->property("text").toString() == QLatin1String("Pictures") && i->inherits("QQuickAbstractButton");
+      });
+      QCOMPARE(crumbs.size(), 1);
+      QQuickItem *bar = crumbs.first()->parentItem();
+      while (bar && !bar->inherits("QQuickFolderBreadcrumbBar")) bar = bar->parentItem();
+      QVERIFY(bar);
+      auto *barGround = bar->property("background").value<QQuickItem *>();
+      QVERIFY(barGround);
+      const QColor crumbText = crumbs.first()->property("palette").value<QObject *>()->property("windowText").value<QColor>();
+      QVERIFY2(contrast(crumbText, barGround->property("color").value<QColor>()) >= 4.5,
+               qPrintable(crumbText.name() + " on " + barGround->property("color").value<QColor>().name()));
+      // The footer's label beside the filter box.
+      auto *footer = dialog->property("footer").value<QQuickItem *>();
+      QVERIFY(footer);
+      const QList<QQuickItem *> filterLabels =
+          shownItems(footer, [](QQuickItem *i) { return i->inherits("QQuickLabel"); });
+      QVERIFY(!filterLabels.isEmpty());
+      for (QQuickItem *label : filterLabels)
+        QVERIFY2(contrast(label->property("color").value<QColor>(), footer->property("color").value<QColor>()) >= 4.5,
+                 qPrintable(label->property("text").toString()));
+      // Its buttons in the window's language.
+      QStringList buttons;
+      for (QQuickItem *b : shownItems(c.s->quickWindow->contentItem(),
+                                      [](QQuickItem *i) { return i->inherits("QQuickAbstractButton"); }))
+        buttons << b->property("text").toString();
+      QVERIFY2(buttons.contains(r.open) && buttons.contains(r.cancel), qPrintable(buttons.join(", ")));
+      if (!shots.isEmpty()) {
+        c.s->quickWindow->requestUpdate();
+        QTest::qWait(50);
+        const QString file = QStringLiteral("%1/picker-selected-%2-%3.png")
+                                 .arg(shots, r.english ? "en" : "zh", r.dark ? "dark" : "light");
+        QVERIFY(c.s->quickWindow->grabWindow().save(file));
+      }
+      QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+      QTRY_VERIFY(!picker->property("visible").toBool());
+    }
+    theme->setMode(QStringLiteral("light"));
   }
 
   void screenshots() {

@@ -51,19 +51,25 @@ MessageInput {
         function onComposerFocusRequested() { Qt.callLater(composer.field.forceActiveFocus); }
     }
 
+    // Qt's own file dialog (non-native where the desktop offers none) in the window's theme:
+    // its rows and buttons take the palette the theme gives them each time it opens.
     Dialogs.FileDialog {
         id: imagePicker
+        objectName: "chatImagePicker"
         title: qsTr("选择图片")
         currentFolder: composer.ws ? composer.ws.pickerStartFolder() : ""
         nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic)"]
         onAccepted: if (composer.ws) composer.ws.sendImageFile(String(selectedFile))
+        onVisibleChanged: if (visible) ControlsPalette.dressFileDialogs(composer.Window.window, AppTheme.isDark)
     }
     Dialogs.FileDialog {
         id: audioPicker
+        objectName: "chatAudioPicker"
         title: qsTr("选择语音文件")
         currentFolder: composer.ws ? composer.ws.pickerStartFolder() : ""
         nameFilters: [qsTr("音频") + " (*.mp3 *.m4a *.aac *.wav *.ogg *.opus *.amr *.flac)"]
         onAccepted: if (composer.ws) composer.ws.sendAudioFile(String(selectedFile))
+        onVisibleChanged: if (visible) ControlsPalette.dressFileDialogs(composer.Window.window, AppTheme.isDark)
     }
 
     // Share a public video: one field, Cancel or Send; a press beside it cancels.
