@@ -1,6 +1,7 @@
 #include "core/theme/controls_palette.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <QQuickWindow>
 
 namespace controls_palette {
@@ -82,22 +83,26 @@ int applyToFileDialogs(QQuickWindow *window, const QPalette &palette) {
   // its palette is a QML palette object whose colour groups take each role by name.
   for (QObject *child : window->findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
     if (!child->inherits("QQuickFileDialogImpl")) continue;
-    // The popup's own palette colours its frame. Its parts (list, header, footer) take a
-    // change of it only when the dialog is shown again: each is given the palette itself, and
-    // passes it on to the rows, buttons and fields inside it.
-    QList<QObject *> holders{child};
-    if (auto *content = child->property("contentItem").value<QQuickItem *>())
-      if (QQuickItem *carrier = content->parentItem())
-        for (QQuickItem *part : carrier->childItems()) holders << part;
-    for (QObject *holder : holders) {
-      auto *qmlPalette = holder->property("palette").value<QObject *>();
-      if (!qmlPalette) continue;
-      for (const GroupName &g : kGroups) {
-        auto *group = qmlPalette->property(g.name).value<QObject *>();
-        if (!group) continue;
-        for (const RoleName &r : kRoles) group->setProperty(r.name, palette.color(g.group, r.role));
-      }
+    auto *qmlPalette = child->property("palette").value<QObject *>();
+    if (!qmlPalette) continue;
+    for (const GroupName &g : kGroups) {
+      auto *group = qmlPalette->property(g.name).value<QObject *>();
+      if (!group) continue;
+      for (const RoleName &r : kRoles) group->setProperty(r.name, palette.color(g.group, r.role));
     }
+    // That colours the dialog's frame. Its parts (list, header, footer and what they hold)
+    // do not all follow a change of it while it is open: each is handed the palette itself,
+    // the innermost first, so that each hand-over stops at parts that have it already. Rows
+    // made later take it from the list that holds them.
+    if (auto *content = child->property("contentItem").value<QQuickItem *>())
+      if (QQuickItem *carrier = content->parentItem()) {
+        const QVariant whole = QVariant::fromValue(qmlPalette);
+        std::function<void(QQuickItem *)> handOver = [&](QQuickItem *item) {
+          for (QQuickItem *inner : item->childItems()) handOver(inner);
+          item->setProperty("palette", whole);
+        };
+        for (QQuickItem *part : carrier->childItems()) handOver(part);  // the carrier shares the dialog's
+      }
     // The folder path is drawn on a ground of its own that the palette does not reach
     // (white in every theme): it takes the ground of a field.
     for (QObject *bar : child->findChildren<QObject *>())
