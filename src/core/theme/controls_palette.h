@@ -14,8 +14,9 @@ class QQuickWindow;
 // themes.
 //
 // The roles come from the window's colour scheme. A highlighted row of Qt's dialogs and
-// lists is drawn as a light tint of `highlight` over `light` (15 %), not as a full
-// highlight: its text is the ordinary text colour, so `highlightedText` is that colour too.
+// lists is drawn as a light tint of `highlight` (over `light`, 15 %, in the Basic style; a
+// tint of its own in Fusion, the style of a desktop session), not as a full highlight: its
+// text is the ordinary text colour, so `highlightedText` is that colour too.
 // A highlighted or checked button is drawn on `dark` with `brightText`. The dialog's folder
 // path has a ground the palette does not reach: it is set to the field ground (`base`).
 namespace controls_palette {
@@ -23,8 +24,8 @@ namespace controls_palette {
 QPalette forScheme(const AppColorScheme &scheme);
 
 // The palette of every Qt file dialog that `window` holds (a dialog is parented to its
-// window while it is open) set to `palette`; the dialog's rows and buttons take it from there.
-// Returns how many dialogs it set.
+// window while it is open) set to `palette`, and handed to each of its parts. Returns how
+// many dialogs it set.
 int applyToFileDialogs(QQuickWindow *window, const QPalette &palette);
 
 }  // namespace controls_palette
