@@ -197,6 +197,7 @@ void run(int conversations) {
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   local_time_zone::pinSystemZone();  // as the program starts
+  bench::renderOncePerFrameIfAsked();  // RAVOVOD_BENCH_RENDER_ONCE=1: no read-back, one render a frame
   QApplication app(argc, argv);
   if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) bench::substituteThemeFontAsTheProgram();
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;

@@ -20,6 +20,7 @@
 // finds no type loaded and no glyph drawn by an earlier panel.
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -97,6 +98,14 @@ inline bool spareReady(const QQuickItem *spare, const QString &listName) {
 }
 
 inline void rightColumnFirstOpening(WindowRuntime &runtime, const RightColumnPanel &p) {
+  // The program has laid text out before its home screen shows (the sign-in screen): the
+  // font database is read and the theme's family found (startPrimaryWindow's font warm-up).
+  {
+    QFont font(QStringLiteral("Noto Sans SC"));
+    font.setPixelSize(18);
+    font.setWeight(QFont::DemiBold);
+    std::printf("  first opening: the theme's font found before the window (%.0f px high)\n", QFontMetricsF(font).height());
+  }
   auto window = makeColumnWindow(runtime, p);
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   if (!quick) {
