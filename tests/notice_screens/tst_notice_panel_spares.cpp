@@ -4,15 +4,14 @@
 // request, marks nothing read and shows no toast while it waits, and the notice the window
 // was opened for is marked read once when the panel opens; every opening starts with fresh
 // filters, selection, scroll position and composer text; a spare made for another account is
-// not shown; an opening before the spare is made makes the panel as before.
+// not shown; an opening before the spare is made makes the panel as before; a sign-out while
+// a spare is made leaves the waiting panels asking nothing.
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
 #include <QPointer>
-#include <QSet>
-#include <QFont>
 #include <QScopeGuard>
 #include <boost/json.hpp>
 
@@ -172,19 +171,6 @@ qreal madeCardsBottom(QQuickItem *list) {
   for (QQuickItem *card : list->property("contentItem").value<QQuickItem *>()->childItems())
     if (card->isVisible() && card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
   return bottom;
-}
-
-// The text styles ("pixel size/weight") of the texts shown under `item` (its hidden ones and
-// empty texts left out): what a panel lays out as it opens.
-QSet<QString> shownTextStyles(QQuickItem *item) {
-  QSet<QString> out;
-  if (!item || !item->isVisible()) return out;
-  if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
-    const QFont font = item->property("font").value<QFont>();
-    out.insert(QStringLiteral("%1/%2").arg(font.pixelSize()).arg(int(font.weight())));
-  }
-  for (QQuickItem *child : item->childItems()) out.unite(shownTextStyles(child));
-  return out;
 }
 
 }  // namespace
@@ -605,76 +591,29 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(c.spareShown(kTikTok));
     QCOMPARE(shownState(kTikTok, c.shownPanel(kTikTok)), made);
   }
-  // Before the first spare the column lays the notice panels' text styles out, one in each
-  // idle frame, and begins no spare meanwhile; the styles it lays out are all the panels'
-  // texts show as they open (the title's font aside, laid out before them); the panels then
-  // open on their spares.
-  void textStylesAreLaidOutAheadOnePerFrame() {
+  // Signed out while the column makes a spare (over the idle frames after a panel closed,
+  // as after the home screen shows): the panels waiting on the shelf ask the backend for nothing (no list,
+  // no read mark, no deletion: the window's own notice holders may still try their last
+  // sync), show nothing and stay on standby, and the home screen goes (as the window's screen
+  // switches) with its column in the middle of it.
+  void signedOutWhileTheSparesAreMade() {
     Column c;
     QVERIFY(c.open());
-    QObject *column = c.w.find(QStringLiteral("rightPanel"));
-    QVERIFY(column);
-    const QVariantList styles = column->property("noticeTextStyles").toList();
-    QVERIFY(styles.size() > 5);
-    auto *tiktok = qobject_cast<BoundLoader *>(c.spare(kTikTok));
-    auto *workstation = qobject_cast<BoundLoader *>(c.spare(kWorkstation));
-    QVERIFY(tiktok && workstation);
-    QStringList faults;
-    int before = column->property("noticeStylesLaidOut").toInt();
-    QVERIFY2(before < styles.size(), "the styles were laid out before the window's first frames");
-    auto watch = connect(c.quick, &QQuickWindow::afterAnimating, this, [&] {
-      const int now = column->property("noticeStylesLaidOut").toInt();
-      if (now > before + 1) faults << QStringLiteral("%1 styles in one frame").arg(now - before);
-      if (now < styles.size() && (tiktok->active() || workstation->active()))
-        faults << QStringLiteral("a spare begun with %1 styles laid out").arg(now);
-      before = now;
-    });
-    auto unwatch = qScopeGuard([&] { disconnect(watch); });
-    QVERIFY(c.loadNotices({0}));
-    c.state()->selectAccount(c.account(0));
-    c.clock.advance(0);
-    QVERIFY(c.spareReady(kTikTok));
     QVERIFY(c.spareReady(kWorkstation));
-    QVERIFY(QTest::qWaitFor([&] { return workstation->property("making").toBool() == false; }, 20'000));
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    QCOMPARE(column->property("noticeStylesLaidOut").toInt(), styles.size());
-
-    QSet<QString> laidOut;
-    for (const QVariant &style : styles) {
-      const QVariantList pair = style.toList();
-      laidOut.insert(QStringLiteral("%1/%2").arg(pair.at(0).toInt()).arg(pair.at(1).toInt()));
-    }
-    for (const QString &panelId : {kTikTok, kWorkstation}) {
-      auto *panel = qobject_cast<QQuickItem *>(c.spareItem(panelId));
-      QVERIFY(panel);
-      const QSet<QString> shown = shownTextStyles(panel);
-      QVERIFY2(shown.size() > 3, qPrintable(panelId));
-      const QSet<QString> missing = QSet<QString>(shown).subtract(laidOut);
-      QVERIFY2(missing.isEmpty(), qPrintable(panelId + QStringLiteral(": not laid out ahead: ") +
-                                             QStringList(missing.values()).join(u' ')));
-    }
-    c.state()->switchRightPanel(kTikTok);
-    QVERIFY(c.spareShown(kTikTok));
-    QCOMPARE(tiktokState(c.shownPanel(kTikTok))->accountId(), c.account(0));
-  }
-
-  // Signed out while the column lays its styles out ahead: the panels waiting on the shelf
-  // ask the backend for nothing (no list, no read mark, no deletion: the window's own notice
-  // holders may still try their last sync), show nothing and stay on standby, and the home
-  // screen goes (as the window's screen switches) with its column in the middle of it.
-  void signedOutDuringTheWarmUp() {
-    Column c;
-    QVERIFY(c.open());
-    QObject *column = c.w.find(QStringLiteral("rightPanel"));
-    QVERIFY(column);
-    const int total = column->property("noticeTextStyles").toList().size();
+    // Opened on its spare and closed: a new workstation spare is due, made over the frames
+    // that follow.
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QVERIFY(c.quiet());
     const int toasts = c.w.toasts().sequence();
     const qsizetype requestsBefore = c.noticeRequests().size();
-    QVERIFY(column->property("noticeStylesLaidOut").toInt() < total);
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!c.spareItem(kWorkstation));
     c.w.auth().signOut();
     QTRY_VERIFY(!c.w.auth().isSignedIn());
-    // The frames go on while the screen still stands: the warm-up reaches its end.
-    QTRY_COMPARE(column->property("noticeStylesLaidOut").toInt(), total);
+    // The frames go on while the screen still stands: the spares are made.
+    QVERIFY(c.spareReady(kTikTok));
+    QVERIFY(c.spareReady(kWorkstation));
     QTest::qWait(200);
     QVERIFY(c.quiet());
     auto panelRequests = [&] {

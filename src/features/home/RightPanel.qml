@@ -79,10 +79,6 @@ Item {
             id: headerFonts
             font: titleText.font
         }
-        // The notice panels' text styles, laid out ahead one at a time (keepSpares).
-        TextMetrics {
-            id: noticeFonts
-        }
         Rectangle {
             id: closeButton
             objectName: "rightPanelClose"
@@ -164,17 +160,6 @@ Item {
     // made its first screenful of cards: two made at once share the incubation's slices, so
     // a slice of one would land in the frame where the other's list makes its cards.
     property bool sparesDue: false
-    // The text styles of the notice panels as they open ([pixel size, weight], in the theme's
-    // family): their cards, headers, filters, buttons and composer. The first layout of a
-    // style looks its font and the fallback of its Chinese up through fontconfig (1 to 3 ms
-    // each, kept for the process after that), and the first spares' slices met several of them
-    // in one idle frame, over 16 ms. keepSpares lays each out ahead in an idle frame of its own.
-    readonly property var noticeTextStyles: [
-        [10, Font.Normal], [10, Font.Bold], [11, Font.Normal], [11, Font.DemiBold], [11, Font.Bold],
-        [12, Font.Normal], [12, Font.DemiBold], [12, Font.Bold], [13, Font.Medium], [13, Font.DemiBold],
-        [13, Font.Bold], [14, Font.Bold], [15, Font.Bold]
-    ]
-    property int noticeStylesLaidOut: 0
     function keepSpares() {
         sparesDue = false;
         const id = panel.homeState.rightPanelKey.length > 0 ? panel.homeState.activeRightPanel : "";
@@ -193,15 +178,6 @@ Item {
             headerFonts.text = Object.keys(panel.titles).map(panelId => panel.titles[panelId][0]).join("");
             // Measured when read: the read is used, so that compiled code keeps it.
             if (headerFonts.advanceWidth >= 0) panel.askSpares(1);
-            return;
-        }
-        if (panel.noticeStylesLaidOut < panel.noticeTextStyles.length) {
-            const style = panel.noticeTextStyles[panel.noticeStylesLaidOut];
-            panel.noticeStylesLaidOut = panel.noticeStylesLaidOut + 1;
-            noticeFonts.font = Qt.font({ family: AppTheme.fontFamily, pixelSize: style[0], weight: style[1] });
-            // Latin, digits and Chinese: the scripts a notice's texts are laid out in.
-            noticeFonts.text = headerFonts.text + " Aa 09:41";
-            if (noticeFonts.advanceWidth >= 0) panel.askSpares(1);
             return;
         }
         // The engine's collection, which the making's allocations would otherwise set off in
