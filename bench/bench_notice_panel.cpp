@@ -10,6 +10,12 @@
 // The panel must show in the next frame: a build well under 16 ms, and every frame (opening,
 // filter switch, scroll) under 16 ms of the GUI thread's CPU.
 //
+// With RAVOVOD_BENCH_IDLE_FIRST=1 the on-screen part begins with the program's own sequence:
+// the theme's font found as the program finds it, the right column in a new window that idles
+// until settled (the longest idle frame reported), then the process's first opening of the
+// panel; the later phases' "first" frame then finds the types loaded. Without it the first
+// frame is the panel made straight after its window shows.
+//
 // Run: bench_notice_panel [conversations]      (default 300)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,6 +95,25 @@ void run(int conversations) {
   std::printf("  rebuild with nothing changed: %.3f ms\n", steadyMs);
   std::printf("  read filter switch: %.3f ms\n", filterMs);
 
+  // The column's panels find the chat core in the window's runtime, where the program's
+  // window root puts it.
+  MessageProvider *messages = w.messages.get();
+  auto giveTheRuntimeItsChatCore = [&] {
+    if (!w.messages) return;
+    w.runtime->provide<MessageProvider>(std::unique_ptr<MessageProvider>(messages));
+    (void)w.messages.release();  // the runtime owns it now
+  };
+  const bench::RightColumnPanel column{QStringLiteral("notifications"), QStringLiteral("tiktokNoticeSpare"),
+                                       QStringLiteral("noticeList"), w.account(0)};
+  // RAVOVOD_BENCH_IDLE_FIRST=1: the process's first panel is opened through the column after
+  // its window has idled (as the operator's window does before the first opening), with the
+  // theme's font found as the program finds it; the panel made directly below then finds its
+  // types loaded and its fonts looked up.
+  if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) {
+    giveTheRuntimeItsChatCore();
+    bench::rightColumnFirstOpening(*w.runtime, column);
+  }
+
   // On screen: the panel made the way the home screen's right column makes it.
   auto window = qmltest::createFromText(
       *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
@@ -110,7 +135,7 @@ void run(int conversations) {
     panel->setProperty("accountId", w.account(0));
     auto *state = qmltest::find<TikTokNoticePanelState>(panel, QStringLiteral("tiktokNoticePanelState"));
     state->setProperty("autoStart", false);
-    state->bind(&w.notices(), w.messages.get(), w.accounts);
+    state->bind(&w.notices(), messages, w.accounts);
     component->completeCreate();
     madeMs = double(made.nsecsElapsed()) / 1e6;
   };
@@ -144,7 +169,8 @@ void run(int conversations) {
   const qreal end = list->property("contentHeight").toReal() - list->height();
   for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
 
-  std::printf("  on screen: first frame with the panel %.2f ms (CPU %.2f, its types loaded on the way), again %.2f ms "
+  std::printf("  on screen: first frame with the panel %.2f ms (CPU %.2f, its types loaded on the way unless the column "
+              "opened first), again %.2f ms "
               "(%d cards)\n",
               firstMs, firstFrame.cpu, secondMs, int(list->property("count").toInt()));
   std::printf("  the second opening's frame: made %.2f ms, polish %.2f, sync %.2f, render %.2f (CPU %.2f)\n",
@@ -161,13 +187,9 @@ void run(int conversations) {
   scroll.printPhases("scroll");
   delete panel;
 
-  // Through the right column, as the strip opens it. The column's panels find the chat core
-  // in the window's runtime, where the program's window root puts it.
-  MessageProvider *messages = w.messages.get();
-  w.runtime->provide<MessageProvider>(std::unique_ptr<MessageProvider>(messages));
-  (void)w.messages.release();  // the runtime owns it now
-  bench::rightColumnOpenings(*w.runtime, {QStringLiteral("notifications"), QStringLiteral("tiktokNoticeSpare"),
-                                          QStringLiteral("noticeList"), w.account(0)});
+  // Through the right column, as the strip opens it.
+  giveTheRuntimeItsChatCore();
+  bench::rightColumnOpenings(*w.runtime, column);
 }
 
 }  // namespace
@@ -175,7 +197,9 @@ void run(int conversations) {
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   local_time_zone::pinSystemZone();  // as the program starts
+  bench::renderOncePerFrameIfAsked();  // RAVOVOD_BENCH_RENDER_ONCE=1: no read-back, one render a frame
   QApplication app(argc, argv);
+  if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) bench::substituteThemeFontAsTheProgram();
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
   run(n > 0 ? n : 300);
   return 0;

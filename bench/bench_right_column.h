@@ -12,6 +12,15 @@
 //     the next (the column then makes the panel in the opening frame, as it did before it
 //     kept spares).
 // The two alternate, twenty openings each (RAVOVOD_BENCH_OPENINGS=<n>).
+//
+// rightColumnFirstOpening is the process's first opening of a panel as the operator meets
+// it: the column in a new window that then idles (its spares and whatever else the window
+// does ahead made over idle frames) until it is settled, then the opening. Run before
+// anything else of the bench has made a panel, it is the only figure here whose opening
+// finds no type loaded and no glyph drawn by an earlier panel.
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,6 +56,15 @@ inline qreal madeCardsBottom(const QQuickItem *list) {
   return bottom - list->property("originY").toReal();
 }
 
+// The theme's font family as the program finds it (startPrimaryWindow): served by the CJK
+// build of Noto Sans where the plain family is not installed under that name. Without it
+// every text style looks its family up through fontconfig's fallbacks. Before any window.
+inline void substituteThemeFontAsTheProgram() {
+  QFont::insertSubstitutions(
+      QStringLiteral("Noto Sans SC"),
+      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+}
+
 struct RightColumnPanel {
   QString panelId;     // the state's panel id ("notifications", "workstation-notifications")
   QString spareName;   // the column's spare loader
@@ -55,8 +73,9 @@ struct RightColumnPanel {
   int contentHeight = 860;
 };
 
-inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &p) {
-  auto window = qmltest::createFromText(
+// The column as HomeShell holds it, in a window of its own (no shelf given yet).
+inline std::unique_ptr<QObject> makeColumnWindow(WindowRuntime &runtime, const RightColumnPanel &p) {
+  return qmltest::createFromText(
       runtime, QStringLiteral("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
                               "Window { width: 420; height: %1; color: AppTheme.colors.surface\n"
                               "  HomeScreenState { id: hs; objectName: \"homeScreenState\"; initialAccountId: \"%2\" }\n"
@@ -66,6 +85,78 @@ inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &
                    .arg(p.contentHeight + 56)
                    .arg(p.account)
                    .toUtf8());
+}
+
+// A spare is made: its list has its height and its cards fill it, or every row has its card.
+// A spare's list may make its cards over several idle frames before it takes its height.
+inline bool spareReady(const QQuickItem *spare, const QString &listName) {
+  if (!spare) return false;
+  auto *panel = spare->property("item").value<QQuickItem *>();
+  auto *list = panel ? qmltest::find<QQuickItem>(panel, listName) : nullptr;
+  return list && list->height() > 0 && madeCards(list) > 0 &&
+         (madeCardsBottom(list) >= list->height() || madeCards(list) >= list->property("count").toInt());
+}
+
+inline void rightColumnFirstOpening(WindowRuntime &runtime, const RightColumnPanel &p) {
+  // The program has laid text out before its home screen shows (the sign-in screen): the
+  // font database is read and the theme's family found (startPrimaryWindow's font warm-up).
+  {
+    QFont font(QStringLiteral("Noto Sans SC"));
+    font.setPixelSize(18);
+    font.setWeight(QFont::DemiBold);
+    std::printf("  first opening: the theme's font found before the window (%.0f px high)\n", QFontMetricsF(font).height());
+  }
+  auto window = makeColumnWindow(runtime, p);
+  auto *quick = qobject_cast<QQuickWindow *>(window.get());
+  if (!quick) {
+    std::printf("  first opening: the window was not made\n");
+    return;
+  }
+  incubateLikeTheProgram(runtime.engine(), quick);
+  quick->show();
+  auto *state = qmltest::find<HomeScreenState>(window.get(), QStringLiteral("homeScreenState"));
+  auto *column = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rightPanel"));
+  column->setProperty("shelf", QVariant::fromValue(qmltest::find<QQuickItem>(window.get(), QStringLiteral("shelf"))));
+  auto *spare = qmltest::find<QQuickItem>(column, p.spareName);
+  FrameClock frames(quick);
+  // The window's first frame (the column laid out and drawn) is the window's showing, not
+  // idle time.
+  const double shownMs = frames.frame([] {});
+  const FramePhases shown = frames.last;
+  // The window idles as the operator's does before the first opening: at least two seconds of
+  // frames, until the spare is made and then 60 frames in a row have done next to nothing
+  // (under 1 ms of CPU each), at most 5,000 frames. Each idle frame is paced to 16 ms of wall
+  // time, as a window's frames are.
+  FrameStats idle;
+  int quiet = 0, readyAt = -1;
+  while (idle.ms.size() < 5000) {
+    QElapsedTimer paced;
+    paced.start();
+    idle.add(frames.frame([] {}), frames);
+    paceFrame(paced);
+    if (readyAt < 0 && spareReady(spare, p.listName)) readyAt = int(idle.ms.size());
+    quiet = frames.last.cpu < 1.0 ? quiet + 1 : 0;
+    if (idle.ms.size() >= 125 && readyAt >= 0 && quiet >= 60) break;
+  }
+  FrameStats opening, after;
+  opening.add(frames.frame([&] { state->switchRightPanel(p.panelId); }), frames);
+  const bool shownSpare = spare && spare->property("shown").toBool();
+  for (int k = 0; k < 5; ++k) after.add(frames.frame([] {}), frames);
+  const FramePhases &o = opening.phases.first();
+  std::printf("  first opening after the window idled %lld frames (spare made by frame %d%s): %.2f ms, CPU %.2f ms "
+              "(change %.2f, polish %.2f, sync %.2f, render %.2f)\n",
+              static_cast<long long>(idle.ms.size()), readyAt, shownSpare ? ", shown" : ", not shown",
+              opening.ms.first(), o.cpu, o.change, o.polish, o.sync, o.render);
+  std::printf("  first opening, the window's first frame: %.2f ms, CPU %.2f ms\n", shownMs, shown.cpu);
+  idle.printPhases("first opening, the idle frames before it", 3);
+  after.printPhases("first opening, the five frames after it", 1);
+  // Closed again, so that the bench's later phases start from a column that shows nothing.
+  frames.frame([&] { state->switchRightPanel(p.panelId); });
+  frames.frame([] {});
+}
+
+inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &p) {
+  auto window = makeColumnWindow(runtime, p);
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   if (!quick) {
     std::printf("  right column: the window was not made\n");
@@ -84,15 +175,7 @@ inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &
   frames.frame([] {});
 
   // A column that keeps no spares (the code before them) is measured without.
-  // Made: its list has its height and its cards fill it, or every row has its card. A
-  // spare's list may make its cards over several idle frames before it takes its height.
-  auto spareReady = [&] {
-    if (!spare) return false;
-    auto *panel = spare->property("item").value<QQuickItem *>();
-    auto *list = panel ? qmltest::find<QQuickItem>(panel, p.listName) : nullptr;
-    return list && list->height() > 0 && madeCards(list) > 0 &&
-           (madeCardsBottom(list) >= list->height() || madeCards(list) >= list->property("count").toInt());
-  };
+  auto spareReady = [&] { return bench::spareReady(spare, p.listName); };
   auto toggle = [&] { state->switchRightPanel(p.panelId); };
 
   const int n = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPENINGS") ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPENINGS")

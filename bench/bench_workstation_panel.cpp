@@ -9,6 +9,12 @@
 // Budgets: the panel shows in the next frame (a build well under 16 ms) and every scroll
 // frame stays under 16 ms.
 //
+// With RAVOVOD_BENCH_IDLE_FIRST=1 the on-screen part begins with the program's own sequence:
+// the theme's font found as the program finds it, the right column in a new window that idles
+// until settled (the longest idle frame reported), then the process's first opening of the
+// panel; the later phases' "first" frame then finds the types loaded. Without it the first
+// frame is the panel made straight after its window shows.
+//
 // Run: bench_workstation_panel [notices]      (default 300)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,6 +86,26 @@ void run(int count) {
   std::printf("  rebuild with nothing changed: %.3f ms\n", steadyMs);
   std::printf("  section filter switch: %.3f ms\n", filterMs);
 
+  // The column's panels find the chat core in the window's runtime, where the program's
+  // window root puts it.
+  MessageProvider *messages = w.messages.get();
+  auto giveTheRuntimeItsChatCore = [&] {
+    if (!w.messages) return;
+    w.runtime->provide<MessageProvider>(std::unique_ptr<MessageProvider>(messages));
+    (void)w.messages.release();  // the runtime owns it now
+  };
+  const bench::RightColumnPanel column{QStringLiteral("workstation-notifications"),
+                                       QStringLiteral("workstationNoticeSpare"), QStringLiteral("workstationTimeline"),
+                                       messages->activeAccountId()};
+  // RAVOVOD_BENCH_IDLE_FIRST=1: the process's first panel is opened through the column after
+  // its window has idled (as the operator's window does before the first opening), with the
+  // theme's font found as the program finds it; the panel made directly below then finds its
+  // types loaded and its fonts looked up.
+  if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) {
+    giveTheRuntimeItsChatCore();
+    bench::rightColumnFirstOpening(*w.runtime, column);
+  }
+
   // On screen.
   auto window = qmltest::createFromText(
       *w.runtime, "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
@@ -96,9 +122,10 @@ void run(int count) {
     panel = qobject_cast<QQuickItem *>(component->beginCreate(qmlContext(window.get())));
     panel->setParentItem(quick->contentItem());
     auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
-    state->bind(w.messages.get(), &w.notices());
+    state->bind(messages, &w.notices());
     component->completeCreate();
   });
+  const double firstCpu = frames.last.cpu;
   // Again, with the types loaded (the way the home screen's right panel opens it after the
   // first time).
   delete panel;
@@ -115,7 +142,7 @@ void run(int count) {
     const double begun = double(made.nsecsElapsed()) / 1e6;
     panel->setParentItem(quick->contentItem());
     auto *state = qmltest::find<WorkstationNoticePanelState>(panel, QStringLiteral("workstationNoticePanelState"));
-    state->bind(w.messages.get(), &w.notices());
+    state->bind(messages, &w.notices());
     const double bound = double(made.nsecsElapsed()) / 1e6;
     component->completeCreate();
     secondCreateMs = double(made.nsecsElapsed()) / 1e6;
@@ -144,8 +171,9 @@ void run(int count) {
   const qreal end = list->property("contentHeight").toReal() - list->height();
   for (qreal y = 0; y <= end; y += 96) scroll.add(frames.frame([&] { list->setProperty("contentY", y); }), frames);
 
-  std::printf("  on screen: first frame with the panel %.2f ms (its types loaded on the way), again %.2f ms (%d rows)\n",
-              firstMs, secondMs, int(list->property("count").toInt()));
+  std::printf("  on screen: first frame with the panel %.2f ms (CPU %.2f, its types loaded on the way unless the column "
+              "opened first), again %.2f ms (%d rows)\n",
+              firstMs, firstCpu, secondMs, int(list->property("count").toInt()));
   openings.printPhases("openings", 0);
   std::printf("  items: %d in the panel after its opening frame, %d after five more (%d cards made)\n", itemsOpened,
               itemsSettled, cardsSettled);
@@ -162,13 +190,9 @@ void run(int count) {
   scroll.printPhases("scroll");
   delete panel;
 
-  // Through the right column, as the strip opens it. The column's panels find the chat core
-  // in the window's runtime, where the program's window root puts it.
-  MessageProvider *messages = w.messages.get();
-  w.runtime->provide<MessageProvider>(std::unique_ptr<MessageProvider>(messages));
-  (void)w.messages.release();  // the runtime owns it now
-  bench::rightColumnOpenings(*w.runtime, {QStringLiteral("workstation-notifications"), QStringLiteral("workstationNoticeSpare"),
-                                          QStringLiteral("workstationTimeline"), messages->activeAccountId()});
+  // Through the right column, as the strip opens it.
+  giveTheRuntimeItsChatCore();
+  bench::rightColumnOpenings(*w.runtime, column);
 }
 
 }  // namespace
@@ -176,7 +200,9 @@ void run(int count) {
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   local_time_zone::pinSystemZone();  // as the program starts
+  bench::renderOncePerFrameIfAsked();  // RAVOVOD_BENCH_RENDER_ONCE=1: no read-back, one render a frame
   QApplication app(argc, argv);
+  if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) bench::substituteThemeFontAsTheProgram();
   const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
   run(n > 0 ? n : 300);
   return 0;

@@ -4,7 +4,8 @@
 // request, marks nothing read and shows no toast while it waits, and the notice the window
 // was opened for is marked read once when the panel opens; every opening starts with fresh
 // filters, selection, scroll position and composer text; a spare made for another account is
-// not shown; an opening before the spare is made makes the panel as before.
+// not shown; an opening before the spare is made makes the panel as before; a sign-out while
+// a spare is made leaves the waiting panels asking nothing.
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -589,6 +590,56 @@ class NoticePanelSparesTest : public QObject {
     c.state()->switchRightPanel(kTikTok);
     QVERIFY(c.spareShown(kTikTok));
     QCOMPARE(shownState(kTikTok, c.shownPanel(kTikTok)), made);
+  }
+  // Signed out while the column makes a spare (over the idle frames after a panel closed,
+  // as after the home screen shows): the panels waiting on the shelf ask the backend for nothing (no list,
+  // no read mark, no deletion: the window's own notice holders may still try their last
+  // sync), show nothing and stay on standby, and the home screen goes (as the window's screen
+  // switches) with its column in the middle of it.
+  void signedOutWhileTheSparesAreMade() {
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.spareReady(kWorkstation));
+    // Opened on its spare and closed: a new workstation spare is due, made over the frames
+    // that follow.
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(c.spareShown(kWorkstation));
+    QVERIFY(c.quiet());
+    const int toasts = c.w.toasts().sequence();
+    const qsizetype requestsBefore = c.noticeRequests().size();
+    c.state()->switchRightPanel(kWorkstation);
+    QVERIFY(!c.spareItem(kWorkstation));
+    c.w.auth().signOut();
+    QTRY_VERIFY(!c.w.auth().isSignedIn());
+    // The frames go on while the screen still stands: the spares are made.
+    QVERIFY(c.spareReady(kTikTok));
+    QVERIFY(c.spareReady(kWorkstation));
+    QTest::qWait(200);
+    QVERIFY(c.quiet());
+    auto panelRequests = [&] {
+      QStringList out;
+      const QStringList all = c.noticeRequests();
+      for (qsizetype i = requestsBefore; i < all.size(); ++i)
+        if (all[i].startsWith(QStringLiteral("DELETE")) || all[i].contains(QStringLiteral("read")) ||
+            all[i] == QStringLiteral("GET ") + c.w.server.api(QStringLiteral("/cs-workstation/notifications")))
+          out << all[i];
+      return out;
+    };
+    QCOMPARE(panelRequests(), QStringList());
+    QCOMPARE(c.w.toasts().sequence(), toasts);
+    for (const QString &panelId : {kTikTok, kWorkstation})
+      if (QObject *panel = c.spareItem(panelId)) QVERIFY2(panel->property("standby").toBool(), qPrintable(panelId));
+    QPointer<QObject> tiktok = c.spare(kTikTok);
+    c.w.home.reset();
+    QVERIFY(!tiktok);
+    for (int i = 0; i < 5; ++i) {
+      c.quick->update();
+      QTest::qWait(20);
+    }
+    c.clock.advance(2'000);
+    QVERIFY(c.quiet());
+    QCOMPARE(panelRequests(), QStringList());
+    QCOMPARE(c.w.toasts().sequence(), toasts);
   }
 };
 
