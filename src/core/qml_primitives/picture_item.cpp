@@ -1,7 +1,65 @@
 #include "core/qml_primitives/picture_item.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr qsizetype kLargestSharedBytes = 1 << 20;
+
+// The pictures shown now, by a hash of their pixels. Process-wide on purpose: a picture is a
+// value, read-only once shown, and every window's items paint the same ones.
+struct SharedPictures {
+  QMutex lock;
+  QMultiHash<size_t, QImage> byHash;
+  // Past this many entries the whole set is swept for pictures nothing else holds.
+  qsizetype sweepAt = 64;
+
+  static size_t hashOf(const QImage &picture) {
+    const size_t seed = qHashMulti(0, picture.width(), picture.height(), int(picture.format()), picture.devicePixelRatio());
+    return qHashBits(picture.constBits(), size_t(picture.sizeInBytes()), seed);
+  }
+  // A picture only the set holds is shown by no item any more.
+  void sweep() {
+    for (auto it = byHash.begin(); it != byHash.end();) it = it->isDetached() ? byHash.erase(it) : std::next(it);
+    sweepAt = std::max<qsizetype>(64, byHash.size() * 2);
+  }
+};
+
+SharedPictures &sharedPictures() {
+  static SharedPictures *pictures = new SharedPictures;  // lives until process exit
+  return *pictures;
+}
+
+}  // namespace
+
+QImage PictureItem::sharedPicture(const QImage &painted) {
+  if (painted.isNull() || painted.sizeInBytes() > kLargestSharedBytes) return painted;
+  SharedPictures &shared = sharedPictures();
+  const size_t hash = SharedPictures::hashOf(painted);
+  QMutexLocker locker(&shared.lock);
+  for (auto it = shared.byHash.find(hash); it != shared.byHash.end() && it.key() == hash;) {
+    if (it->isDetached()) {
+      it = shared.byHash.erase(it);
+      continue;
+    }
+    if (it->devicePixelRatio() == painted.devicePixelRatio() && *it == painted) return *it;
+    ++it;
+  }
+  if (shared.byHash.size() >= shared.sweepAt) shared.sweep();
+  shared.byHash.insert(hash, painted);
+  return painted;
+}
+
+int PictureItem::sharedPictureCount() {
+  SharedPictures &shared = sharedPictures();
+  QMutexLocker locker(&shared.lock);
+  return int(shared.byHash.size());
+}
 
 PictureItem::PictureItem(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
@@ -42,7 +100,8 @@ QSGNode *PictureItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
   auto *node = static_cast<QSGImageNode *>(old);
   if (!_changed && node) return node;
   const qreal ratio = window()->effectiveDevicePixelRatio();
-  const QImage picture = width() > 0 && height() > 0 ? paintPicture(ratio) : QImage();
+  QImage picture = width() > 0 && height() > 0 ? paintPicture(ratio) : QImage();
+  if (_shared) picture = sharedPicture(picture);
   if (picture.isNull()) {
     delete node;
     return nullptr;
