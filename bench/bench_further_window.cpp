@@ -25,6 +25,8 @@
 // (<dir>/<point>.smaps), to see which mappings a window filled and which it gave back.
 // RAVOVOD_BENCH_STOP_AT=<point> ends the process at that point (std::_Exit), for a heap
 // profile of what is live there ("primary", "open1", "closed1", ...).
+// RAVOVOD_BENCH_OBJECTS=1 writes to stderr, at every point, the objects each window holds
+// by type (QML documents by their name), the most numerous first.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -117,6 +120,38 @@ void emitPoint(const QString &name, bool settled) {
   if (qEnvironmentVariable("RAVOVOD_BENCH_STOP_AT") == name) std::_Exit(0);
 }
 
+// The objects under `window` (its items, Loader-made items included, and their QObject
+// children), counted by type.
+void countObjects(QObject *object, QHash<QByteArray, int> &counts, QSet<QObject *> &seen) {
+  if (!object || seen.contains(object)) return;
+  seen.insert(object);
+  QByteArray name = object->metaObject()->className();
+  if (const qsizetype cut = name.indexOf("_QMLTYPE_"); cut > 0) name.truncate(cut);
+  if (const qsizetype cut = name.indexOf("_QML_"); cut > 0) name.truncate(cut);
+  ++counts[name];
+  for (QObject *child : object->children()) countObjects(child, counts, seen);
+  if (auto *item = qobject_cast<QQuickItem *>(object))
+    for (QQuickItem *child : item->childItems()) countObjects(child, counts, seen);
+}
+
+void writeObjects(const QString &point) {
+  if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_OBJECTS")) return;
+  for (WindowRuntime *runtime : WindowHost::instance().windows()) {
+    QQuickWindow *window = runtime->service<WindowBootstrap>().window();
+    if (!window) continue;
+    QHash<QByteArray, int> counts;
+    QSet<QObject *> seen;
+    countObjects(window, counts, seen);
+    countObjects(window->contentItem(), counts, seen);
+    QList<std::pair<int, QByteArray>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::fprintf(stderr, "=== objects at %s, window %s: %lld\n", qPrintable(point),
+                 qPrintable(WindowHost::instance().windowIdOf(runtime)), static_cast<long long>(seen.size()));
+    for (const auto &[count, name] : sorted) std::fprintf(stderr, "%7d %s\n", count, name.constData());
+  }
+}
+
 // Waits for a condition, then for the process to settle; measures; runs the next step.
 class Phases : public QObject {
  public:
@@ -161,6 +196,7 @@ class Phases : public QObject {
       }
     }
     if (!done) return;
+    writeObjects(step.point);
     emitPoint(step.point, !overdue);
     const auto next = step.next;
     ++_index;
