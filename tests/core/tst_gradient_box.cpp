@@ -408,7 +408,27 @@ Window {
     again.fill(0xFF102030u);
     const QImage shown = PictureItem::sharedPicture(again);
     QCOMPARE(shown.constBits(), again.constBits());
-    QCOMPARE(PictureItem::sharedPictureCount(), counted);
+    QCOMPARE_LE(PictureItem::sharedPictureCount(), counted);
+  }
+
+  // A box moved by fractions of a pixel paints a new picture in every frame: those nothing
+  // shows any more do not pile up in the set, by count or by bytes.
+  void picturesNothingShowsDoNotPileUp() {
+    const QImage kept = PictureItem::sharedPicture(PictureItem::blankPicture(8, 8));
+    for (int i = 0; i < 500; ++i) {
+      QImage painted = PictureItem::blankPicture(32, 32);
+      painted.setPixel(i % 32, i / 32, 0xFF000000u | quint32(i));
+      PictureItem::sharedPicture(painted);
+    }
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), 100);
+    for (int i = 0; i < 40; ++i) {
+      QImage painted = PictureItem::blankPicture(300, 300);
+      painted.setPixel(0, 0, 0xFF000000u | quint32(i));
+      PictureItem::sharedPicture(painted);
+    }
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), 100);
+    // What is still shown stays.
+    QCOMPARE(PictureItem::sharedPicture(PictureItem::blankPicture(8, 8)).constBits(), kept.constBits());
   }
 
   // Two windows (each with its engine, as every window has) that show the same box show one

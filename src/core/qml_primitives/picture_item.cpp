@@ -10,23 +10,39 @@
 namespace {
 
 constexpr qsizetype kLargestSharedBytes = 1 << 20;
+// What the set may hold past what is in use when it was last swept: pictures nothing shows
+// any more stay in it until the next sweep (a box moved by a fraction of a pixel is painted
+// anew in every frame of the move), so their count and their bytes are both bounded.
+constexpr qsizetype kSlackPictures = 32;
+constexpr qsizetype kSlackBytes = 1 << 20;
 
 // The pictures shown now, by a hash of their pixels. Process-wide on purpose: a picture is a
 // value, read-only once shown, and every window's items paint the same ones.
 struct SharedPictures {
   QMutex lock;
   QMultiHash<size_t, QImage> byHash;
-  // Past this many entries the whole set is swept for pictures nothing else holds.
-  qsizetype sweepAt = 64;
+  qsizetype bytes = 0;
+  qsizetype sweepAtCount = kSlackPictures;
+  qsizetype sweepAtBytes = kSlackBytes;
 
   static size_t hashOf(const QImage &picture) {
     const size_t seed = qHashMulti(0, picture.width(), picture.height(), int(picture.format()), picture.devicePixelRatio());
     return qHashBits(picture.constBits(), size_t(picture.sizeInBytes()), seed);
   }
+  QMultiHash<size_t, QImage>::iterator erase(QMultiHash<size_t, QImage>::iterator it) {
+    bytes -= it->sizeInBytes();
+    return byHash.erase(it);
+  }
+  void insert(size_t hash, const QImage &picture) {
+    byHash.insert(hash, picture);
+    bytes += picture.sizeInBytes();
+    if (byHash.size() >= sweepAtCount || bytes >= sweepAtBytes) sweep();
+  }
   // A picture only the set holds is shown by no item any more.
   void sweep() {
-    for (auto it = byHash.begin(); it != byHash.end();) it = it->isDetached() ? byHash.erase(it) : std::next(it);
-    sweepAt = std::max<qsizetype>(64, byHash.size() * 2);
+    for (auto it = byHash.begin(); it != byHash.end();) it = it->isDetached() ? erase(it) : std::next(it);
+    sweepAtCount = byHash.size() * 2 + kSlackPictures;
+    sweepAtBytes = bytes + kSlackBytes;
   }
 };
 
@@ -44,14 +60,13 @@ QImage PictureItem::sharedPicture(const QImage &painted) {
   QMutexLocker locker(&shared.lock);
   for (auto it = shared.byHash.find(hash); it != shared.byHash.end() && it.key() == hash;) {
     if (it->isDetached()) {
-      it = shared.byHash.erase(it);
+      it = shared.erase(it);
       continue;
     }
     if (it->devicePixelRatio() == painted.devicePixelRatio() && *it == painted) return *it;
     ++it;
   }
-  if (shared.byHash.size() >= shared.sweepAt) shared.sweep();
-  shared.byHash.insert(hash, painted);
+  shared.insert(hash, painted);
   return painted;
 }
 
