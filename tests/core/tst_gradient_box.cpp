@@ -10,6 +10,7 @@
 #include "core/qml_primitives/gradient_box.h"
 #include "core/qml_primitives/spinner_arc.h"
 #include "core/theme/workstation_visual_tokens.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
@@ -474,6 +475,29 @@ Window {
     QCOMPARE(PictureItem::sharedPictureCount(), counted);
     QCOMPARE(secondShows, firstShows);
     QCOMPARE(PictureItem::sharedPicture(painted).constBits(), inSet.constBits());
+  }
+
+  // A window that closes leaves none of the pictures only it showed in the set.
+  void aClosedWindowsOwnPicturesAreLetGo() {
+    static const QByteArray kOwnBox = R"(
+import QtQuick
+import QtQuick.Window
+import Ravovod
+Window {
+    width: 120; height: 80; visible: true
+    GradientBox { x: 10; y: 10; width: 90; height: 50; radius: 6; fallbackColor: "#ff5a2e7d" }
+}
+)";
+    TestClock clock;
+    WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary(), &clock);
+    auto window = qmltest::createFromText(*runtime, kOwnBox);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow && QTest::qWaitForWindowExposed(quickWindow));
+    QVERIFY(!qmltest::settledPicture(quickWindow).isNull());
+    const int shown = PictureItem::sharedPictureCount();
+    window.reset();
+    WindowHost::instance().closeWindow(runtime);
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), shown);
   }
 
   // A theme that hands the same map again keeps the picture; another map, or the same one

@@ -13,8 +13,10 @@ constexpr qsizetype kLargestSharedBytes = 1 << 20;
 // What the set may hold past what is in use when it was last swept: pictures nothing shows
 // any more stay in it until the next sweep (a box moved by a fraction of a pixel is painted
 // anew in every frame of the move), so their count and their bytes are both bounded.
-constexpr qsizetype kSlackPictures = 32;
-constexpr qsizetype kSlackBytes = 1 << 20;
+// A sweep walks the whole set, so it comes once a quarter of the set (16 at least) has
+// been added since the last one, or 256 KiB.
+constexpr qsizetype kSlackPictures = 16;
+constexpr qsizetype kSlackBytes = 256 << 10;
 
 // The pictures shown now, by a hash of their pixels. Process-wide on purpose: a picture is a
 // value, read-only once shown, and every window's items paint the same ones.
@@ -41,7 +43,7 @@ struct SharedPictures {
   // A picture only the set holds is shown by no item any more.
   void sweep() {
     for (auto it = byHash.begin(); it != byHash.end();) it = it->isDetached() ? erase(it) : std::next(it);
-    sweepAtCount = byHash.size() * 2 + kSlackPictures;
+    sweepAtCount = byHash.size() + std::max(kSlackPictures, byHash.size() / 4);
     sweepAtBytes = bytes + kSlackBytes;
   }
 };
@@ -74,6 +76,12 @@ int PictureItem::sharedPictureCount() {
   SharedPictures &shared = sharedPictures();
   QMutexLocker locker(&shared.lock);
   return int(shared.byHash.size());
+}
+
+void PictureItem::dropUnshownPictures() {
+  SharedPictures &shared = sharedPictures();
+  QMutexLocker locker(&shared.lock);
+  shared.sweep();
 }
 
 PictureItem::PictureItem(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }

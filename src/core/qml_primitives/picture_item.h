@@ -31,6 +31,9 @@ class PictureItem : public QQuickItem {
   // The pictures the set holds now (those nothing else holds included, until the set next
   // lets them go).
   static int sharedPictureCount();
+  // Lets go of the pictures nothing but the set holds, now (a closed window's: the set is
+  // otherwise swept only as pictures are added).
+  static void dropUnshownPictures();
 
  protected:
   // The picture of the item's state, `ratio` device pixels to a unit. Called on the scene's
