@@ -1,7 +1,8 @@
 // The gradient boxes and the spinner's ring drawn as pictures (GradientBox, SpinnerArc): the
 // same pixels as the shapes that drew them before (kept below as they were), for each kind
 // of gradient the theme and the screens hand a box, and a comparison that a plainly wrong
-// drawing does not pass. The spinner's ring turns while it runs, and only then.
+// drawing does not pass. The spinner's ring turns while it runs, and only then. Pictures of
+// the same pixels are held once in the process, across windows.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "core/qml_primitives/gradient_box.h"
 #include "core/qml_primitives/spinner_arc.h"
 #include "core/theme/workstation_visual_tokens.h"
+#include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
@@ -355,6 +357,147 @@ Window {
     QVERIFY(!byPicture.isNull() && !byShape.isNull());
     const qmltest::PixelsApart apart = qmltest::pixelsApart(byPicture, byShape, kLevels);
     QVERIFY2(apart.pixels > 100, qPrintable(QString::number(apart.pixels)));
+  }
+
+  // Pictures of the same pixels are held once; any difference in the pixels, the size or
+  // the pixel ratio keeps them apart, and a picture too large to compare stays its own.
+  void picturesOfTheSamePixelsAreHeldOnce_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRgb>("otherPixel");
+    QTest::addColumn<QSize>("otherSize");
+    QTest::addColumn<qreal>("otherRatio");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the same pixels") << QSize(24, 24) << 1.0 << 0xFF336699u << QSize(24, 24) << 1.0 << true;
+    QTest::newRow("the same pixels at 2x") << QSize(48, 48) << 2.0 << 0xFF336699u << QSize(48, 48) << 2.0 << true;
+    QTest::newRow("one pixel apart") << QSize(24, 24) << 1.0 << 0xFF336698u << QSize(24, 24) << 1.0 << false;
+    QTest::newRow("another pixel ratio") << QSize(48, 48) << 1.0 << 0xFF336699u << QSize(48, 48) << 2.0 << false;
+    QTest::newRow("another size") << QSize(24, 24) << 1.0 << 0xFF336699u << QSize(24, 25) << 1.0 << false;
+    QTest::newRow("over 1 MiB: its own") << QSize(600, 600) << 1.0 << 0xFF336699u << QSize(600, 600) << 1.0 << false;
+  }
+  void picturesOfTheSamePixelsAreHeldOnce() {
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(QRgb, otherPixel);
+    QFETCH(QSize, otherSize);
+    QFETCH(qreal, otherRatio);
+    QFETCH(bool, shared);
+    const auto painted = [](QSize pixels, qreal pictureRatio, QRgb corner) {
+      QImage image = PictureItem::blankPicture(pixels.width(), pixels.height(), pictureRatio);
+      image.setPixel(pixels.width() - 1, pixels.height() - 1, corner);
+      return image;
+    };
+    const QImage first = PictureItem::sharedPicture(painted(size, ratio, 0xFF336699u));
+    const QImage other = painted(otherSize, otherRatio, otherPixel);
+    const QImage second = PictureItem::sharedPicture(other);
+    QCOMPARE(second.constBits() == first.constBits(), shared);
+    // Whichever it is, the picture is the one asked for.
+    QCOMPARE(second, other);
+    QCOMPARE(second.devicePixelRatio(), otherRatio);
+  }
+
+  // A picture no item holds any more leaves the set: the next one of the same pixels takes
+  // its place instead of joining it.
+  void aPictureNothingHoldsLeavesTheSet() {
+    QImage painted = PictureItem::blankPicture(20, 20);
+    painted.fill(0xFF102030u);
+    QImage held = PictureItem::sharedPicture(painted);
+    const int counted = PictureItem::sharedPictureCount();
+    painted = QImage();
+    held = QImage();
+    QImage again = PictureItem::blankPicture(20, 20);
+    again.fill(0xFF102030u);
+    const QImage shown = PictureItem::sharedPicture(again);
+    QCOMPARE(shown.constBits(), again.constBits());
+    QCOMPARE_LE(PictureItem::sharedPictureCount(), counted);
+  }
+
+  // A box moved by fractions of a pixel paints a new picture in every frame: those nothing
+  // shows any more do not pile up in the set, by count or by bytes.
+  void picturesNothingShowsDoNotPileUp() {
+    const QImage kept = PictureItem::sharedPicture(PictureItem::blankPicture(8, 8));
+    for (int i = 0; i < 500; ++i) {
+      QImage painted = PictureItem::blankPicture(32, 32);
+      painted.setPixel(i % 32, i / 32, 0xFF000000u | quint32(i));
+      PictureItem::sharedPicture(painted);
+    }
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), 100);
+    for (int i = 0; i < 40; ++i) {
+      QImage painted = PictureItem::blankPicture(300, 300);
+      painted.setPixel(0, 0, 0xFF000000u | quint32(i));
+      PictureItem::sharedPicture(painted);
+    }
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), 100);
+    // What is still shown stays.
+    QCOMPARE(PictureItem::sharedPicture(PictureItem::blankPicture(8, 8)).constBits(), kept.constBits());
+  }
+
+  // Two windows (each with its engine, as every window has) that show the same box show one
+  // picture: the second window's box paints it and gives way to the first one's.
+  void twoWindowsShowingTheSameBoxShareItsPicture() {
+    static const QByteArray kBox = R"(
+import QtQuick
+import QtQuick.Window
+import Ravovod
+Window {
+    width: 200; height: 120; visible: true; color: "#d8e4f0"
+    property var boxGradient
+    GradientBox {
+        objectName: "box"
+        x: 10; y: 10; width: 150; height: 80; radius: 12
+        gradient: boxGradient
+        borderWidth: 1; borderColor: "#80303a48"
+    }
+}
+)";
+    TestClock clock;
+    WindowRuntime first{AppWindowScope::primary(), &clock};
+    WindowRuntime second{AppWindowScope::primary(), &clock};
+    QVERIFY(first.engine() != second.engine());
+    const QVariantMap properties{{"boxGradient", linearMap({-1, -1}, {1, 1}, {0xFFF3D6E0, 0xFFB9E3DF})}};
+    auto firstWindow = qmltest::createFromText(first, kBox, properties);
+    auto *firstQuick = qobject_cast<QQuickWindow *>(firstWindow.get());
+    QVERIFY(firstQuick && QTest::qWaitForWindowExposed(firstQuick));
+    const QImage firstShows = qmltest::settledPicture(firstQuick);
+    auto *box = qmltest::find<GradientBox>(firstWindow.get(), QStringLiteral("box"));
+    QVERIFY(box);
+    // What the first window's box shows is in the set now.
+    const QImage painted = box->picture(firstQuick->effectiveDevicePixelRatio());
+    const QImage inSet = PictureItem::sharedPicture(painted);
+    QVERIFY(inSet.constBits() != painted.constBits());
+    const int counted = PictureItem::sharedPictureCount();
+
+    auto secondWindow = qmltest::createFromText(second, kBox, properties);
+    auto *secondQuick = qobject_cast<QQuickWindow *>(secondWindow.get());
+    QVERIFY(secondQuick && QTest::qWaitForWindowExposed(secondQuick));
+    const QImage secondShows = qmltest::settledPicture(secondQuick);
+    // The second window added no picture of its own, and it looks the same.
+    QCOMPARE(PictureItem::sharedPictureCount(), counted);
+    QCOMPARE(secondShows, firstShows);
+    QCOMPARE(PictureItem::sharedPicture(painted).constBits(), inSet.constBits());
+  }
+
+  // A window that closes leaves none of the pictures only it showed in the set.
+  void aClosedWindowsOwnPicturesAreLetGo() {
+    static const QByteArray kOwnBox = R"(
+import QtQuick
+import QtQuick.Window
+import Ravovod
+Window {
+    width: 120; height: 80; visible: true
+    GradientBox { x: 10; y: 10; width: 90; height: 50; radius: 6; fallbackColor: "#ff5a2e7d" }
+}
+)";
+    TestClock clock;
+    WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary(), &clock);
+    auto window = qmltest::createFromText(*runtime, kOwnBox);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
+    QVERIFY(quickWindow && QTest::qWaitForWindowExposed(quickWindow));
+    QVERIFY(!qmltest::settledPicture(quickWindow).isNull());
+    const int shown = PictureItem::sharedPictureCount();
+    window.reset();
+    WindowHost::instance().closeWindow(runtime);
+    QCOMPARE_LT(PictureItem::sharedPictureCount(), shown);
   }
 
   // A theme that hands the same map again keeps the picture; another map, or the same one

@@ -19,6 +19,7 @@
 #include "core/utils/async.h"
 #include "core/utils/crash_hook.h"
 #include "core/utils/window_placement.h"
+#include "core/models/window_scope_token.h"
 #include "features/home/home_rules.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
@@ -173,6 +174,83 @@ class BootstrapTest : public QObject {
       rt.find<TrayService>()->chooseRow(tray::kNewWindow);
       QTRY_COMPARE(opened, QStringList{QStringLiteral("workspace_2")});
     }
+    WindowHost::instance().closeAll();
+    WindowHost::instance().setWindowStarter({});
+  }
+
+  // A workspace window that closes goes whole: its window, its root and holders, its
+  // services. One opened after it starts afresh, as the first did, and the primary window
+  // goes on as it was, drawn and with its own root, through both.
+  void aWorkspaceWindowClosedAndOpenedAgainStartsAfresh() {
+    TestClock clock;
+    Counters c;
+    WindowHost::instance().setWindowStarter([&clock, &c](WindowRuntime &child, bool hidden) {
+      quietInitializer(child);
+      auto &boot = child.service<WindowBootstrap>();
+      boot.setSteps(testSteps(clock, c));
+      if (!boot.start(hidden)) WindowHost::instance().closeWindowLater(&child);
+    });
+    WindowRuntime *primary = WindowHost::instance().createWindow(AppWindowScope::primary(), &clock);
+    WindowBootstrap *primaryBoot = startedOnSplash(*primary, clock, c);
+    QVERIFY(primaryBoot);
+    const QPointer<QQuickWindow> primaryWindow = primaryBoot->window();
+    const QPointer<ZirAdaDAVov> primaryRoot = primaryBoot->root();
+    const QPointer<QObject> primarySplash = qmltest::find(primaryWindow, "splashScreen");
+    QVERIFY(primarySplash);
+    const QString token =
+        WindowScopeToken::child(2, QStringLiteral("pending"), WindowHost::instance().windowIdOf(primary))
+            .encodeArgumentToken();
+
+    struct Opened {
+      QString id;
+      QPointer<WindowBootstrap> boot;
+      QPointer<QQuickWindow> window;
+      QPointer<ZirAdaDAVov> root;
+    };
+    const auto open = [&]() -> Opened {
+      Opened o;
+      o.id = WindowHost::instance().openWindow(token, false, &clock);
+      WindowRuntime *child = WindowHost::instance().window(o.id);
+      if (!child) return o;
+      o.boot = child->find<WindowBootstrap>();
+      clock.advance(0);
+      if (!o.boot || !QTest::qWaitFor([&] { return qmltest::find(o.boot->window(), "splashScreen") != nullptr; }, 20'000))
+        return o;
+      o.window = o.boot->window();
+      o.root = o.boot->root();
+      return o;
+    };
+    const Opened first = open();
+    QVERIFY(first.window && first.root);
+    QVERIFY(first.window != primaryWindow && first.root != primaryRoot);
+    QCOMPARE(first.root->runtime().scope().role, WindowRuntimeRole::child);
+    QVERIFY(!qmltest::settledPicture(first.window).isNull());
+
+    WindowHost::instance().closeWindow(WindowHost::instance().window(first.id));
+    QVERIFY(!WindowHost::instance().window(first.id));
+    QVERIFY(!first.boot && !first.window && !first.root);
+    QCOMPARE(WindowHost::instance().windows(), QList<WindowRuntime *>{primary});
+
+    const Opened second = open();
+    QVERIFY(second.window && second.root);
+    QVERIFY(second.id != first.id);
+    QCOMPARE(second.boot->runCount(), 1);
+    QCOMPARE(second.boot->stage(), WindowBootstrap::Stage::root);
+    QCOMPARE(&second.root->runtime(), WindowHost::instance().window(second.id));
+    QVERIFY(!qmltest::settledPicture(second.window).isNull());
+    // Each start ran the window's steps once: the primary's and the two workspaces'.
+    QCOMPARE(c.configure, 3);
+
+    // The primary went on through both: its window, root and page are the ones it had, and
+    // it still draws (the pictures it shares with the workspaces stayed its own to show).
+    QVERIFY(primaryWindow && primaryRoot && primarySplash);
+    QCOMPARE(primaryBoot->root(), primaryRoot.data());
+    QCOMPARE(primaryBoot->stage(), WindowBootstrap::Stage::root);
+    QVERIFY(primaryWindow->isVisible());
+    WindowHost::instance().closeWindow(WindowHost::instance().window(second.id));
+    const QImage primaryShows = qmltest::settledPicture(primaryWindow);
+    QVERIFY(!primaryShows.isNull());
+    QCOMPARE(primaryShows.size(), primaryWindow->size() * primaryWindow->effectiveDevicePixelRatio());
     WindowHost::instance().closeAll();
     WindowHost::instance().setWindowStarter({});
   }

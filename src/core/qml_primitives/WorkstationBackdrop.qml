@@ -14,10 +14,12 @@ Item {
     clip: true
 
     GradientBox {
+        pictureScale: 0.25
         anchors.fill: parent
         gradient: AppTheme.workstation.backdropGradient
     }
     GradientBox {
+        pictureScale: 0.25
         width: backdrop.brandGlowSize
         height: width
         x: (backdrop.brandGlowCenter.x + 1) / 2 * backdrop.width - width / 2
@@ -25,6 +27,7 @@ Item {
         gradient: AppTheme.workstation.brandGlow
     }
     GradientBox {
+        pictureScale: 0.25
         width: backdrop.secondaryGlowSize
         height: width
         x: (backdrop.secondaryGlowCenter.x + 1) / 2 * backdrop.width - width / 2

@@ -10,7 +10,9 @@
 
 #include "core/utils/svg_arc.h"
 
-GradientBox::GradientBox(QQuickItem *parent) : PictureItem(parent) {}
+// Panels, bars and cards show the same box on every window of the same size and on rows
+// alike: their pictures are shared.
+GradientBox::GradientBox(QQuickItem *parent) : PictureItem(parent) { setPicturesShared(true); }
 
 void GradientBox::setGradient(const QVariant &gradient) {
   _gradient = gradient;

@@ -135,7 +135,8 @@ QImage GlyphPictures::picture(const Key &key) {
   QMutexLocker lock(&_lock);
   if (auto it = _pictures.constFind(key); it != _pictures.constEnd()) return *it;
   if (_pictures.size() >= kMaxPictures) _pictures.clear();
-  QImage painted = paint(key);
+  // Every window paints the same icons: the picture another window shows already is kept.
+  QImage painted = PictureItem::sharedPicture(paint(key));
   _pictures.insert(key, painted);
   return painted;
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/qml_primitives/picture_item.h"
+#include "core/utils/heap_release.h"
 #include "core/utils/logging.h"
 
 WindowHost &WindowHost::instance() {
@@ -54,6 +56,13 @@ void WindowHost::closeWindow(WindowRuntime *runtime) {
     std::unique_ptr<WindowRuntime> doomed = std::move(it->runtime);
     _entries.erase(it);
     doomed.reset();
+    // The pictures only this window showed are let go of by the set the windows share.
+    PictureItem::dropUnshownPictures();
+    // What the window alone held (its engine's types and objects, its pictures, its state)
+    // is free now, but the allocator keeps it for reuse unless told otherwise: a few
+    // seconds later, once what the teardown deferred has gone too, it goes back to the
+    // system.
+    heap_release::soon();
     emit windowClosed(id);
     emit windowsChanged();
     return;

@@ -1,0 +1,469 @@
+// What a further workspace window costs, beside a bare Qt Quick window (bare_quick_window)
+// measured in the same run. The workstation runs as it does for an operator: the real
+// windows (offscreen, software renderer) against the stand-in (the devbackend program, in a
+// process of its own), the primary signed in through the preview sign-in. Once the primary
+// has settled, a further workspace is opened the way the tray's "new window" opens one (the
+// primary's MultiWindowService::createWorkspaceWindow), left to settle and measured, then
+// closed the way the tray closes one (a `close` command from the primary), left to settle
+// and measured again; that `--cycles` times (a leak shows as a rise from cycle to cycle).
+//
+// "home": the further window signs in too (the preview sign-in, the same operator) and is
+// measured at its home screen with the accounts listed; "signin": it stays at its sign-in
+// screen, as a new workspace without a kept session opens.
+//
+// Settled: the first second below 2 % of a core that no second of 10 % or more follows
+// within 5 s (the window's release of its start-up's memory comes 3 s after its first
+// screen). Memory: the process's resident memory (and its anonymous and file-backed parts,
+// and the allocator's blocks in use and kept free). Each figure is the median of `--runs`
+// processes.
+//
+//   bench_further_window [--runs R] [--cycles N] [--mode home|signin|both] [demo | N]
+//                                  defaults: 3 runs, 5 cycles, both modes, demo data
+//   bench_further_window --child <launch-ns> <origin> <accounts> <cycles> <mode>  (internal)
+//
+// RAVOVOD_BENCH_SMAPS_DIR=<dir> writes /proc/self/smaps at every measured point
+// (<dir>/<point>.smaps), to see which mappings a window filled and which it gave back.
+// RAVOVOD_BENCH_STOP_AT=<point> ends the process at that point (std::_Exit), for a heap
+// profile of what is live there ("primary", "open1", "closed1", ...).
+// RAVOVOD_BENCH_OBJECTS=1 writes to stderr, at every point, the objects each window holds
+// by type (QML documents by their name), the most numerous first.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "bench_probe.h"
+#include "core/config/app_config.h"
+#include "core/providers/account_provider.h"
+#include "core/services/multi_window_service.h"
+#include "core/utils/async.h"
+#include "core/utils/local_time_zone.h"
+#include "core/window/window_host.h"
+#include "core/window/window_runtime.h"
+#include "main/app_main.h"
+#include "main/window_bootstrap.h"
+#include "main/zir_ada_davov.h"
+
+namespace {
+
+using namespace benchprobe;
+
+constexpr int kSampleMs = 250;
+constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
+constexpr qint64 kBusyCpuNsPerSecond = 100'000'000;  // 10 %
+constexpr qint64 kQuietSpellNs = 5'000'000'000;
+constexpr qint64 kPhaseLimitNs = 60'000'000'000;
+constexpr int kDemoAccounts = 12;  // the stand-in's default seed
+constexpr int kBareObserveMs = 10'000;
+const QString kAgentPassword = QStringLiteral("bench-agent-pw");
+
+const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
+  if (item->objectName() == name) return item;
+  for (const QQuickItem *child : item->childItems())
+    if (const QQuickItem *found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+bool showing(QQuickWindow *window, const QString &name) {
+  if (!window) return false;
+  const QQuickItem *item = findItem(window->contentItem(), name);
+  return item && item->isVisible() && item->opacity() > 0;
+}
+
+int listedAccounts(WindowRuntime *runtime) {
+  ZirAdaDAVov *root = runtime ? ZirAdaDAVov::of(*runtime) : nullptr;
+  auto *store = root ? qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account)) : nullptr;
+  return store ? store->accountCount() : 0;
+}
+
+qint64 statusKb(const QByteArray &status, const QByteArray &field) {
+  for (const QByteArray &line : status.split('\n'))
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// One measured point: "point=<name> rss=<KiB> anon=<KiB> file=<KiB> used=<KiB> free=<KiB>".
+void emitPoint(const QString &name, bool settled) {
+  QFile statusFile(QStringLiteral("/proc/self/status"));
+  QByteArray status;
+  if (statusFile.open(QIODevice::ReadOnly)) status = statusFile.readAll();
+  qint64 used = -1, kept = -1;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  const struct mallinfo2 info = mallinfo2();
+  used = qint64((info.uordblks + info.hblkhd) / 1024);
+  kept = qint64(info.fordblks / 1024);
+#endif
+  std::printf("point=%s settled=%d rss=%lld anon=%lld file=%lld used=%lld free=%lld\n", qPrintable(name),
+              settled ? 1 : 0, static_cast<long long>(statusKb(status, "VmRSS:")),
+              static_cast<long long>(statusKb(status, "RssAnon:")), static_cast<long long>(statusKb(status, "RssFile:")),
+              static_cast<long long>(used), static_cast<long long>(kept));
+  std::fflush(stdout);
+  if (const QString dir = qEnvironmentVariable("RAVOVOD_BENCH_SMAPS_DIR"); !dir.isEmpty()) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile out(QDir(dir).filePath(name + QStringLiteral(".smaps")));
+    if (smaps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(smaps.readAll());
+  }
+  if (qEnvironmentVariable("RAVOVOD_BENCH_STOP_AT") == name) std::_Exit(0);
+}
+
+// The objects under `window` (its items, Loader-made items included, and their QObject
+// children), counted by type.
+void countObjects(QObject *object, QHash<QByteArray, int> &counts, QSet<QObject *> &seen) {
+  if (!object || seen.contains(object)) return;
+  seen.insert(object);
+  QByteArray name = object->metaObject()->className();
+  if (const qsizetype cut = name.indexOf("_QMLTYPE_"); cut > 0) name.truncate(cut);
+  if (const qsizetype cut = name.indexOf("_QML_"); cut > 0) name.truncate(cut);
+  ++counts[name];
+  for (QObject *child : object->children()) countObjects(child, counts, seen);
+  if (auto *item = qobject_cast<QQuickItem *>(object))
+    for (QQuickItem *child : item->childItems()) countObjects(child, counts, seen);
+}
+
+void writeObjects(const QString &point) {
+  if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_OBJECTS")) return;
+  for (WindowRuntime *runtime : WindowHost::instance().windows()) {
+    QQuickWindow *window = runtime->service<WindowBootstrap>().window();
+    if (!window) continue;
+    QHash<QByteArray, int> counts;
+    QSet<QObject *> seen;
+    countObjects(window, counts, seen);
+    countObjects(window->contentItem(), counts, seen);
+    QList<std::pair<int, QByteArray>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::fprintf(stderr, "=== objects at %s, window %s: %lld\n", qPrintable(point),
+                 qPrintable(WindowHost::instance().windowIdOf(runtime)), static_cast<long long>(seen.size()));
+    for (const auto &[count, name] : sorted) std::fprintf(stderr, "%7d %s\n", count, name.constData());
+  }
+}
+
+// Waits for a condition, then for the process to settle; measures; runs the next step.
+class Phases : public QObject {
+ public:
+  struct Step {
+    QString point;                        // the name of the point measured once settled
+    std::function<bool()> ready;          // the state to wait for before settling
+    std::function<void()> next;           // run after the measurement
+  };
+
+  explicit Phases(std::vector<Step> steps) : _steps(std::move(steps)) {
+    connect(&_sampler, &QTimer::timeout, this, [this] { sample(); });
+    _sampler.start(kSampleMs);
+    _phaseStart = steadyNs();
+  }
+
+ private:
+  void sample() {
+    if (_index >= _steps.size()) return;
+    const Step &step = _steps[_index];
+    const qint64 now = steadyNs();
+    const qint64 cpu = cpuNs();
+    const bool overdue = now - _phaseStart > kPhaseLimitNs;
+    if (!_ready) {
+      if (!step.ready() && !overdue) return;
+      _ready = true;
+      _samples.clear();
+      _settledAt = -1;
+    }
+    _samples.push_back({now, cpu});
+    while (_samples.size() > 1 && now - _samples.front().at > 1'000'000'000) _samples.pop_front();
+    const auto &first = _samples.front();
+    const bool fullSecond = now - first.at >= 1'000'000'000 - kSampleMs * 500'000;
+    bool done = overdue;
+    if (fullSecond && !done) {
+      const qint64 used = cpu - first.cpu;
+      if (_settledAt < 0) {
+        if (used < kQuietCpuNsPerSecond) _settledAt = first.at;
+      } else if (used >= kBusyCpuNsPerSecond) {
+        _settledAt = -1;
+      } else if (now - _settledAt >= kQuietSpellNs) {
+        done = true;
+      }
+    }
+    if (!done) return;
+    writeObjects(step.point);
+    emitPoint(step.point, !overdue);
+    const auto next = step.next;
+    ++_index;
+    _ready = false;
+    _phaseStart = steadyNs();
+    if (next) next();
+  }
+
+  struct Sample {
+    qint64 at, cpu;
+  };
+  std::vector<Step> _steps;
+  std::size_t _index = 0;
+  bool _ready = false;
+  qint64 _phaseStart = 0;
+  qint64 _settledAt = -1;
+  std::deque<Sample> _samples;
+  QTimer _sampler;
+};
+
+int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, const QString &mode) {
+  local_time_zone::pinSystemZone();  // as the program starts
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Ravovod"));
+  QApplication::setApplicationName(QStringLiteral("RavovodChat"));
+  WindowBootstrap::installGlobalErrorHandlers();
+  QFont::insertSubstitutions(
+      QStringLiteral("Noto Sans SC"),
+      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+  // Further windows start as the program starts them, against the same backend.
+  WindowHost::instance().setWindowStarter([origin](WindowRuntime &opened, bool hiddenAtLaunch) {
+    opened.provide<AppConfig>(AppConfig::forOrigin(origin));
+    if (!opened.service<WindowBootstrap>().start(hiddenAtLaunch)) WindowHost::instance().closeWindowLater(&opened);
+  });
+  WindowRuntime *primary = WindowHost::instance().createWindow(AppWindowScope::primary());
+  primary->provide<AppConfig>(AppConfig::forOrigin(origin));
+  if (!primary->service<WindowBootstrap>().start()) return 2;
+
+  const bool signedIn = mode == QLatin1String("home");
+  QString further;  // the id of the further window open now
+  const auto furtherRuntime = [&further] { return further.isEmpty() ? nullptr : WindowHost::instance().window(further); };
+  const auto open = [&] {
+    // A workspace opened without a kept session shows its sign-in screen.
+    if (!signedIn) qputenv("RAVOVOD_SCREEN", "");
+    auto opening = [](WindowRuntime *from, QString *id) -> QCoro::Task<void> {
+      const auto row = co_await from->service<MultiWindowService>().createWorkspaceWindow();
+      if (row) *id = row->windowId;
+    };
+    runDetached(opening(primary, &further), QStringLiteral("bench.open"));
+  };
+  const auto close = [&] {
+    runDetached(primary->service<MultiWindowService>().executeWindowCommand(further, QStringLiteral("close")),
+                QStringLiteral("bench.close"));
+  };
+  std::vector<Phases::Step> steps;
+  steps.push_back({QStringLiteral("primary"),
+                   [&] {
+                     return showing(primary->service<WindowBootstrap>().window(), QStringLiteral("homeShell")) &&
+                            listedAccounts(primary) >= accounts;
+                   },
+                   open});
+  for (int cycle = 1; cycle <= cycles; ++cycle) {
+    steps.push_back({QStringLiteral("open%1").arg(cycle),
+                     [&] {
+                       WindowRuntime *rt = furtherRuntime();
+                       QQuickWindow *window = rt ? rt->service<WindowBootstrap>().window() : nullptr;
+                       if (!signedIn) return showing(window, QStringLiteral("loginScreen"));
+                       return showing(window, QStringLiteral("homeShell")) && listedAccounts(rt) >= accounts;
+                     },
+                     close});
+    steps.push_back({QStringLiteral("closed%1").arg(cycle),
+                     [&] { return !further.isEmpty() && !furtherRuntime(); },
+                     cycle < cycles ? std::function<void()>(open) : std::function<void()>([] { QCoreApplication::quit(); })});
+  }
+  Phases phases(std::move(steps));
+  const int code = app.exec();
+  shutdownWindows();
+  return code;
+}
+
+// --- the starting program -----------------------------------------------------------------
+
+QProcessEnvironment childEnvironment(const QString &home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
+  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen");
+  if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") &&
+      !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  return env;
+}
+
+double bareRssMb(const QString &program) {
+  QTemporaryDir home;
+  QProcess child;
+  child.setProcessEnvironment(childEnvironment(home.path()));
+  child.start(program, {QString::number(steadyNs()), QString::number(kBareObserveMs)});
+  if (!child.waitForFinished(kBareObserveMs + 30'000)) {
+    child.kill();
+    return -1;
+  }
+  for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+    if (line.startsWith("rss_kb=")) return line.mid(7).trimmed().toLongLong() / 1024.0;
+  return -1;
+}
+
+struct Point {
+  bool settled = false;
+  double rss = -1, anon = -1, file = -1, used = -1, kept = -1;  // MiB
+};
+using Run = std::map<QString, Point>;
+
+Run runWorkstation(const QString &self, const QString &standIn, int accounts, int cycles, const QString &mode) {
+  QProcess backend;
+  backend.setProcessChannelMode(QProcess::SeparateChannels);
+  QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agent-password"), kAgentPassword,
+                   QStringLiteral("--supervisor-password"), kAgentPassword};
+  if (accounts > 0)
+    args << QStringLiteral("--accounts") << QString::number(accounts) << QStringLiteral("--conversations")
+         << QStringLiteral("2") << QStringLiteral("--messages") << QStringLiteral("2");
+  backend.start(standIn, args);
+  QUrl origin;
+  while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
+    while (backend.canReadLine()) {
+      const QByteArray line = backend.readLine().trimmed();
+      const qsizetype at = line.indexOf("http://");
+      if (line.startsWith("devbackend listening on") && at >= 0) origin = QUrl(QString::fromUtf8(line.mid(at)));
+    }
+  }
+  if (origin.isEmpty()) {
+    std::printf("the stand-in did not start: %s\n", backend.readAllStandardError().constData());
+    return {};
+  }
+  QTemporaryDir home;
+  QProcess child;
+  QProcessEnvironment env = childEnvironment(home.path());
+  env.insert(QStringLiteral("RAVOVOD_SCREEN"), QStringLiteral("home"));
+  env.insert(QStringLiteral("RAVOVOD_PREVIEW_USER"), QStringLiteral("agent01"));
+  env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
+                     QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(cycles), mode});
+  Run run;
+  const int limitMs = int((2 * cycles + 1) * kPhaseLimitNs / 1'000'000) + 30'000;
+  if (child.waitForFinished(limitMs)) {
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+      if (!line.startsWith("point=")) continue;
+      QString name;
+      Point p;
+      for (const QByteArray &field : line.trimmed().split(' ')) {
+        const qsizetype eq = field.indexOf('=');
+        if (eq < 0) continue;
+        const QByteArray key = field.left(eq), value = field.mid(eq + 1);
+        if (key == "point") name = QString::fromUtf8(value);
+        else if (key == "settled") p.settled = value == "1";
+        else if (key == "rss") p.rss = value.toLongLong() / 1024.0;
+        else if (key == "anon") p.anon = value.toLongLong() / 1024.0;
+        else if (key == "file") p.file = value.toLongLong() / 1024.0;
+        else if (key == "used") p.used = value.toLongLong() / 1024.0;
+        else if (key == "free") p.kept = value.toLongLong() / 1024.0;
+      }
+      run[name] = p;
+    }
+  } else {
+    child.kill();
+  }
+  backend.terminate();
+  if (!backend.waitForFinished(10'000)) backend.kill();
+  return run;
+}
+
+double median(QList<double> values) {
+  values.removeAll(-1);
+  if (values.isEmpty()) return -1;
+  std::sort(values.begin(), values.end());
+  const qsizetype n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString list(const QList<double> &values) {
+  QStringList parts;
+  for (double v : values) parts << QString::number(v, 'f', 1);
+  return parts.join(QStringLiteral(" / "));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc >= 7 && QByteArray(argv[1]) == "--child")
+    return runApp(argc, argv, QUrl(QString::fromUtf8(argv[3])), QByteArray(argv[4]).toInt(),
+                  QByteArray(argv[5]).toInt(), QString::fromUtf8(argv[6]));
+  QCoreApplication app(argc, argv);
+  int runs = 3, cycles = 5, accounts = 0;
+  QStringList modes{QStringLiteral("home"), QStringLiteral("signin")};
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--runs" && i + 1 < argc)
+      runs = std::max(1, QByteArray(argv[++i]).toInt());
+    else if (arg == "--cycles" && i + 1 < argc)
+      cycles = std::max(1, QByteArray(argv[++i]).toInt());
+    else if (arg == "--mode" && i + 1 < argc) {
+      const QString m = QString::fromUtf8(argv[++i]);
+      if (m != QLatin1String("both")) modes = {m};
+    } else if (arg == "demo")
+      accounts = 0;
+    else if (const int n = arg.toInt(); n > 0)
+      accounts = n;
+  }
+  const QDir here(QCoreApplication::applicationDirPath());
+  const QString bare = here.filePath(QStringLiteral("bare_quick_window"));
+  const QString standIn = here.filePath(QStringLiteral("../tools/devbackend/devbackend"));
+  const QString self = QCoreApplication::applicationFilePath();
+
+  bool ok = true;
+  for (const QString &mode : modes) {
+    QList<double> bares;
+    QList<Run> results;
+    for (int r = 0; r < runs; ++r) {
+      bares << bareRssMb(bare);
+      results << runWorkstation(self, standIn, accounts, cycles, mode);
+    }
+    const double b = median(bares);
+    std::printf("\na further workspace window (%s), %s, %d runs of %d cycles; bare window %s MiB (median %.1f)\n",
+                mode == QLatin1String("home") ? "signed in, at its home screen" : "at its sign-in screen",
+                accounts > 0 ? qPrintable(QStringLiteral("%1 accounts").arg(accounts)) : "demo data", runs, cycles,
+                qPrintable(list(bares)), b);
+    std::printf("%-10s %12s %12s %22s %12s %12s %12s %12s\n", "point", "RSS MiB", "+bare MiB", "runs (RSS)",
+                "+primary", "anon", "file", "heap used");
+    QList<double> primaries;
+    for (const Run &run : results) primaries << (run.count(QStringLiteral("primary")) ? run.at(QStringLiteral("primary")).rss : -1);
+    QStringList points{QStringLiteral("primary")};
+    for (int c = 1; c <= cycles; ++c) points << QStringLiteral("open%1").arg(c) << QStringLiteral("closed%1").arg(c);
+    for (const QString &point : points) {
+      QList<double> rss, overPrimary, anon, file, used;
+      bool allSettled = true;
+      for (const Run &run : results) {
+        const auto it = run.find(point);
+        if (it == run.end()) {
+          ok = false;
+          rss << -1;
+          continue;
+        }
+        allSettled = allSettled && it->second.settled;
+        rss << it->second.rss;
+        anon << it->second.anon;
+        file << it->second.file;
+        used << it->second.used;
+        const double p = run.count(QStringLiteral("primary")) ? run.at(QStringLiteral("primary")).rss : -1;
+        overPrimary << (p < 0 ? -1 : it->second.rss - p);
+      }
+      const double m = median(rss);
+      std::printf("%-10s %12.1f %+12.1f %22s %+12.1f %12.1f %12.1f %12.1f%s\n", qPrintable(point), m, m - b,
+                  qPrintable(list(rss)), median(overPrimary), median(anon), median(file), median(used),
+                  allSettled ? "" : "  (not settled in every run)");
+    }
+    std::printf("(+primary: over the primary window settled alone in the same process; ratio to the bare window: "
+                "primary %.2fx",
+                (median(primaries)) / b);
+    if (!results.isEmpty())
+      for (const QString &point : {QStringLiteral("open1"), QStringLiteral("closed%1").arg(cycles)}) {
+        QList<double> rss;
+        for (const Run &run : results) rss << (run.count(point) ? run.at(point).rss : -1);
+        std::printf(", %s %.2fx", qPrintable(point), median(rss) / b);
+      }
+    std::printf(")\n");
+  }
+  return ok ? 0 : 1;
+}
