@@ -66,8 +66,6 @@ Item {
         reuseItems: true
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
-        // No current row: the list would keep its first row made wherever the view stands.
-        currentIndex: -1
         // The shown messages, an older page handed over a few rows per frame (the scroll
         // state's): the rows of each step go in above the row being read, which stays put.
         model: root.scroll ? root.scroll.rows : null

@@ -12,7 +12,6 @@ MessageListAnchor::MessageListAnchor(MessageListScrollState &scroll, MessageList
   connect(&scroll, &MessageListScrollState::scrollToEndRequested, this, &MessageListAnchor::requestPin);
   connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
           [this](const QModelIndex &, int first, int last) { rowsAboutToBeInserted(first, last); });
-  connect(&rows, &QAbstractItemModel::modelAboutToBeReset, this, &MessageListAnchor::holdFillOfNewRows);
 }
 
 MessageListAnchor::~MessageListAnchor() = default;
@@ -59,17 +58,13 @@ void MessageListAnchor::pinToEnd() {
   _pinQueued = false;
   const QString conv = _pinConversation;
   const bool settle = std::exchange(_pinSettle, false);
-  const bool fillHeld = std::exchange(_fillHeld, false);
   if (!_list) return;
   // A jump to the end wins over a row still waiting to be put back.
   _lateAnchorId.clear();
-  if (!fillHeld) endStandBelow();
+  endStandBelow();
   _scroll.beginProgrammaticScroll();
   if (_list.count() > 0) {
     _list.positionViewAtEnd();
-    // New rows of a list that had none were held from its top: the first jump made none,
-    // the layout below makes those at the end.
-    if (fillHeld) endStandBelow();
     // The rows of a page still held go in now, far above the view: the list makes none of
     // them, and no row is kept in place for them.
     if (_rows.heldRows() > 0) {
@@ -81,33 +76,12 @@ void MessageListAnchor::pinToEnd() {
     _list.forceLayout();
     _list.positionViewAtEnd();
   }
-  if (fillHeld) endStandBelow();
   _scroll.jumpedToEnd(conv, settle);
-}
-
-void MessageListAnchor::holdFillOfNewRows() {
-  if (!_list || _fillHeld) return;
-  _fillHeld = true;
-  _list.setDisplayMarginEnd(-(int(std::ceil(_list.height())) + kHeldFillPx));
-  // Given back by the jump to the end; or here, if none was asked for meanwhile.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (_pinQueued || !_fillHeld) return;
-        _fillHeld = false;
-        endStandBelow();
-      },
-      Qt::QueuedConnection);
 }
 
 void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
   if (!_list) return;
-  if (_fillHeld) return;
   endStandBelow();
-  if (_rows.rowCount() == 0) {
-    holdFillOfNewRows();
-    return;
-  }
   _anchorId.clear();
   setAnchorItem(nullptr);
   if (_list.count() == 0 || _scroll.viewportLocked()) return;

@@ -67,7 +67,6 @@ class MessageListAnchor : public QObject {
   void requestPin(const QString &conversationId, bool settle);
   void pinToEnd();
   void rowsAboutToBeInserted(int first, int last);
-  void holdFillOfNewRows();
   void rememberAnchor(int index, double viewY);
   void standBelowInsertion(int first);
   void endStandBelow();
@@ -97,10 +96,6 @@ class MessageListAnchor : public QObject {
   int _lateAnchorIndex = -1;
   bool _lateQueued = false;
   bool _standBelowEndQueued = false;
-  // The rows of a list that had none (an opening) are held from its top until the jump to
-  // the end: the list's lower margin taken in by more than its height and buffer.
-  static constexpr int kHeldFillPx = 100'000;
-  bool _fillHeld = false;
   // Set while the press whose drag ended at an inserted page is still down.
   bool _pressEndedDrag = false;
 };
