@@ -53,7 +53,7 @@ void warm(int index) {
   QTextLayout layout(style.customerText
                          ? QString::fromUtf8("a\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A "
                                              "\xE4\xB8\xAD\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A")
-                         : QString::fromUtf8("a1 \xE4\xB8\xAD1"),
+                         : QString::fromUtf8("a1 \xE4\xB8\xAD" "1"),
                      font);
   layout.beginLayout();
   layout.createLine();
