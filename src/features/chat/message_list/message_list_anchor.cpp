@@ -110,12 +110,12 @@ void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
   if (!_list) return;
   if (_fillHeld) return;
   endStandBelow();
+  _anchorId.clear();
+  setAnchorItem(nullptr);
   if (_rows.rowCount() == 0) {
     holdFillOfNewRows();
     return;
   }
-  _anchorId.clear();
-  setAnchorItem(nullptr);
   if (_list.count() == 0 || _scroll.viewportLocked()) return;
   const int top = topRowIndex();
   if (top < 0 || first > top) return;
