@@ -11,6 +11,12 @@
 //     frame): the slowest frame and the time per arrival;
 //   - resident memory before the workspace, after opening and at the end.
 //
+// Knobs for the opening: RAVOVOD_BENCH_OPEN_TRACE=1 prints every frame of it (with the rows the
+// list shows against those it made; RAVOVOD_BENCH_OPEN_ROWS=1 lists them), RAVOVOD_BENCH_OPEN_ONLY=1
+// ends the run after it, RAVOVOD_BENCH_OPEN_ANOTHER_FIRST=1 opens a 40-message conversation before
+// (the row types made once already), RAVOVOD_BENCH_INCUBATE=1 gives the engine the window's
+// incubation controller as the program does (rows kept ready beyond the view made in slices).
+//
 // Run: bench_chat_workspace
 #include <QApplication>
 #include <QElapsedTimer>
@@ -121,6 +127,7 @@ int main(int argc, char **argv) {
   s.flush();
   const qint64 listedKb = bench::residentKb();
   FrameClock frames(s.quickWindow);
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_INCUBATE")) bench::incubateLikeTheProgram(qmlEngine(s.item), s.quickWindow);
 
   // The stand-in answers from a thread of its own from here on: on this thread its work (the
   // avatars of rows the list makes, drawn and encoded as PNG) would land in the measured
@@ -146,6 +153,11 @@ int main(int argc, char **argv) {
   // Phase marks on stderr, to line the engine's collection log up with the phases
   // (QT_LOGGING_RULES=qt.qml.gc.allocatorStats=true; bench/gc_phases.py counts them).
   auto phase = [](const char *name) { std::fprintf(stderr, "bench phase: %s\n", name); };
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_ANOTHER_FIRST")) {
+    s.mp().mutableState().records.setMessages(served.value(2)->id, history(s.clock.nowMs(), 40));
+    frames.frame([&] { s.mp().openListConversation(served.value(2)->id); });
+    for (int i = 0; i < 40; ++i) frames.frame([&] { s.clock.advance(16); });
+  }
   phase("open");
   Stats open;
   QElapsedTimer openTimer;
@@ -163,6 +175,13 @@ int main(int argc, char **argv) {
                  int(s.scroll->viewportLocked()), l ? int(l->property("atYEnd").toBool()) : -1, l ? int(l->isVisible()) : -1,
                  s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
                  l ? int(l->property("contentItem").value<QQuickItem *>()->childItems().size()) : -1);
+    if (l) {
+      const bench::ListCards c = bench::listCards(l);
+      std::fprintf(stderr, "    rows shown in the list %d of %d made\n", c.inView, c.made);
+      if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_ROWS"))
+        for (QQuickItem *r : l->property("contentItem").value<QQuickItem *>()->childItems())
+          std::fprintf(stderr, "      %s %s y %.0f h %.0f visible %d\n", r->metaObject()->className(), qPrintable(r->objectName()), r->y(), r->height(), int(r->isVisible()));
+    }
   };
   open.ms << frames.frame([&] { s.mp().openListConversation(target); });
   traceOpen("click");

@@ -3,7 +3,9 @@
 // over the message list model, every row kind mixed (message_rows_sample: texts of both
 // sides, own rows in every delivery status with the failed rows' controls, links, pictures,
 // stickers, cards, replies, supervisor marks, hearts and notice cards). Measured:
-//   - the first frame at the end of the list: how many rows were made and the time per row;
+//   - the first frame at the end of the list: how many rows were made and the time per row
+//     (after the idle frames in which the program opens the text engines of the rows' styles,
+//     chat_text_warm_up, and the slowest of those frames);
 //   - scrolling the whole history to the top, 240 px per frame: the slowest and the mean
 //     frame, rows made on the way and how many row items the list kept in all (reuse);
 //   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
@@ -22,6 +24,7 @@
 #include "core/window/window_runtime.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_rows_sample.h"
+#include "features/chat/workspace/chat_text_warm_up.h"
 #include "qml_test_util.h"
 #include "test_clock.h"
 #include "core/utils/local_time_zone.h"
@@ -80,6 +83,28 @@ int main(int argc, char **argv) {
   // Let the window show its (empty) first frame before anything is measured.
   frames.frame([] {});
 
+  // The text engines the rows' styles need, opened in idle frames as the program does once a
+  // chat workspace is made (chat_text_warm_up), long before the operator opens a
+  // conversation; RAVOVOD_BENCH_NO_TEXT_WARM_UP=1 leaves them to the first frame.
+  const bool textWarmUp = !qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_TEXT_WARM_UP");
+  bench::FrameStats idle;
+  if (textWarmUp) {
+    chat_text_warm_up::schedule();
+    for (int i = 0; i < 30; ++i) {
+      idle.ms << frames.frame([&] { clock.advance(16); });
+      if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE"))
+        std::fprintf(stderr, "[idle %d] %.2f ms (CPU %.2f)\n", i, idle.ms.last(), frames.last.cpu);
+    }
+  }
+  // RAVOVOD_BENCH_ROWS_WARM=1: the list shows the history's first rows once and lets them go
+  // before (the row types made once in this engine): what the first frame costs without the
+  // one-time work.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROWS_WARM")) {
+    frames.frame([&] { window->setProperty("listModel", QVariant::fromValue(&model)); });
+    for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });
+    frames.frame([&] { window->setProperty("listModel", QVariant()); });
+    for (int i = 0; i < 5; ++i) frames.frame([&] { clock.advance(16); });
+  }
   // The first frame at the end: the model goes in once the window stands, as in the pane.
   const int madeBefore = made();
   const double firstMs = frames.frame([&] {
@@ -87,6 +112,15 @@ int main(int argc, char **argv) {
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
   });
   const int firstMade = made() - madeBefore;
+  // RAVOVOD_BENCH_TRACE=1: the first frame's phases, and where it stands on the monotonic clock
+  // (to cut a profile to it).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")) {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const bench::FramePhases &p = frames.last;
+    std::fprintf(stderr, "[first frame] change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); ended at %.6f\n", p.change,
+                 p.polish, p.sync, p.render, p.cpu, double(ts.tv_sec) + ts.tv_nsec / 1e9);
+  }
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
 
   // A frame with nothing changed: what rendering and reading back the window costs alone.
@@ -131,13 +165,15 @@ int main(int argc, char **argv) {
   std::printf(
       "delegate: %s\n"
       "rows: %d messages of mixed kinds\n"
+      "text engines opened before, in idle frames: %s (slowest idle frame %.2f ms)\n"
       "first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n"
       "a still frame (render and read back only): mean %.2f ms\n"
       "scroll to the top: %d frames of 240 px, slowest %.2f ms, mean %.2f ms; %d rows made on the way, "
       "%lld row items held in all (the rest reused)\n"
       "100 status / heart changes at the end: slowest frame %.2f ms, mean %.2f ms, %d rows made\n"
       "memory (RSS) at the end: %.1f MB\n",
-      plain ? "one for every kind" : "the pane's (kept apart by row kind)", model.count(), firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
+      plain ? "one for every kind" : "the pane's (kept apart by row kind)", model.count(), textWarmUp ? "yes" : "no",
+      textWarmUp ? idle.worst() : 0.0, firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
       scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
       bench::residentKb() / 1024.0);
   scroll.printPhases("scroll");

@@ -249,6 +249,59 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(heights.size() >= 2);
   }
 
+  // An opening shows its rows at the list's end in every frame in which the list can be
+  // seen: the view covered by rows from its top (or the history row's bottom) to the room
+  // above the typing row, each row showing its message. Three openings: a conversation, then
+  // another (its rows replace the first's: its last message first, then its history), then
+  // the first again (its history held already).
+  void anOpeningShowsItsRowsAtTheEndInEveryFrame() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    QStringList failures;
+    for (const int which : {2, 3, 2}) {
+      const QString target = served.at(which)->id;
+      int seen = 0;
+      QString wrong;
+      auto check = [&]() -> QString {
+        QQuickItem *l = s.list();
+        if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+        ++seen;
+        if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
+        if (std::abs(s.distanceFromEnd()) > 1.0) return QStringLiteral("%1 px from the end").arg(s.distanceFromEnd());
+        const double top = l->property("contentY").toDouble();
+        double from = top;
+        if (QQuickItem *header = l->property("headerItem").value<QQuickItem *>())
+          from = std::max(from, header->y() + header->height());
+        double to = top + l->height();
+        if (QQuickItem *footer = l->property("footerItem").value<QQuickItem *>()) to = std::min(to, footer->y());
+        for (double y = from; y < to - 1; y += 4) {
+          int at = -1;
+          QMetaObject::invokeMethod(l, "indexAt", Q_RETURN_ARG(int, at), Q_ARG(qreal, l->width() / 2), Q_ARG(qreal, y));
+          if (at < 0)
+            return QStringLiteral("%1 rows: no row at %2 px of the view").arg(l->property("count").toInt()).arg(y - top);
+        }
+        return l->property("count").toInt() >= 5 ? rowsWrong(s) : QString();
+      };
+      QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+        if (wrong.isEmpty()) wrong = check();
+      });
+      QVERIFY(s.clickConversation(target));
+      QTRY_COMPARE(s.mp().selectedConversationId(), target);
+      QVERIFY(s.openedAtEnd());
+      QVERIFY(s.w.until([&] {
+        s.flush();
+        return s.list()->property("count").toInt() == 60;
+      }));
+      settle(s);
+      QObject::disconnect(watch);
+      QVERIFY(seen > 0);
+      if (!wrong.isEmpty()) failures << QStringLiteral("opening %1: %2").arg(which).arg(wrong);
+      QVERIFY(s.distanceFromEnd() <= 1.0);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+  }
+
   // The list's header and footer are drawn with it: the history status above the rows, and
   // below them 10 px of room that makes way for the typing row while the peer types.
   void theListShowsTheHistoryStatusAboveAndThePeersTypingBelow() {

@@ -58,13 +58,18 @@ void MessageListAnchor::pinToEnd() {
   _pinQueued = false;
   const QString conv = _pinConversation;
   const bool settle = std::exchange(_pinSettle, false);
+  const bool fillHeld = std::exchange(_fillHeld, false);
   if (!_list) return;
   // A jump to the end wins over a row still waiting to be put back.
   _lateAnchorId.clear();
-  endStandBelow();
+  if (!fillHeld) endStandBelow();
   _scroll.beginProgrammaticScroll();
   if (_list.count() > 0) {
     _list.positionViewAtEnd();
+    // New rows of a list that had none filled its view at its top but not its buffer, and
+    // the first jump made those at the end in the view less the buffer: the layout below,
+    // with the margin given back, makes the rest of them.
+    if (fillHeld) endStandBelow();
     // The rows of a page still held go in now, far above the view: the list makes none of
     // them, and no row is kept in place for them.
     if (_rows.heldRows() > 0) {
@@ -76,14 +81,41 @@ void MessageListAnchor::pinToEnd() {
     _list.forceLayout();
     _list.positionViewAtEnd();
   }
+  if (fillHeld) endStandBelow();
   _scroll.jumpedToEnd(conv, settle);
+}
+
+// Rows put into a list that has none go in at its top, where the list makes those that fall
+// in its view and in its buffer below it, before the jump to the end moves the view away and
+// lets them go again: 15 rows of a screen-high list made for nothing in the frame of an
+// opening. The view's rows are still made there (the list estimates the heights of the rows it
+// has not made from those it made, and a list that estimated from the rows at its end alone
+// kept its end less exactly), not the buffer's.
+void MessageListAnchor::holdFillOfNewRows() {
+  if (!_list || _fillHeld) return;
+  _fillHeld = true;
+  _list.setDisplayMarginEnd(-_list.list()->property("cacheBuffer").toInt());
+  // Given back by the jump to the end; or here, if none was asked for meanwhile.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (_pinQueued || !_fillHeld) return;
+        _fillHeld = false;
+        endStandBelow();
+      },
+      Qt::QueuedConnection);
 }
 
 void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
   if (!_list) return;
+  if (_fillHeld) return;
   endStandBelow();
   _anchorId.clear();
   setAnchorItem(nullptr);
+  if (_rows.rowCount() == 0) {
+    holdFillOfNewRows();
+    return;
+  }
   if (_list.count() == 0 || _scroll.viewportLocked()) return;
   const int top = topRowIndex();
   if (top < 0 || first > top) return;
