@@ -2,7 +2,9 @@ import QtQuick
 import Ravovod
 
 // The branded page backdrop: the theme's backdrop gradient with a brand-pink glow and a
-// teal glow. Glow centres are alignment coordinates (-1..1 over the page).
+// teal glow. Glow centres are alignment coordinates (-1..1 over the page). The fill and the
+// glows are soft (no edge; the glows fade out before theirs): each is painted at a quarter of
+// the pixels and drawn stretched, a sixteenth of the memory of a window-sized picture.
 Item {
     id: backdrop
 
@@ -14,10 +16,12 @@ Item {
     clip: true
 
     GradientBox {
+        pictureScale: 0.25
         anchors.fill: parent
         gradient: AppTheme.workstation.backdropGradient
     }
     GradientBox {
+        pictureScale: 0.25
         width: backdrop.brandGlowSize
         height: width
         x: (backdrop.brandGlowCenter.x + 1) / 2 * backdrop.width - width / 2
@@ -25,6 +29,7 @@ Item {
         gradient: AppTheme.workstation.brandGlow
     }
     GradientBox {
+        pictureScale: 0.25
         width: backdrop.secondaryGlowSize
         height: width
         x: (backdrop.secondaryGlowCenter.x + 1) / 2 * backdrop.width - width / 2
