@@ -88,8 +88,9 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
 // and every conversation's history (its first page, mapped and merged as a history load
 // stores it) fetched from the stand-in through the window's own API service and put into the
 // window's chat caches: the account lists and the conversation records with their meta and
-// messages. The records are the active account's table (the window keeps one table and six
-// saved ones; the full set in one window is the busy case of one table holding them all).
+// messages. The operator has opened the first account first, so the records are the active
+// account's table (the window keeps one table and six saved ones; the full set in one window
+// is the busy case of one table holding them all).
 struct FullSet {
   qint64 conversations = 0, messages = 0, recordBytes = 0;
   qint64 heapBeforeBytes = 0, heapListsBytes = 0, heapAfterBytes = 0;
@@ -105,6 +106,9 @@ QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds,
   MessageState &state = messages->mutableState();
   ApiService &api = messages->api();
   ChatMappingContext &context = messages->mappingContext();
+  // The operator opens the first account (its list loaded, its records the active table);
+  // then every other list and every history is put in beside it.
+  if (!accountIds.isEmpty()) co_await messages->loadConversations(accountIds.first(), true);
   out->heapBeforeBytes = heapInUseBytes();
   QList<QPair<QString, QString>> conversations;  // account, conversation
   for (const QString &account : accountIds) {
@@ -236,6 +240,18 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
         emitFigure("rss_kb", residentKb());
+        if (full.done) {
+          // What the caches still hold when measured (the fill's count is what was put in).
+          ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+          qint64 held = 0, lists = 0;
+          if (auto *messages = qobject_cast<MessageProvider *>(root->existing(ZirAdaDAVov::Message))) {
+            for (const ConversationRecord &r : messages->mutableState().records.all())
+              held += r.messages ? r.messages->size() : 0;
+            for (const QList<Conversation> &l : messages->mutableState().accountConversations) lists += l.size();
+          }
+          emitFigure("full_held_messages", held);
+          emitFigure("full_held_conversations", lists);
+        }
         QCoreApplication::quit();
       }
       return;
@@ -309,6 +325,7 @@ struct Figures {
   // The full set (see FullSet): what was held, its record bytes and the heap it took.
   double rssBeforeFullMb = -1;
   qint64 fullConversations = 0, fullMessages = 0, fullRecordBytes = 0, fullListsHeap = 0, fullMessagesHeap = 0;
+  qint64 heldConversations = -1, heldMessages = -1;
 };
 
 QProcessEnvironment childEnvironment(const QString &home) {
@@ -351,6 +368,10 @@ Figures readFigures(QProcess &child) {
       f.fullConversations = v;
     else if (parts[0] == "full_messages")
       f.fullMessages = v;
+    else if (parts[0] == "full_held_messages")
+      f.heldMessages = v;
+    else if (parts[0] == "full_held_conversations")
+      f.heldConversations = v;
     else if (parts[0] == "full_record_bytes")
       f.fullRecordBytes = v;
     else if (parts[0] == "full_heap_lists_bytes")
@@ -481,9 +502,10 @@ int main(int argc, char **argv) {
   for (const Figures &f : fullRuns) {
     if (!f.ok || f.fullMessages <= 0) continue;
     std::printf(
-        "full set held: %lld conversations, %lld cached messages; RSS %.1f MiB (+%.1f over bare, %.2fx the bare "
-        "window), before the fill %.1f MiB (+%.1f)\n",
-        qlonglong(f.fullConversations), qlonglong(f.fullMessages), f.rssMb, f.rssMb - b.rssMb, f.rssMb / b.rssMb,
+        "full set put in: %lld conversations, %lld cached messages; held when measured: %lld and %lld; RSS %.1f MiB "
+        "(+%.1f over bare, %.2fx the bare window), before the fill %.1f MiB (+%.1f)\n",
+        qlonglong(f.fullConversations), qlonglong(f.fullMessages), qlonglong(f.heldConversations),
+        qlonglong(f.heldMessages), f.rssMb, f.rssMb - b.rssMb, f.rssMb / b.rssMb,
         f.rssBeforeFullMb, f.rssBeforeFullMb - b.rssMb);
     std::printf(
         "  heap taken: lists %.1f MiB (%.0f B a conversation), messages %.1f MiB (%.0f B a message); a message's wire "
