@@ -9,9 +9,11 @@
 #include <malloc.h>
 #endif
 #if defined(Q_OS_LINUX)
+#include <dlfcn.h>
 #include <sys/mman.h>
 
 #include <QFile>
+#include <QFileInfo>
 #endif
 
 namespace heap_release {
@@ -22,6 +24,63 @@ constexpr std::size_t kMergeRequestBytes = 4096;
 bool scheduled = false;
 
 }  // namespace
+
+std::size_t releaseFilePages(const QList<QByteArray> &paths) {
+  std::size_t released = 0;
+#if defined(Q_OS_LINUX)
+  if (paths.isEmpty()) return 0;
+  QFile smaps(QStringLiteral("/proc/self/smaps"));
+  if (!smaps.open(QIODevice::ReadOnly)) return 0;
+  struct Range {
+    quintptr start = 0, end = 0;
+    bool candidate = false;
+    bool ownPages = false;  // a page written before the mapping was made read-only
+  };
+  QList<Range> ranges;
+  // A mapping's line ("start-end perms offset dev inode path"), then its fields.
+  for (const QByteArray &line : smaps.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    if (line.startsWith("Anonymous:")) {
+      if (!ranges.isEmpty() && line.mid(10).trimmed().split(' ').first().toLongLong() > 0) ranges.last().ownPages = true;
+      continue;
+    }
+    const qsizetype dash = line.indexOf('-');
+    const qsizetype space = line.indexOf(' ');
+    if (dash <= 0 || space < dash) continue;
+    bool okStart = false, okEnd = false;
+    const quintptr start = line.left(dash).toULongLong(&okStart, 16);
+    const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
+    if (!okStart || !okEnd) continue;  // a field line ("Rss:", ...)
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    Range r{start, end};
+    r.candidate = end > start && parts.size() >= 6 && (parts.at(1) == "r--p" || parts.at(1) == "r-xp") &&
+                  paths.contains(parts.at(5));
+    ranges.append(r);
+  }
+  for (const Range &r : std::as_const(ranges)) {
+    if (!r.candidate || r.ownPages) continue;
+    if (::madvise(reinterpret_cast<void *>(r.start), r.end - r.start, MADV_DONTNEED) == 0) released += r.end - r.start;
+  }
+#else
+  Q_UNUSED(paths);
+#endif
+  return released;
+}
+
+std::size_t releaseProgramPages() {
+#if defined(Q_OS_LINUX)
+  QList<QByteArray> paths{QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())};
+  Dl_info here{};
+  if (::dladdr(reinterpret_cast<void *>(&releaseProgramPages), &here) != 0 && here.dli_fname) {
+    const QByteArray library = QFile::encodeName(QFileInfo(QFile::decodeName(here.dli_fname)).canonicalFilePath());
+    if (!library.isEmpty() && !paths.contains(library)) paths.append(library);
+  }
+  paths.removeAll(QByteArray());
+  return releaseFilePages(paths);
+#else
+  return 0;
+#endif
+}
 
 void mergeFreedBlocks() {
 #if defined(__GLIBC__)
@@ -63,6 +122,7 @@ void soon() {
     malloc_trim(0);
 #endif
     releaseFontFilePages();
+    releaseProgramPages();
   });
 }
 
