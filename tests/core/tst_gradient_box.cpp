@@ -289,6 +289,9 @@ class GradientBoxTest : public QObject {
     QTest::newRow("the workstation's light page fill")
         << QVariant(ThemeGradient::topLeftToBottomRight({0xFFFDFBFD, 0xFFF7FAFE, 0xFFF9FCFF}).toVariant())
         << QSizeF(240, 130) << 0.0 << 0.0 << 2;
+    QTest::newRow("the workstation's title bar fill, wide and low")
+        << QVariant(ThemeGradient::topLeftToBottomRight({0xFFFEFCFD, 0xFFF7FAFE}).toVariant()) << QSizeF(240, 26)
+        << 0.0 << 0.0 << 2;
     QTest::newRow("a square glow, its corners past the fade")
         << QVariant(ThemeGradient::radial({0x2EFF0050, 0x12FF0050, 0x00FF0050}).toVariant()) << QSizeF(130, 130)
         << 0.0 << 0.0 << 2;
