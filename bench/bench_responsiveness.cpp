@@ -17,8 +17,14 @@
 // the end of the run (bench_turns.h): the turns of the event loop it spanned, their signals,
 // slots, model changes, frames and stack samples.
 //
-//   bench_responsiveness [--idle-seconds S] [demo | N ...]   default: 1000 10000
-//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms>   (internal)
+// "full" holds the full set in the window: 1,000 accounts with 10 conversations of 10 messages
+// each, every list and every history fetched from the stand-in once the window has settled and
+// put into the window's chat caches (see FullSet), then the window settles again and is
+// measured; it prints what was held, the heap the lists and the messages took, and a
+// message's wire record for comparison.
+//
+//   bench_responsiveness [--idle-seconds S] [demo | full | N ...]   default: 1000 10000
+//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms> [full]   (internal)
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -41,6 +47,16 @@
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
 #include "core/utils/local_time_zone.h"
+#include "core/models/conversation_mapping.h"
+#include "core/models/message_mapping.h"
+#include "core/models/message_merge.h"
+#include "core/providers/message_provider.h"
+#include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/message_state.h"
+#include "core/services/api_service.h"
+#include "core/utils/async.h"
+#include <malloc.h>
 
 namespace {
 
@@ -54,6 +70,10 @@ constexpr qint64 kQuietSpellNs = 6'000'000'000;
 constexpr int kDefaultIdleMs = 5000;
 constexpr int kDemoAccounts = 12;  // the stand-in's default seed
 constexpr int kBareObserveMs = 10'000;
+// The full set: 1,000 accounts with 10 conversations of 10 messages each.
+constexpr int kFullAccounts = 1000;
+constexpr int kFullConversations = 10;
+constexpr int kFullMessages = 10;
 const QString kAgentPassword = QStringLiteral("bench-agent-pw");
 
 // Items a Loader made are not QObject children of the window's items: walk the item tree.
@@ -64,7 +84,72 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
   return nullptr;
 }
 
-int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs) {
+// The full set: every account's conversation list (the first page, as a list load keeps it)
+// and every conversation's history (its first page, mapped and merged as a history load
+// stores it) fetched from the stand-in through the window's own API service and put into the
+// window's chat caches: the account lists and the conversation records with their meta and
+// messages. The operator has opened the first account first, so the records are the active
+// account's table (the window keeps one table and six saved ones; the full set in one window
+// is the busy case of one table holding them all).
+struct FullSet {
+  qint64 conversations = 0, messages = 0, recordBytes = 0;
+  qint64 heapBeforeBytes = 0, heapListsBytes = 0, heapAfterBytes = 0;
+  bool done = false;
+};
+
+qint64 heapInUseBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return qint64(m.uordblks + m.hblkhd);
+}
+
+QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds, FullSet *out) {
+  MessageState &state = messages->mutableState();
+  ApiService &api = messages->api();
+  ChatMappingContext &context = messages->mappingContext();
+  // The operator opens the first account (its list loaded, its records the active table);
+  // then every other list and every history is put in beside it.
+  if (!accountIds.isEmpty()) co_await messages->loadConversations(accountIds.first(), true);
+  out->heapBeforeBytes = heapInUseBytes();
+  QList<QPair<QString, QString>> conversations;  // account, conversation
+  for (const QString &account : accountIds) {
+    const json::object page = co_await api.getCSChatConversations(account, 1, ConversationStore::kMaxPageSize);
+    QList<Conversation> rows;
+    if (const json::array *list = json::asArray(json::find(page, "list"))) {
+      for (const json::value &entry : *list) {
+        const json::object *row = entry.if_object();
+        if (!row || row->empty()) continue;
+        auto [c, meta] = conversation_mapping::mapConversationRow(*row, account, context);
+        state.records.record(conv::id(c)).meta = ConversationStore::keptMetaKeys(std::move(meta));
+        conversations.append({account, conv::id(c)});
+        rows.append(std::move(c));
+      }
+    }
+    ConversationStore::sortConversationsInPlace(rows);
+    state.accountConversations.insert(account, rows);
+  }
+  out->conversations = conversations.size();
+  out->heapListsBytes = heapInUseBytes();
+  for (const auto &[account, id] : std::as_const(conversations)) {
+    const json::object reply = co_await api.getCSChatMessages(account, id);
+    QList<Message> rows;
+    if (const json::array *list = json::asArray(json::find(reply, "messages"))) {
+      for (const json::value &entry : *list) {
+        const json::object *row = entry.if_object();
+        if (!row || row->empty()) continue;
+        out->recordBytes += qint64(json::serialize(*row).size());
+        rows.append(message_mapping::mapToChatMessage(*row, context));
+      }
+    }
+    out->messages += rows.size();
+    state.records.setMessages(id, message_merge::dedupeAndSort(rows, messages->clock().nowMs()));
+  }
+  messages->notifyListeners();
+  out->heapAfterBytes = heapInUseBytes();
+  out->done = true;
+}
+
+int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs,
+           bool fullSet) {
   local_time_zone::pinSystemZone();  // as the program starts
   bench::TracedApplication app(argc, argv);
   StallProbe probe;
@@ -113,17 +198,60 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   };
   qint64 settledCpuNs = 0;
   qint64 confirmedNs = -1;
+  FullSet full;
+  bool filling = false;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
     const qint64 cpu = cpuNs() - probe.ownCpuNs();
     if (homeNs < 0) watchWindows();
+    if (filling) {
+      if (!full.done) return;
+      // Filled: the window settles again with the full set held, then is measured.
+      filling = false;
+      fullSet = false;
+      emitFigure("full_conversations", full.conversations);
+      emitFigure("full_messages", full.messages);
+      emitFigure("full_record_bytes", full.recordBytes);
+      emitFigure("full_heap_lists_bytes", full.heapListsBytes - full.heapBeforeBytes);
+      emitFigure("full_heap_messages_bytes", full.heapAfterBytes - full.heapListsBytes);
+      settledNs = confirmedNs = -1;
+      window.clear();
+      return;
+    }
+    if (confirmedNs >= 0 && fullSet) {
+      emitFigure("rss_before_full_kb", residentKb());
+      ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+      auto *store = qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account));
+      auto *messages = qobject_cast<MessageProvider *>(root->existing(ZirAdaDAVov::Message));
+      if (!store || !messages) {
+        QCoreApplication::exit(3);
+        return;
+      }
+      QStringList ids;
+      for (const Account &a : store->storeAccounts()) ids.append(a.id);
+      filling = true;
+      runDetached(fillFullSet(messages, ids, &full), QStringLiteral("bench.fullSet"));
+      return;
+    }
     if (confirmedNs >= 0) {
       if (now - window.front().atNs >= qint64(idleMs) * 1'000'000) {
         // Idle CPU over the observation after the quiet spell, with the probe stopped.
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
         emitFigure("rss_kb", residentKb());
+        if (full.done) {
+          // What the caches still hold when measured (the fill's count is what was put in).
+          ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+          qint64 held = 0, lists = 0;
+          if (auto *messages = qobject_cast<MessageProvider *>(root->existing(ZirAdaDAVov::Message))) {
+            for (const ConversationRecord &r : messages->mutableState().records.all())
+              held += r.messages ? r.messages->size() : 0;
+            for (const QList<Conversation> &l : messages->mutableState().accountConversations) lists += l.size();
+          }
+          emitFigure("full_held_messages", held);
+          emitFigure("full_held_conversations", lists);
+        }
         QCoreApplication::quit();
       }
       return;
@@ -170,6 +298,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     }
     if (now - settledNs < kQuietSpellNs) return;
     confirmedNs = now;
+    if (fullSet) return;  // the first settling: the set is filled next
     probe.stop();  // its wake-ups are not the window's idle CPU
     emitFigure("settled_ns", settledNs - launchNs);
     emitFigure("cpu_until_settled_ns", settledCpuNs);
@@ -193,6 +322,10 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
 struct Figures {
   bool ok = false;
   double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1, stallCpuMs = -1;
+  // The full set (see FullSet): what was held, its record bytes and the heap it took.
+  double rssBeforeFullMb = -1;
+  qint64 fullConversations = 0, fullMessages = 0, fullRecordBytes = 0, fullListsHeap = 0, fullMessagesHeap = 0;
+  qint64 heldConversations = -1, heldMessages = -1;
 };
 
 QProcessEnvironment childEnvironment(const QString &home) {
@@ -229,6 +362,22 @@ Figures readFigures(QProcess &child) {
       f.idleCpuMsPerS = v / 1e6;
     else if (parts[0] == "rss_kb")
       f.rssMb = v / 1024.0;
+    else if (parts[0] == "rss_before_full_kb")
+      f.rssBeforeFullMb = v / 1024.0;
+    else if (parts[0] == "full_conversations")
+      f.fullConversations = v;
+    else if (parts[0] == "full_messages")
+      f.fullMessages = v;
+    else if (parts[0] == "full_held_messages")
+      f.heldMessages = v;
+    else if (parts[0] == "full_held_conversations")
+      f.heldConversations = v;
+    else if (parts[0] == "full_record_bytes")
+      f.fullRecordBytes = v;
+    else if (parts[0] == "full_heap_lists_bytes")
+      f.fullListsHeap = v;
+    else if (parts[0] == "full_heap_messages_bytes")
+      f.fullMessagesHeap = v;
   }
   return f;
 }
@@ -246,14 +395,18 @@ Figures runBare(const QString &program) {
 }
 
 // `accounts` 0: the stand-in's demo data.
-Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs, int idleMs) {
+// `fullSet`: the stand-in seeded with kFullConversations conversations of kFullMessages
+// messages per account, all of them put into the window's caches once it has settled.
+Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs, int idleMs,
+                       bool fullSet = false) {
   QProcess backend;
   backend.setProcessChannelMode(QProcess::SeparateChannels);
   QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agent-password"), kAgentPassword,
                    QStringLiteral("--supervisor-password"), kAgentPassword};
   if (accounts > 0)
     args << QStringLiteral("--accounts") << QString::number(accounts) << QStringLiteral("--conversations")
-         << QStringLiteral("2") << QStringLiteral("--messages") << QStringLiteral("2");
+         << QString::number(fullSet ? kFullConversations : 2) << QStringLiteral("--messages")
+         << QString::number(fullSet ? kFullMessages : 2);
   backend.start(standIn, args);
   QUrl origin;
   while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
@@ -278,7 +431,7 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
                      QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
-                     QString::number(idleMs)});
+                     QString::number(idleMs), fullSet ? QStringLiteral("full") : QString()});
   Figures f;
   if (child.waitForFinished(limitMs + idleMs + 60'000))
     f = readFigures(child);
@@ -294,7 +447,8 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
 int main(int argc, char **argv) {
   if (argc >= 7 && QByteArray(argv[1]) == "--child")
     return runApp(argc, argv, QByteArray(argv[2]).toLongLong(), QUrl(QString::fromUtf8(argv[3])),
-                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt(), QByteArray(argv[6]).toInt());
+                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt(), QByteArray(argv[6]).toInt(),
+                  argc >= 8 && QByteArray(argv[7]) == "full");
   QCoreApplication app(argc, argv);
   QList<int> counts;  // 0: the demo data
   int idleMs = kDefaultIdleMs;
@@ -304,6 +458,8 @@ int main(int argc, char **argv) {
       idleMs = std::max(1, QByteArray(argv[++i]).toInt()) * 1000;
     else if (arg == "demo")
       counts << 0;
+    else if (arg == "full")
+      counts << -1;
     else if (const int n = arg.toInt(); n > 0)
       counts << n;
   }
@@ -322,11 +478,17 @@ int main(int argc, char **argv) {
               b.cpuS, b.stallMs, "-", "-", b.rssMb, "-");
   std::printf("%-16s %10s %10s %10s %12s\n", "", "", "", "", "(first 10 s)");
   bool ok = b.ok;
+  QList<Figures> fullRuns;
   for (int n : counts) {
-    const int limitMs = n >= 5000 ? 90'000 : 45'000;
-    const Figures f = runWorkstation(self, standIn, n, limitMs, idleMs);
+    const bool fullSet = n < 0;
+    if (fullSet) n = kFullAccounts;
+    const int limitMs = fullSet ? 300'000 : n >= 5000 ? 90'000 : 45'000;
+    const Figures f = runWorkstation(self, standIn, n, limitMs, idleMs, fullSet);
     ok = ok && f.ok;
-    const QString label = n > 0 ? QStringLiteral("%1 accounts").arg(n) : QStringLiteral("demo data");
+    if (fullSet) fullRuns << f;
+    const QString label = fullSet ? QStringLiteral("full set")
+                          : n > 0 ? QStringLiteral("%1 accounts").arg(n)
+                                  : QStringLiteral("demo data");
     if (!f.ok) {
       std::printf("%-16s run failed\n", qPrintable(label));
       continue;
@@ -336,6 +498,21 @@ int main(int argc, char **argv) {
     std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %10.1f %+10.1f\n", qPrintable(label),
                 f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs, f.idleCpuMsPerS, f.rssMb,
                 f.rssMb - b.rssMb);
+  }
+  for (const Figures &f : fullRuns) {
+    if (!f.ok || f.fullMessages <= 0) continue;
+    std::printf(
+        "full set put in: %lld conversations, %lld cached messages; held when measured: %lld and %lld; RSS %.1f MiB "
+        "(+%.1f over bare, %.2fx the bare window), before the fill %.1f MiB (+%.1f)\n",
+        qlonglong(f.fullConversations), qlonglong(f.fullMessages), qlonglong(f.heldConversations),
+        qlonglong(f.heldMessages), f.rssMb, f.rssMb - b.rssMb, f.rssMb / b.rssMb,
+        f.rssBeforeFullMb, f.rssBeforeFullMb - b.rssMb);
+    std::printf(
+        "  heap taken: lists %.1f MiB (%.0f B a conversation), messages %.1f MiB (%.0f B a message); a message's wire "
+        "record %.0f B\n",
+        f.fullListsHeap / 1048576.0, double(f.fullListsHeap) / double(std::max<qint64>(1, f.fullConversations)),
+        f.fullMessagesHeap / 1048576.0, double(f.fullMessagesHeap) / double(f.fullMessages),
+        double(f.fullRecordBytes) / double(f.fullMessages));
   }
   std::printf(
       "(home: the first frame of the signed-in home screen with the accounts listed, for the bare window its first "

@@ -313,6 +313,65 @@ class MessageMappingTest : public QObject {
     QTEST(m->avatar.value_or(QString()), "avatar");
   }
 
+  // Records mapped with the window's shared texts read the same as records mapped without
+  // them, and a sender's uid, name and kind word are held once for all the sender's messages.
+  void sharedTextsKeepEveryRecordTheSame_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("sharesSender");
+    const QString conv = QStringLiteral("'conversation_id':'0:1:6900000000000000001:7000000000000000002'");
+    auto row = [&](const QString &rest) { return J(("{" + conv + "," + rest + "}").toUtf8().constData()); };
+    QTest::newRow("peer text with its own name")
+        << row(QStringLiteral("'id':'m1','sender_user_id':'7000000000000000002','sender_nickname':'Lil','content':'hi'"))
+        << true;
+    QTest::newRow("peer text named by the meta")
+        << row(QStringLiteral("'id':'m2','sender_user_id':'7000000000000000002','content':'hello'")) << true;
+    QTest::newRow("own record") << row(QStringLiteral("'id':'m3','is_self':true,'content':'ok','kind':'TEXT'"))
+                                << false;
+    QTest::newRow("another sender, kind in capitals")
+        << row(QStringLiteral("'id':'m4','sender_user_id':'7999999999999999999','kind':'Share_Video','content':'v'"))
+        << true;
+    QTest::newRow("no sender at all") << row(QStringLiteral("'id':'m5','content':'x'")) << false;
+    QTest::newRow("a name longer than what is shared")
+        << row(QStringLiteral("'id':'m6','sender_user_id':'7000000000000000003','sender_nickname':'%1','content':'y'")
+                   .arg(QString(SharedTexts::kLongestHeld + 1, u'名')))
+        << true;
+    QTest::newRow("media record") << row(QStringLiteral(
+                                         "'id':'m7','sender_user_id':'7000000000000000002','kind':'image',"
+                                         "'media':{'type':'IMAGE','url':'https://p16.tiktokcdn.com/a.jpeg'}"))
+                                  << true;
+  }
+  void sharedTextsKeepEveryRecordTheSame() {
+    QFETCH(QByteArray, row);
+    QFETCH(bool, sharesSender);
+    FixedChatContext plain = conversationContext();
+    FixedChatContext shared = conversationContext();
+    SharedTexts texts;
+    shared.texts = &texts;
+    const Message alone = map(row, plain);
+    const Message first = map(row, shared);
+    const Message second = map(row, shared);
+    QCOMPARE(first, alone);
+    QCOMPARE(second, alone);
+    QCOMPARE(first.toJson(), alone.toJson());
+    if (sharesSender && second->senderName.size() <= SharedTexts::kLongestHeld) {
+      QCOMPARE(second->senderId.constData(), first->senderId.constData());
+      QCOMPARE(second->senderName.constData(), first->senderName.constData());
+    }
+    if (!second->kind.isEmpty()) QCOMPARE(second->kind.constData(), first->kind.constData());
+  }
+  void sharedTextsStartAgainWhenFull() {
+    SharedTexts texts;
+    const QString kept = texts.share(QStringLiteral("kept"));
+    for (int i = 0; texts.size() < SharedTexts::kHeld; ++i) texts.share(QString::number(i));
+    QCOMPARE(texts.size(), SharedTexts::kHeld);
+    const QString again = texts.share(QStringLiteral("kept") + QString());
+    QCOMPARE(again, kept);
+    texts.share(QStringLiteral("one more"));
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.share(QStringLiteral("kept")), kept);
+    QCOMPARE(texts.share(QString()), QString());
+  }
+
   void cachedProfileDecoratesTheSender() {
     FixedChatContext ctx;
     ChatUserProfileFields p;

@@ -288,6 +288,15 @@ class GradientBoxTest : public QObject {
     QTest::newRow("a glow, fading out before its edge")
         << QVariant(ThemeGradient::radial({0x40FF0050, 0x18FF0050, 0x00FF0050}).toVariant()) << QSizeF(120, 120)
         << 60.0 << 0.0 << 2;
+    QTest::newRow("the workstation's light page fill")
+        << QVariant(ThemeGradient::topLeftToBottomRight({0xFFFDFBFD, 0xFFF7FAFE, 0xFFF9FCFF}).toVariant())
+        << QSizeF(240, 130) << 0.0 << 0.0 << 2;
+    QTest::newRow("the workstation's title bar fill, wide and low")
+        << QVariant(ThemeGradient::topLeftToBottomRight({0xFFFEFCFD, 0xFFF7FAFE}).toVariant()) << QSizeF(240, 26)
+        << 0.0 << 0.0 << 2;
+    QTest::newRow("a square glow, its corners past the fade")
+        << QVariant(ThemeGradient::radial({0x2EFF0050, 0x12FF0050, 0x00FF0050}).toVariant()) << QSizeF(130, 130)
+        << 0.0 << 0.0 << 2;
     QTest::newRow("a box with a border: every pixel")
         << linearMap({-1, -1}, {1, 1}, {0xFFF3D6E0, 0xFFB9E3DF}) << QSizeF(200, 60) << 12.0 << 1.05 << 0;
   }

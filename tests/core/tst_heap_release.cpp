@@ -1,6 +1,10 @@
 // The font files' pages handed back: a read-only mapping of a font file keeps its mapping
 // and its bytes but holds no page until one is read again; a writable mapping of one, and a
-// read-only mapping of another kind of file, keep every page as they were.
+// read-only mapping of another kind of file, keep every page as they were. The program's own
+// pages handed back by the same rule: its read-only and code mappings hold no page until one
+// is read again; a mapping written before it was made read-only (a relocated table) keeps its
+// pages and what was written.
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +108,45 @@ class HeapReleaseTest : public QObject {
     // The bytes read again are the file's.
     QCOMPARE(readAll(readOnlyFont.at), sum);
     QCOMPARE(static_cast<const unsigned char *>(readOnlyFont.at)[4097], 0x01);
+  }
+
+  void aProgramFilesCleanPagesGoBackAndWrittenOnesStay() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = writeFile(dir, QStringLiteral("program"));
+    const QString other = writeFile(dir, QStringLiteral("other"));
+    QVERIFY(!program.isEmpty() && !other.isEmpty());
+    Mapped readOnly, code, relocated, elsewhere;
+    readOnly.at = mapFile(program, PROT_READ);
+    code.at = mapFile(program, PROT_READ | PROT_EXEC);
+    relocated.at = mapFile(program, PROT_READ | PROT_WRITE);
+    elsewhere.at = mapFile(other, PROT_READ);
+    QVERIFY(readOnly.at != MAP_FAILED && code.at != MAP_FAILED && relocated.at != MAP_FAILED &&
+            elsewhere.at != MAP_FAILED);
+    // Written, then made read-only: its pages are its own now, not the file's.
+    static_cast<unsigned char *>(relocated.at)[4096] = 0xCD;
+    QCOMPARE(::mprotect(relocated.at, kBytes, PROT_READ), 0);
+    const int sum = readAll(readOnly.at);
+    readAll(code.at);
+    readAll(relocated.at);
+    readAll(elsewhere.at);
+    const qint64 wholeKb = kBytes / 1024;
+    QCOMPARE(residentKbAt(readOnly.at), wholeKb);
+    QCOMPARE(residentKbAt(code.at), wholeKb);
+
+    const QByteArray path = QFile::encodeName(QFileInfo(program).canonicalFilePath());
+    QCOMPARE(heap_release::releaseFilePages({path}), std::size_t(2 * kBytes));
+    QCOMPARE(residentKbAt(readOnly.at), 0);
+    QCOMPARE(residentKbAt(code.at), 0);
+    QCOMPARE(residentKbAt(relocated.at), wholeKb);
+    QCOMPARE(residentKbAt(elsewhere.at), wholeKb);
+    QCOMPARE(static_cast<const unsigned char *>(relocated.at)[4096], 0xCD);
+    QCOMPARE(readAll(readOnly.at), sum);
+    QCOMPARE(readAll(code.at), sum);
+    QCOMPARE(static_cast<const unsigned char *>(code.at)[4097], 0x01);
+    // The program's own file: this test program's code and read-only data (it keeps running).
+    QVERIFY(heap_release::releaseProgramPages() > 0);
+    QCOMPARE(heap_release::releaseFilePages({}), std::size_t(0));
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/models/chat_mapping_context.h"
 #include "core/utils/avatar_utils.h"
+#include "core/utils/shared_texts.h"
 
 // A ChatMappingContext over fixed values, for tests of the chat mappings: fill the public
 // maps, then map rows against it.
@@ -24,6 +25,7 @@ class FixedChatContext final : public ChatMappingContext {
   QHash<QString, bool> pins;                      // "account|conversation" → pinned
   qint64 now = 1'765'000'000'000LL;
   MediaUrlContext media;
+  SharedTexts *texts = nullptr;  // set: the mappings share their repeated texts through it
 
   void addProfile(ChatUserProfileFields fields) {
     profiles.append(ChatUserProfile(std::move(fields)));
@@ -55,6 +57,7 @@ class FixedChatContext final : public ChatMappingContext {
   }
   qint64 nowMs() const override { return now; }
   const MediaUrlContext &mediaUrlContext() const override { return media; }
+  SharedTexts *sharedTexts() const override { return texts; }
 
  private:
   QHash<QString, qsizetype> _byUid;  // first entry per uid

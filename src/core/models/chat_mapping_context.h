@@ -7,6 +7,7 @@
 #include "core/models/chat_user_profile.h"
 
 struct MediaUrlContext;
+class SharedTexts;
 namespace chat_profile {
 class AvatarAddressMemo;
 }
@@ -38,4 +39,7 @@ class ChatMappingContext {
   // Where the mappings keep the avatar addresses they resolved (the same answers, kept for
   // the next message of the same peer); none: resolved each time.
   virtual chat_profile::AvatarAddressMemo *avatarAddressMemo() const { return nullptr; }
+  // Where the mappings share the texts that repeat from message to message (see
+  // SharedTexts); none: each message holds its own copies.
+  virtual SharedTexts *sharedTexts() const { return nullptr; }
 };

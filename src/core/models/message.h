@@ -211,13 +211,14 @@ struct MessageFields {
   std::optional<QString> avatar;
   QString title;    // caption shown with the message (the sender's display name)
   QString content;  // the text, or for media a URL or a placeholder such as "[图片]"
-  MessageType type = MessageType::text;
   QString kind;  // the record's lower-case kind word ("text", "share_video", "recalled", ...)
   SharedPart<MessageMedia> media;
   qint64 timestampMs = 0;
   bool isRead = false;
   bool isMe = false;
   MessageStatus status = MessageStatus::sent;
+  // Beside the two flags and the status, where it takes no room of its own.
+  MessageType type = MessageType::text;
   std::optional<QString> failureReason;
   std::optional<QString> auditId;
   SharedPart<MessageOperatorMarker> operatorMarker;

@@ -1,5 +1,7 @@
 #include "core/models/message_mapping.h"
 
+#include "core/utils/shared_texts.h"
+
 #include "core/json/chat_readers.h"
 #include "core/json/json.h"
 #include "core/models/chat_mapping_context.h"
@@ -7,6 +9,7 @@
 #include "core/models/conversation_mapping.h"
 #include "core/models/message_content.h"
 #include "core/models/tiktok_raw_message.h"
+#include "core/utils/shared_texts.h"
 #include "core/utils/stable_hash.h"
 
 #include <array>
@@ -393,6 +396,13 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
     const QString peerNickname = nickname.isEmpty() ? textOf(find(peerMeta, "participant_nickname")).trimmed() : nickname;
     f.senderName = chat_profile::resolveUserDisplayName(peerNickname, profile, f.senderId, peerUserName);
   }
+  // A sender's uid and name come again with each of the sender's messages: one copy is
+  // held for all of them (the texts are the same).
+  SharedTexts *texts = ctx.sharedTexts();
+  if (texts) {
+    f.senderId = texts->share(f.senderId);
+    f.senderName = texts->share(f.senderName);
+  }
   f.title = f.senderName;
 
   const qint64 typeCode = chat_json::parseInt(r[Key::messageType], 7);
@@ -402,6 +412,7 @@ Message mapToChatMessage(const object &map, const ChatMappingContext &ctx) {
   if (!mediaMap.empty()) f.media = MessageMedia::fromJson(*mediaMap);
   const QString kindWord = firstNonEmptyText({textOf(r[Key::kind]), f.media ? QStringView(f.media->type) : QStringView()});
   f.kind = kindWord.toLower();
+  if (texts) f.kind = texts->share(f.kind);
 
   f.content = textOf(r[Key::content]).trimmed();
   if (f.content.isEmpty()) f.content = tiktok_raw::extractMessageContent(record.unwrapped());

@@ -2,7 +2,9 @@ import QtQuick
 import Ravovod
 
 // The branded page backdrop: the theme's backdrop gradient with a brand-pink glow and a
-// teal glow. Glow centres are alignment coordinates (-1..1 over the page).
+// teal glow. Glow centres are alignment coordinates (-1..1 over the page). The fill and the
+// glows are soft (no edge; the glows fade out before theirs): each is painted at a quarter of
+// the pixels and drawn stretched, a sixteenth of the memory of a window-sized picture.
 Item {
     id: backdrop
 

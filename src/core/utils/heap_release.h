@@ -5,12 +5,15 @@
 // arenas for reuse, and a window that parsed a few 10,000-account replies would otherwise
 // hold on to a hundred megabytes it no longer uses. Process-wide: the allocator is shared
 // by every window.
+#include <QByteArray>
+#include <QList>
 #include <cstddef>
 
 namespace heap_release {
 
 // Asks for a release a few seconds from now; requests made meanwhile share it: the
-// allocator's free memory and the font files' pages (fontFilePages). Call from the GUI
+// allocator's free memory, the font files' pages (fontFilePages) and the program's own
+// pages (programPages). Call from the GUI
 // thread. Without glibc it releases the font pages only.
 void soon();
 
@@ -21,6 +24,17 @@ void soon();
 // return. Mappings that can be written are left alone. Returns the bytes of the mappings it
 // was asked for. Linux; elsewhere it does nothing.
 std::size_t releaseFontFilePages();
+
+// Hands back the pages of the program's own code and read-only data (the executable's file,
+// and the library this code is in where the program is built as one) that are the file's
+// bytes as they are: the start-up's code, the type registrations and the screens' compiled
+// code run once and stay resident otherwise. Only mappings that cannot be written and hold
+// no page of their own (none written before they were made read-only, as relocated tables
+// are) qualify, so every page read again is the file's. Returns the bytes of the mappings
+// handed back. Linux; elsewhere it does nothing.
+std::size_t releaseProgramPages();
+// The same rule for the files at `paths` (as /proc/self/maps names them).
+std::size_t releaseFilePages(const QList<QByteArray> &paths);
 
 // Has the allocator merge the small blocks freed since it last did, now. glibc keeps freed
 // small blocks apart (its fast bins) until a larger block is asked for, and then merges them

@@ -24,7 +24,10 @@ Item {
     property real pinAngle: vm.isPinned ? 0.785398 : 0
     Behavior on pinAngle { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
+    // A soft fill with no border (the line below is its own): painted at a quarter of the
+    // pixels and drawn stretched.
     GradientBox {
+        pictureScale: 0.25
         anchors.fill: parent
         gradient: AppTheme.workstation.barGradient
     }

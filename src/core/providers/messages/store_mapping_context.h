@@ -2,6 +2,7 @@
 
 #include "core/models/chat_mapping_context.h"
 #include "core/models/chat_profile_rules.h"
+#include "core/utils/shared_texts.h"
 
 class MessageProvider;
 class ConversationStore;
@@ -22,10 +23,12 @@ class StoreMappingContext final : public ChatMappingContext {
   qint64 nowMs() const override;
   const MediaUrlContext &mediaUrlContext() const override;
   chat_profile::AvatarAddressMemo *avatarAddressMemo() const override { return &_avatars; }
+  SharedTexts *sharedTexts() const override { return &_texts; }
 
  private:
   MessageProvider &_facade;
   ConversationStore &_store;
   MessageState &_state;
   mutable chat_profile::AvatarAddressMemo _avatars;
+  mutable SharedTexts _texts;
 };
