@@ -47,6 +47,7 @@
 #endif
 
 #include "bench_probe.h"
+#include "bench_signed_in.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
 #include "core/services/multi_window_service.h"
@@ -61,6 +62,7 @@
 namespace {
 
 using namespace benchprobe;
+using namespace benchsignedin;
 
 constexpr int kSampleMs = 250;
 constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
@@ -69,14 +71,6 @@ constexpr qint64 kQuietSpellNs = 5'000'000'000;
 constexpr qint64 kPhaseLimitNs = 60'000'000'000;
 constexpr int kDemoAccounts = 12;  // the stand-in's default seed
 constexpr int kBareObserveMs = 10'000;
-const QString kAgentPassword = QStringLiteral("bench-agent-pw");
-
-const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
-  if (item->objectName() == name) return item;
-  for (const QQuickItem *child : item->childItems())
-    if (const QQuickItem *found = findItem(child, name)) return found;
-  return nullptr;
-}
 
 bool showing(QQuickWindow *window, const QString &name) {
   if (!window) return false;
@@ -279,17 +273,6 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
 
 // --- the starting program -----------------------------------------------------------------
 
-QProcessEnvironment childEnvironment(const QString &home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
-  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen");
-  if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") &&
-      !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-  return env;
-}
-
 double bareRssMb(const QString &program) {
   QTemporaryDir home;
   QProcess child;
@@ -312,32 +295,11 @@ using Run = std::map<QString, Point>;
 
 Run runWorkstation(const QString &self, const QString &standIn, int accounts, int cycles, const QString &mode) {
   QProcess backend;
-  backend.setProcessChannelMode(QProcess::SeparateChannels);
-  QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agent-password"), kAgentPassword,
-                   QStringLiteral("--supervisor-password"), kAgentPassword};
-  if (accounts > 0)
-    args << QStringLiteral("--accounts") << QString::number(accounts) << QStringLiteral("--conversations")
-         << QStringLiteral("2") << QStringLiteral("--messages") << QStringLiteral("2");
-  backend.start(standIn, args);
-  QUrl origin;
-  while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
-    while (backend.canReadLine()) {
-      const QByteArray line = backend.readLine().trimmed();
-      const qsizetype at = line.indexOf("http://");
-      if (line.startsWith("devbackend listening on") && at >= 0) origin = QUrl(QString::fromUtf8(line.mid(at)));
-    }
-  }
-  if (origin.isEmpty()) {
-    std::printf("the stand-in did not start: %s\n", backend.readAllStandardError().constData());
-    return {};
-  }
+  const QUrl origin = startStandIn(backend, standIn, accounts, 2, 2);
+  if (origin.isEmpty()) return {};
   QTemporaryDir home;
   QProcess child;
-  QProcessEnvironment env = childEnvironment(home.path());
-  env.insert(QStringLiteral("RAVOVOD_SCREEN"), QStringLiteral("home"));
-  env.insert(QStringLiteral("RAVOVOD_PREVIEW_USER"), QStringLiteral("agent01"));
-  env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
-  child.setProcessEnvironment(env);
+  child.setProcessEnvironment(homeEnvironment(home.path()));
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
                      QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(cycles), mode});

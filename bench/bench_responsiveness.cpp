@@ -38,6 +38,7 @@
 #include <deque>
 
 #include "bench_probe.h"
+#include "bench_signed_in.h"
 #include "bench_turns.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
@@ -61,6 +62,7 @@
 namespace {
 
 using namespace benchprobe;
+using namespace benchsignedin;
 
 constexpr int kSampleMs = 250;
 constexpr qint64 kQuietCpuNsPerSecond = 20'000'000;  // 2 % of a core
@@ -74,15 +76,6 @@ constexpr int kBareObserveMs = 10'000;
 constexpr int kFullAccounts = 1000;
 constexpr int kFullConversations = 10;
 constexpr int kFullMessages = 10;
-const QString kAgentPassword = QStringLiteral("bench-agent-pw");
-
-// Items a Loader made are not QObject children of the window's items: walk the item tree.
-const QQuickItem *findItem(const QQuickItem *item, const QString &name) {
-  if (item->objectName() == name) return item;
-  for (const QQuickItem *child : item->childItems())
-    if (const QQuickItem *found = findItem(child, name)) return found;
-  return nullptr;
-}
 
 // The full set: every account's conversation list (the first page, as a list load keeps it)
 // and every conversation's history (its first page, mapped and merged as a history load
@@ -328,17 +321,6 @@ struct Figures {
   qint64 heldConversations = -1, heldMessages = -1;
 };
 
-QProcessEnvironment childEnvironment(const QString &home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
-  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen");
-  if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") &&
-      !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-  return env;
-}
-
 Figures readFigures(QProcess &child) {
   Figures f;
   for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -400,33 +382,11 @@ Figures runBare(const QString &program) {
 Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs, int idleMs,
                        bool fullSet = false) {
   QProcess backend;
-  backend.setProcessChannelMode(QProcess::SeparateChannels);
-  QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--agent-password"), kAgentPassword,
-                   QStringLiteral("--supervisor-password"), kAgentPassword};
-  if (accounts > 0)
-    args << QStringLiteral("--accounts") << QString::number(accounts) << QStringLiteral("--conversations")
-         << QString::number(fullSet ? kFullConversations : 2) << QStringLiteral("--messages")
-         << QString::number(fullSet ? kFullMessages : 2);
-  backend.start(standIn, args);
-  QUrl origin;
-  while (origin.isEmpty() && backend.waitForReadyRead(60'000)) {
-    while (backend.canReadLine()) {
-      const QByteArray line = backend.readLine().trimmed();
-      const qsizetype at = line.indexOf("http://");
-      if (line.startsWith("devbackend listening on") && at >= 0) origin = QUrl(QString::fromUtf8(line.mid(at)));
-    }
-  }
-  if (origin.isEmpty()) {
-    std::printf("the stand-in did not start: %s\n", backend.readAllStandardError().constData());
-    return {};
-  }
+  const QUrl origin = startStandIn(backend, standIn, accounts, fullSet ? kFullConversations : 2, fullSet ? kFullMessages : 2);
+  if (origin.isEmpty()) return {};
   QTemporaryDir home;
   QProcess child;
-  QProcessEnvironment env = childEnvironment(home.path());
-  env.insert(QStringLiteral("RAVOVOD_SCREEN"), QStringLiteral("home"));
-  env.insert(QStringLiteral("RAVOVOD_PREVIEW_USER"), QStringLiteral("agent01"));
-  env.insert(QStringLiteral("RAVOVOD_PREVIEW_PASSWORD"), kAgentPassword);
-  child.setProcessEnvironment(env);
+  child.setProcessEnvironment(homeEnvironment(home.path()));
   // The window's own warnings and the stall traces go to this program's stderr.
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include "../chat_workspace/workspace_fixture.h"
+#include "colour_contrast.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/settings_provider.h"
 #include "core/services/translation_service.h"
@@ -136,16 +137,6 @@ void scriptSendReply(Composer &c, int status, const QString &body) {
                                                                                {"delivery_state", "unknown"}})
                                               : Reply::json(200, bj::object{{"delivery_state", body.toStdString()}}),
                        1);
-}
-
-// WCAG contrast ratio of two opaque colours (1 to 21).
-double contrast(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The shown items below `root` (its own included) that `match` takes.
@@ -826,9 +817,9 @@ class MessageInputTest : public QObject {
       const QColor text = names.first()->property("color").value<QColor>();
       const QColor back = ground->property("color").value<QColor>();
       QCOMPARE(back.lightness() < 128, r.dark);  // the theme's ground, not the last one's
-      QVERIFY2(contrast(text, back) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3")
+      QVERIFY2(colourContrast(text, back) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3")
                                                            .arg(text.name(), back.name())
-                                                           .arg(contrast(text, back))));
+                                                           .arg(colourContrast(text, back))));
       // The dialog's own ground is the theme's surface.
       QObject *dialog = nullptr;
       for (QObject *child : c.s->quickWindow->findChildren<QObject *>(Qt::FindDirectChildrenOnly))
@@ -848,7 +839,7 @@ class MessageInputTest : public QObject {
       auto *barGround = bar->property("background").value<QQuickItem *>();
       QVERIFY(barGround);
       const QColor crumbText = crumbs.first()->property("palette").value<QObject *>()->property("windowText").value<QColor>();
-      QVERIFY2(contrast(crumbText, barGround->property("color").value<QColor>()) >= 4.5,
+      QVERIFY2(colourContrast(crumbText, barGround->property("color").value<QColor>()) >= 4.5,
                qPrintable(crumbText.name() + " on " + barGround->property("color").value<QColor>().name()));
       // The footer's label beside the filter box.
       auto *footer = dialog->property("footer").value<QQuickItem *>();
@@ -857,7 +848,7 @@ class MessageInputTest : public QObject {
           shownItems(footer, [](QQuickItem *i) { return i->inherits("QQuickLabel"); });
       QVERIFY(!filterLabels.isEmpty());
       for (QQuickItem *label : filterLabels)
-        QVERIFY2(contrast(label->property("color").value<QColor>(), footer->property("color").value<QColor>()) >= 4.5,
+        QVERIFY2(colourContrast(label->property("color").value<QColor>(), footer->property("color").value<QColor>()) >= 4.5,
                  qPrintable(label->property("text").toString()));
       // Its buttons in the window's language.
       QStringList buttons;

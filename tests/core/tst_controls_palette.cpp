@@ -5,18 +5,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "colour_contrast.h"
 #include "core/theme/controls_palette.h"
 
 namespace {
-
-double contrast(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Qt's Color.blend: `a` moved towards `b` by `f`.
 QColor blend(const QColor &a, const QColor &b, double f) {
@@ -65,8 +57,8 @@ class ControlsPaletteTest : public QObject {
       const QColor fore = p.color(group, QPalette::ColorRole(text));
       const QColor back =
           blend(p.color(group, QPalette::ColorRole(ground)), p.color(group, QPalette::Highlight), tint / 100.0);
-      QVERIFY2(contrast(fore, back) >= 4.5,
-               qPrintable(QStringLiteral("%1 on %2: %3").arg(fore.name(), back.name()).arg(contrast(fore, back))));
+      QVERIFY2(colourContrast(fore, back) >= 4.5,
+               qPrintable(QStringLiteral("%1 on %2: %3").arg(fore.name(), back.name()).arg(colourContrast(fore, back))));
     }
   }
 };
