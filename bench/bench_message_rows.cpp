@@ -14,8 +14,10 @@
 // Run: bench_message_rows [--plain]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <cstdio>
 
 #include "bench_frames.h"
@@ -122,6 +124,8 @@ int main(int argc, char **argv) {
                  p.polish, p.sync, p.render, p.cpu, double(ts.tv_sec) + ts.tv_nsec / 1e9);
   }
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
+  // RAVOVOD_BENCH_SHOT=<file.png>: a picture of the rows at the end (to compare two trees).
+  if (const QString shot = qEnvironmentVariable("RAVOVOD_BENCH_SHOT"); !shot.isEmpty()) quick->grabWindow().save(shot);
 
   // A frame with nothing changed: what rendering and reading back the window costs alone.
   bench::FrameStats still;
