@@ -124,8 +124,6 @@ int main(int argc, char **argv) {
                  p.polish, p.sync, p.render, p.cpu, double(ts.tv_sec) + ts.tv_nsec / 1e9);
   }
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
-  // RAVOVOD_BENCH_SHOT=<file.png>: a picture of the rows at the end (to compare two trees).
-  if (const QString shot = qEnvironmentVariable("RAVOVOD_BENCH_SHOT"); !shot.isEmpty()) quick->grabWindow().save(shot);
 
   // A frame with nothing changed: what rendering and reading back the window costs alone.
   bench::FrameStats still;
@@ -165,6 +163,14 @@ int main(int argc, char **argv) {
     made();
   }
   const int changeMade = made() - madeBeforeChanges;
+  // RAVOVOD_BENCH_SHOT=<file.png>: a picture of the rows at the end, once their animations are
+  // over (to compare two trees).
+  if (const QString shot = qEnvironmentVariable("RAVOVOD_BENCH_SHOT"); !shot.isEmpty()) {
+    for (int i = 0; i < 60; ++i) frames.frame([&] { clock.advance(16); });
+    QImage picture = quick->grabWindow();
+    for (int i = 0; i < 100 && picture.isNull(); ++i) picture = quick->grabWindow();
+    picture.save(shot);
+  }
 
   std::printf(
       "delegate: %s\n"
