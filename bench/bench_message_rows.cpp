@@ -14,8 +14,10 @@
 // Run: bench_message_rows [--plain]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <cstdio>
 
 #include "bench_frames.h"
@@ -161,6 +163,14 @@ int main(int argc, char **argv) {
     made();
   }
   const int changeMade = made() - madeBeforeChanges;
+  // RAVOVOD_BENCH_SHOT=<file.png>: a picture of the rows at the end, once their animations are
+  // over (to compare two trees).
+  if (const QString shot = qEnvironmentVariable("RAVOVOD_BENCH_SHOT"); !shot.isEmpty()) {
+    for (int i = 0; i < 60; ++i) frames.frame([&] { clock.advance(16); });
+    QImage picture = quick->grabWindow();
+    for (int i = 0; i < 100 && picture.isNull(); ++i) picture = quick->grabWindow();
+    picture.save(shot);
+  }
 
   std::printf(
       "delegate: %s\n"

@@ -184,6 +184,43 @@ class MessageBubbleTest : public QObject {
       QVERIFY(text->width() <= row.bubble->width());
   }
 
+  // A text's bubble is as wide as its widest line, up to the room the row gives it: a text of
+  // one paragraph and one that breaks its own lines alike, and a reused row handed the other
+  // kind. The widest line is measured by a Text of the same font laid out on its own.
+  void aTextTakesTheWidthOfItsWidestLine_data() {
+    QTest::addColumn<QStringList>("texts");  // handed to one row in turn
+    QTest::newRow("one short line") << QStringList{"hello there"};
+    QTest::newRow("a paragraph that wraps")
+        << QStringList{"word word word word word word word word word word word word word word word word word word "
+                       "word word word word word word word word word word word word word word word word word word"};
+    QTest::newRow("short lines broken by the text") << QStringList{"first line\nthe second line is longer\nx"};
+    QTest::newRow("a long line among broken ones")
+        << QStringList{"short\nthe second line runs on and on and on and on and on and on and on and on and on and on "
+                       "and on and on and on and past the room the row gives it"};
+    QTest::newRow("a line separator") << QStringList{QStringLiteral("one\u2028the other line")};
+    QTest::newRow("broken lines, then one line, then broken again")
+        << QStringList{"first line\nthe second line is longer", "one line", "a\nbb\nthe third one"};
+  }
+  void aTextTakesTheWidthOfItsWidestLine() {
+    QFETCH(QStringList, texts);
+    Row row(make("1", MessageType::text, texts.first()));
+    std::unique_ptr<QObject> measure(qmltest::createFromText(
+        row.runtime, "import QtQuick\nimport Ravovod\n"
+                     "Text { textFormat: Text.PlainText; font.family: AppTheme.fontFamily; font.pixelSize: 14 }"));
+    QVERIFY(measure);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      if (i > 0) row.set(make(QString::number(i + 1), MessageType::text, texts[i]));
+      measure->setProperty("text", texts[i]);
+      QQuickItem *text = row.item("messageText");
+      QVERIFY(text);
+      const qreal widest = measure->property("implicitWidth").toReal();
+      QVERIFY2(widest > 0, qPrintable(texts[i]));
+      // The row's text column: the bubble's 640 px less the avatar slot, gaps and insets.
+      const qreal max = 640 - 32 - 16 - 2 * 16;
+      QCOMPARE(text->width(), std::min(widest, max));
+    }
+  }
+
   // A reused row given another message shows the new one's kind (the loader swaps).
   void aReusedRowSwitchesBetweenBubbleAndCard() {
     Row row(make("1", MessageType::text, "hello"));
