@@ -214,25 +214,20 @@ Item {
                         id: textContent
                         visible: rs.kind === "text"
                         spacing: 6
-                        // The widest of the text's own lines, unwrapped (never shown), made only
-                        // for a text that breaks its own lines (few do): a wrapped text of one
-                        // paragraph reports that width itself as its implicit width, and is laid
-                        // out once.
-                        BoundLoader {
+                        // The text's width on its own lines, unwrapped (never shown): the
+                        // shown text's own implicit width moves as it wraps, so its width
+                        // cannot follow that.
+                        Text {
                             id: messageNatural
-                            active: rs.contentBreaksLines
                             visible: false
-                            sourceComponent: Text {
-                                text: messageText.text
-                                textFormat: Text.PlainText
-                                font: messageText.font
-                            }
+                            text: messageText.text
+                            textFormat: Text.PlainText
+                            font: messageText.font
                         }
                         Text {
                             id: messageText
                             objectName: "messageText"
-                            width: textContent.visible ? Math.min(rs.contentBreaksLines ? messageNatural.implicitWidth : implicitWidth, content.maxWidth)
-                                                       : content.maxWidth
+                            width: textContent.visible ? Math.min(messageNatural.implicitWidth, content.maxWidth) : content.maxWidth
                             // A bounded part of a long text: laying out all of it would
                             // hold the window (see MessageRowState.shownContent).
                             text: rs.contentCut ? rs.shownContent + "…" : rs.content

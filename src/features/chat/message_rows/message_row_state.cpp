@@ -320,16 +320,6 @@ void MessageRowState::setMessage(const Message &message) {
   recompute();
 }
 
-bool MessageRowState::contentBreaksLines() const {
-  const QString cut = contentCut() ? shownContent() : QString();
-  const QStringView shown = contentCut() ? QStringView(cut) : QStringView(_message->content);
-  for (const QChar c : shown) {
-    const char16_t u = c.unicode();
-    if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029) return true;
-  }
-  return false;
-}
-
 void MessageRowState::showMoreContent() {
   if (!contentCut()) return;
   _shownTextUnits += message_row::kMoreTextUnits;
