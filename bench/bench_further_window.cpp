@@ -274,15 +274,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
 // --- the starting program -----------------------------------------------------------------
 
 double bareRssMb(const QString &program) {
-  QTemporaryDir home;
-  QProcess child;
-  child.setProcessEnvironment(childEnvironment(home.path()));
-  child.start(program, {QString::number(steadyNs()), QString::number(kBareObserveMs)});
-  if (!child.waitForFinished(kBareObserveMs + 30'000)) {
-    child.kill();
-    return -1;
-  }
-  for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+  for (const QByteArray &line : runBareWindow(program, steadyNs(), kBareObserveMs).split('\n'))
     if (line.startsWith("rss_kb=")) return line.mid(7).trimmed().toLongLong() / 1024.0;
   return -1;
 }

@@ -321,9 +321,9 @@ struct Figures {
   qint64 heldConversations = -1, heldMessages = -1;
 };
 
-Figures readFigures(QProcess &child) {
+Figures readFigures(const QByteArray &output) {
   Figures f;
-  for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+  for (const QByteArray &line : output.split('\n')) {
     const auto parts = line.trimmed().split('=');
     if (parts.size() != 2) continue;
     const qint64 v = parts[1].toLongLong();
@@ -365,15 +365,7 @@ Figures readFigures(QProcess &child) {
 }
 
 Figures runBare(const QString &program) {
-  QTemporaryDir home;
-  QProcess child;
-  child.setProcessEnvironment(childEnvironment(home.path()));
-  child.start(program, {QString::number(steadyNs()), QString::number(kBareObserveMs)});
-  if (!child.waitForFinished(kBareObserveMs + 30'000)) {
-    child.kill();
-    return {};
-  }
-  return readFigures(child);
+  return readFigures(runBareWindow(program, steadyNs(), kBareObserveMs));
 }
 
 // `accounts` 0: the stand-in's demo data.
@@ -394,7 +386,7 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
                      QString::number(idleMs), fullSet ? QStringLiteral("full") : QString()});
   Figures f;
   if (child.waitForFinished(limitMs + idleMs + 60'000))
-    f = readFigures(child);
+    f = readFigures(child.readAllStandardOutput());
   else
     child.kill();
   backend.terminate();

@@ -7,6 +7,7 @@
 // look-up of an item by its object name through the item tree.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,20 @@ inline QProcessEnvironment childEnvironment(const QString &home) {
       !env.contains(QStringLiteral("QT_QUICK_BACKEND")))
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
   return env;
+}
+
+// Runs the bare Qt Quick window (bare_quick_window) for `observeMs` in a home of its own and
+// answers what it printed ("name=value" lines), or nothing when it did not end in time.
+inline QByteArray runBareWindow(const QString &program, qint64 launchNs, int observeMs) {
+  QTemporaryDir home;
+  QProcess child;
+  child.setProcessEnvironment(childEnvironment(home.path()));
+  child.start(program, {QString::number(launchNs), QString::number(observeMs)});
+  if (!child.waitForFinished(observeMs + 30'000)) {
+    child.kill();
+    return {};
+  }
+  return child.readAllStandardOutput();
 }
 
 // The environment of a window that signs in through the preview sign-in to its home screen.
