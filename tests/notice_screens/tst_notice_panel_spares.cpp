@@ -614,7 +614,8 @@ class NoticePanelSparesTest : public QObject {
     // The frames go on while the screen still stands: the spares are made.
     QVERIFY(c.spareReady(kTikTok));
     QVERIFY(c.spareReady(kWorkstation));
-    QTest::qWait(200);
+    // A panel's work after its first frame would run now.
+    c.clock.advance(0);
     QVERIFY(c.quiet());
     auto panelRequests = [&] {
       QStringList out;
