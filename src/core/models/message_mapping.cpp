@@ -1,7 +1,5 @@
 #include "core/models/message_mapping.h"
 
-#include "core/utils/shared_texts.h"
-
 #include "core/json/chat_readers.h"
 #include "core/json/json.h"
 #include "core/models/chat_mapping_context.h"
