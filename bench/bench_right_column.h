@@ -87,6 +87,33 @@ inline std::unique_ptr<QObject> makeColumnWindow(WindowRuntime &runtime, const R
                    .toUtf8());
 }
 
+// The column's window made and shown as the program shows it (its incubation as the
+// program's), with the state, the column (given its shelf after completion, so that a column
+// without a shelf loads too) and the panel's spare loader found; `window` is null when it was
+// not made.
+struct ShownColumn {
+  std::unique_ptr<QObject> owner;
+  QQuickWindow *window = nullptr;
+  HomeScreenState *state = nullptr;
+  QQuickItem *column = nullptr;
+  QQuickItem *spare = nullptr;
+};
+
+inline ShownColumn showColumnWindow(WindowRuntime &runtime, const RightColumnPanel &p) {
+  ShownColumn c;
+  c.owner = makeColumnWindow(runtime, p);
+  c.window = qobject_cast<QQuickWindow *>(c.owner.get());
+  if (!c.window) return c;
+  incubateLikeTheProgram(runtime.engine(), c.window);
+  c.window->show();
+  c.state = qmltest::find<HomeScreenState>(c.owner.get(), QStringLiteral("homeScreenState"));
+  c.column = qmltest::find<QQuickItem>(c.owner.get(), QStringLiteral("rightPanel"));
+  c.column->setProperty("shelf",
+                        QVariant::fromValue(qmltest::find<QQuickItem>(c.owner.get(), QStringLiteral("shelf"))));
+  c.spare = qmltest::find<QQuickItem>(c.column, p.spareName);
+  return c;
+}
+
 // A spare is made: its list has its height and its cards fill it, or every row has its card.
 // A spare's list may make its cards over several idle frames before it takes its height.
 inline bool spareReady(const QQuickItem *spare, const QString &listName) {
@@ -106,18 +133,14 @@ inline void rightColumnFirstOpening(WindowRuntime &runtime, const RightColumnPan
     font.setWeight(QFont::DemiBold);
     std::printf("  first opening: the theme's font found before the window (%.0f px high)\n", QFontMetricsF(font).height());
   }
-  auto window = makeColumnWindow(runtime, p);
-  auto *quick = qobject_cast<QQuickWindow *>(window.get());
-  if (!quick) {
+  const ShownColumn made = showColumnWindow(runtime, p);
+  if (!made.window) {
     std::printf("  first opening: the window was not made\n");
     return;
   }
-  incubateLikeTheProgram(runtime.engine(), quick);
-  quick->show();
-  auto *state = qmltest::find<HomeScreenState>(window.get(), QStringLiteral("homeScreenState"));
-  auto *column = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rightPanel"));
-  column->setProperty("shelf", QVariant::fromValue(qmltest::find<QQuickItem>(window.get(), QStringLiteral("shelf"))));
-  auto *spare = qmltest::find<QQuickItem>(column, p.spareName);
+  QQuickWindow *quick = made.window;
+  HomeScreenState *state = made.state;
+  QQuickItem *spare = made.spare;
   FrameClock frames(quick);
   // The window's first frame (the column laid out and drawn) is the window's showing, not
   // idle time.
@@ -156,20 +179,15 @@ inline void rightColumnFirstOpening(WindowRuntime &runtime, const RightColumnPan
 }
 
 inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &p) {
-  auto window = makeColumnWindow(runtime, p);
-  auto *quick = qobject_cast<QQuickWindow *>(window.get());
-  if (!quick) {
+  const ShownColumn made = showColumnWindow(runtime, p);
+  if (!made.window) {
     std::printf("  right column: the window was not made\n");
     return;
   }
-  incubateLikeTheProgram(runtime.engine(), quick);
-  quick->show();
-  auto *state = qmltest::find<HomeScreenState>(window.get(), QStringLiteral("homeScreenState"));
-  auto *column = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rightPanel"));
-  // Given after completion, so that a column without a shelf (the code before the spares)
-  // loads too.
-  column->setProperty("shelf", QVariant::fromValue(qmltest::find<QQuickItem>(window.get(), QStringLiteral("shelf"))));
-  auto *spare = qmltest::find<QQuickItem>(column, p.spareName);
+  QQuickWindow *quick = made.window;
+  HomeScreenState *state = made.state;
+  QQuickItem *column = made.column;
+  QQuickItem *spare = made.spare;
   auto *content = qmltest::find<QQuickItem>(column, QStringLiteral("rightPanelContent"));
   FrameClock frames(quick);
   frames.frame([] {});
