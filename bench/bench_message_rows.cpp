@@ -11,6 +11,9 @@
 //   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
 //     made meanwhile (none: a change is a dataChanged for one row).
 //
+// Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the first frame is
+// counted; RAVOVOD_BENCH_FIRST_ONLY=1 ends the run after it.
+//
 // Run: bench_message_rows [--plain]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
+
+#include <valgrind/callgrind.h>
 
 #include "bench_frames.h"
 #include "bench_measure.h"
@@ -109,11 +114,18 @@ int main(int argc, char **argv) {
   }
   // The first frame at the end: the model goes in once the window stands, as in the pane.
   const int madeBefore = made();
+  CALLGRIND_TOGGLE_COLLECT;
   const double firstMs = frames.frame([&] {
     window->setProperty("listModel", QVariant::fromValue(&model));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
   });
+  CALLGRIND_TOGGLE_COLLECT;
   const int firstMade = made() - madeBefore;
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FIRST_ONLY")) {
+    std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n", firstMs, firstMade,
+                firstMade > 0 ? firstMs / firstMade : 0.0);
+    return 0;
+  }
   // RAVOVOD_BENCH_TRACE=1: the first frame's phases, and where it stands on the monotonic clock
   // (to cut a profile to it).
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")) {

@@ -211,14 +211,40 @@ class MessageBubbleTest : public QObject {
     for (qsizetype i = 0; i < texts.size(); ++i) {
       if (i > 0) row.set(make(QString::number(i + 1), MessageType::text, texts[i]));
       measure->setProperty("text", texts[i]);
-      QQuickItem *text = row.item("messageText");
-      QVERIFY(text);
+      QQuickItem *box = row.item("messageBubbleBox");
+      QVERIFY(box);
       const qreal widest = measure->property("implicitWidth").toReal();
       QVERIFY2(widest > 0, qPrintable(texts[i]));
-      // The row's text column: the bubble's 640 px less the avatar slot, gaps and insets.
+      // The row's text column: the bubble's 640 px less the avatar slot, gaps and insets; the
+      // bubble's box is the text's width and its two 16 px insets.
       const qreal max = 640 - 32 - 16 - 2 * 16;
-      QCOMPARE(text->width(), std::min(widest, max));
+      QCOMPARE(box->width() - 2 * 16, std::min(widest, max));
     }
+  }
+
+  // A right-to-left text's lines end at its bubble's right inset (they are drawn from the
+  // right), one short line and one that wraps alike, also in a row reused from a left-to-right
+  // text.
+  void aRightToLeftTextEndsAtItsBubblesRightInset_data() {
+    QTest::addColumn<QStringList>("texts");  // handed to one row in turn
+    QTest::newRow("a short line") << QStringList{QStringLiteral("שלום עולם")};
+    QTest::newRow("a paragraph that wraps")
+        << QStringList{QStringLiteral("שלום עולם ").repeated(20)};
+    QTest::newRow("after a left-to-right text")
+        << QStringList{QStringLiteral("hello there"), QStringLiteral("مرحبا بك")};
+  }
+  void aRightToLeftTextEndsAtItsBubblesRightInset() {
+    QFETCH(QStringList, texts);
+    Row row(make("1", MessageType::text, texts.first()));
+    for (qsizetype i = 1; i < texts.size(); ++i) row.set(make(QString::number(i + 1), MessageType::text, texts[i]));
+    QQuickItem *box = row.item("messageBubbleBox");
+    QQuickItem *text = row.item("messageText");
+    QVERIFY(box && text);
+    QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    // The text's lines are right-aligned within its own width: its right edge is theirs.
+    QCOMPARE(text->mapToItem(box, QPointF(text->width(), 0)).x(), box->width() - 16);
+    const qreal lines = text->property("contentWidth").toReal();
+    QVERIFY(text->mapToItem(box, QPointF(text->width() - lines, 0)).x() >= 16 - 0.5);
   }
 
   // A reused row given another message shows the new one's kind (the loader swaps).

@@ -148,7 +148,7 @@ Item {
                     readonly property real maxWidth: row.columnMax - bubbleBox.hInset * 2
                     width: Math.min(maxWidth, Math.max(quote.visible ? quote.width : 0,
                                                        markers.visible ? markers.implicitWidth : 0,
-                                                       textContent.visible ? textContent.implicitWidth : 0,
+                                                       textContent.visible ? textContent.shownWidth : 0,
                                                        kindLoader.active ? kindLoader.implicitWidth : 0))
                     spacing: 8
 
@@ -214,23 +214,37 @@ Item {
                         id: textContent
                         visible: rs.kind === "text"
                         spacing: 6
-                        // The text's width on its own lines, unwrapped (never shown): the
-                        // shown text's own implicit width moves as it wraps, so its width
-                        // cannot follow that.
-                        Text {
-                            id: messageNatural
+                        // The width the text's lines take, up to the column: a text of one
+                        // paragraph's own implicit width is its unwrapped width at whatever
+                        // width it is laid out; a text that breaks its own lines is measured
+                        // unwrapped by a hidden copy (its implicit width is not its widest
+                        // line). The shown text keeps the column's width, so nothing it
+                        // measures feeds back into its own layout.
+                        readonly property real textWidth: Math.min(content.maxWidth,
+                            rs.contentBreaksLines ? lineMeasure.implicitWidth : messageText.implicitWidth)
+                        readonly property real shownWidth: Math.max(textWidth,
+                            showMore.visible ? showMore.width : 0, translationView.visible ? translationView.width : 0)
+                        BoundLoader {
+                            id: lineMeasure
+                            active: rs.contentBreaksLines && textContent.visible
                             visible: false
-                            text: messageText.text
-                            textFormat: Text.PlainText
-                            font: messageText.font
+                            sourceComponent: Text {
+                                text: messageText.text
+                                textFormat: Text.PlainText
+                                font: messageText.font
+                            }
                         }
                         Text {
                             id: messageText
                             objectName: "messageText"
-                            width: textContent.visible ? Math.min(messageNatural.implicitWidth, content.maxWidth) : content.maxWidth
+                            // Wrapped at the column's width; its lines drawn from the left of the
+                            // bubble's text, or from its right for a right-to-left text.
+                            width: content.maxWidth
+                            x: effectiveHorizontalAlignment === Text.AlignRight ? textContent.textWidth - width : 0
                             // A bounded part of a long text: laying out all of it would
-                            // hold the window (see MessageRowState.shownContent).
-                            text: rs.contentCut ? rs.shownContent + "…" : rs.content
+                            // hold the window (see MessageRowState.shownContent). A row of
+                            // another kind lays out none.
+                            text: !textContent.visible ? "" : (rs.contentCut ? rs.shownContent + "…" : rs.content)
                             textFormat: Text.PlainText
                             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
@@ -240,6 +254,7 @@ Item {
                         }
                         // "Show more", made only for a text cut short (few are).
                         BoundLoader {
+                            id: showMore
                             active: rs.contentCut
                             visible: active
                             sourceComponent: Text {
@@ -260,6 +275,7 @@ Item {
                         // The translation's card, button or pill, made only for a message that
                         // shows one: the view is large, and most rows show none of it.
                         BoundLoader {
+                            id: translationView
                             readonly property MessageTranslationState tr: rs.translation
                             active: tr ? (tr.resultShown || tr.errorShown || tr.buttonShown || tr.skippedShown) : false
                             visible: active

@@ -1,5 +1,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QParallelAnimationGroup>
@@ -318,6 +320,17 @@ void MessageRowState::setMessage(const Message &message) {
     _shownTextUnits = message_row::kShownTextUnits;
   }
   recompute();
+}
+
+bool MessageRowState::contentBreaksLines() const {
+  // The shown part only (a long text is shown in bounded parts): at most its first units.
+  const QStringView shown = QStringView(_message->content).left(_shownTextUnits);
+  return std::any_of(shown.begin(), shown.end(), [](QChar c) {
+    switch (c.unicode()) {
+      case u'\n': case u'\r': case u'\v': case u'\f': case 0x0085: case 0x2028: case 0x2029: return true;
+      default: return false;
+    }
+  });
 }
 
 void MessageRowState::showMoreContent() {

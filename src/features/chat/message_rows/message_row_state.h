@@ -172,6 +172,10 @@ class MessageRowState : public QObject {
   // ("show more" adds to it; see message_row::boundedText).
   Q_PROPERTY(QString shownContent READ shownContent NOTIFY messageChanged FINAL)
   Q_PROPERTY(bool contentCut READ contentCut NOTIFY messageChanged FINAL)
+  // Whether the shown text breaks its own lines (a line feed, carriage return, line or
+  // paragraph separator, vertical tab, form feed or next line): such a text is measured line
+  // by line, one of a single paragraph by its own unwrapped width.
+  Q_PROPERTY(bool contentBreaksLines READ contentBreaksLines NOTIFY messageChanged FINAL)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool bare READ bare NOTIFY shapeChanged FINAL)
   Q_PROPERTY(bool sticker READ sticker NOTIFY shapeChanged FINAL)
@@ -237,6 +241,7 @@ class MessageRowState : public QObject {
   QString content() const { return _message->content; }
   QString shownContent() const { return message_row::boundedText(_message->content, _shownTextUnits); }
   bool contentCut() const { return _message->content.size() > _shownTextUnits; }
+  bool contentBreaksLines() const;
   // Shows kMoreTextUnits more of a cut text.
   Q_INVOKABLE void showMoreContent();
   // Plays a new row's entry on `row`: its opacity from 0 to 1 and its scale from 0.8 to 1
