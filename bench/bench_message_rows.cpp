@@ -11,6 +11,8 @@
 //   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
 //     made meanwhile (none: a change is a dataChanged for one row).
 //
+// RAVOVOD_BENCH_SHOT_FIRST=<file.png> saves a picture of the rows of the first frame, and
+// RAVOVOD_BENCH_SHOT=<file.png> one of the rows at the end after the changes.
 // Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the first frame is
 // counted; RAVOVOD_BENCH_FIRST_ONLY=1 ends the run after it.
 //
@@ -121,11 +123,6 @@ int main(int argc, char **argv) {
   });
   CALLGRIND_TOGGLE_COLLECT;
   const int firstMade = made() - madeBefore;
-  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FIRST_ONLY")) {
-    std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n", firstMs, firstMade,
-                firstMade > 0 ? firstMs / firstMade : 0.0);
-    return 0;
-  }
   // RAVOVOD_BENCH_TRACE=1: the first frame's phases, and where it stands on the monotonic clock
   // (to cut a profile to it).
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")) {
@@ -136,6 +133,20 @@ int main(int argc, char **argv) {
                  p.polish, p.sync, p.render, p.cpu, double(ts.tv_sec) + ts.tv_nsec / 1e9);
   }
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
+  // RAVOVOD_BENCH_SHOT_FIRST=<file.png>: a picture of the rows the first frame made, once their
+  // entry (300 ms of the animation clock) is over: nothing in it moves, so two trees' pictures
+  // compare pixel for pixel.
+  if (const QString shot = qEnvironmentVariable("RAVOVOD_BENCH_SHOT_FIRST"); !shot.isEmpty()) {
+    QElapsedTimer entry;
+    entry.start();
+    while (entry.elapsed() < 600) frames.frame([&] { clock.advance(16); });
+    quick->grabWindow().save(shot);
+  }
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FIRST_ONLY")) {
+    std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n", firstMs, firstMade,
+                firstMade > 0 ? firstMs / firstMade : 0.0);
+    return 0;
+  }
 
   // A frame with nothing changed: what rendering and reading back the window costs alone.
   bench::FrameStats still;
