@@ -40,11 +40,6 @@ Item {
     implicitHeight: rs.isNotice ? noticeLoader.implicitHeight : row.implicitHeight
     height: implicitHeight
 
-    MessageRowState {
-        id: rs
-        actions: bubble.actions
-    }
-
     Component {
         id: menuComponent
         MessageActionMenu {
@@ -465,5 +460,13 @@ Item {
                 font.pixelSize: 14
             }
         }
+    }
+
+    // Declared last: the engine evaluates a file's bindings last to first when it makes the
+    // row, so the state has its message before the bindings that read it are evaluated, and
+    // none of them is evaluated a second time for the message's arrival.
+    MessageRowState {
+        id: rs
+        actions: bubble.actions
     }
 }
