@@ -131,6 +131,12 @@ class MessageRowRulesTest : public QObject {
         << make("1", MessageType::text, "https://x.example.com/s/1.awebp") << "sticker";
     QTest::newRow("TikTok CDN sticker address")
         << make("1", MessageType::text, "https://p16-sign.tiktokcdn-us.com/obj/sticker/abc") << "sticker";
+    QTest::newRow("animated WebP address in capitals is a sticker")
+        << make("1", MessageType::text, "https://X.EXAMPLE.COM/S/1.AWEBP") << "sticker";
+    QTest::newRow("TikTok CDN WebP address in capitals is a sticker")
+        << make("1", MessageType::text, "https://P16.TikTokCDN.com/obj/abc.WEBP") << "sticker";
+    QTest::newRow("a picture named after a sticker, among spaces")
+        << withMedia(make("1", MessageType::image, "[图片]"), "image", "  https://x.example.com/My_Sticker.png  ") << "sticker";
     QTest::newRow("data URL picture") << make("1", MessageType::text, "data:image/png;base64,AAAA") << "image";
     QTest::newRow("shared video card") << make("1", MessageType::shareVideo, "[视频]") << "shareVideo";
     QTest::newRow("link type with text") << make("1", MessageType::link, "Read this") << "link";

@@ -171,14 +171,13 @@ bool canRenderAsImage(const Message &message) {
 }
 
 bool isStickerLikeImageContent(const QString &text) {
-  const QString t = text.trimmed();
+  // Read in place, without a copy (an inline picture's address is long).
+  const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return false;
-  const QString lower = t.toLower();
-  if (t.contains(QStringLiteral("表情")) || lower.contains(QLatin1String("sticker")) ||
-      lower.contains(QLatin1String("emoji")))
-    return true;
-  if (lower.contains(QLatin1String(".awebp"))) return true;
-  return lower.contains(QLatin1String(kTikTokCdnFragment)) && lower.contains(QLatin1String(".webp"));
+  const auto has = [t](const char *word) { return t.contains(QLatin1String(word), Qt::CaseInsensitive); };
+  if (t.contains(u"表情") || has("sticker") || has("emoji")) return true;
+  if (has(".awebp")) return true;
+  return has(kTikTokCdnFragment) && has(".webp");
 }
 
 bool isStickerMessage(const Message &message) {
