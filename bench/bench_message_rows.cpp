@@ -13,6 +13,7 @@
 //
 // RAVOVOD_BENCH_SHOT_FIRST=<file.png> saves a picture of the rows of the first frame, and
 // RAVOVOD_BENCH_SHOT=<file.png> one of the rows at the end after the changes.
+// RAVOVOD_BENCH_OBJECTS=1 prints the objects of each row the first frame made, by kind.
 // Under callgrind (`valgrind --tool=callgrind --collect-atstart=no`) only the first frame is
 // counted; RAVOVOD_BENCH_FIRST_ONLY=1 ends the run after it.
 //
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMap>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -141,6 +143,29 @@ int main(int argc, char **argv) {
     entry.start();
     while (entry.elapsed() < 600) frames.frame([&] { clock.advance(16); });
     quick->grabWindow().save(shot);
+  }
+  // RAVOVOD_BENCH_OBJECTS=1: the objects each row item of the first frame holds (itself and
+  // every object under it: items, handlers, loaders and what they made, components, states),
+  // by the row's kind (the model's "rowKind", and whether it repeats its sender).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OBJECTS")) {
+    const int kindRole = model.roleNames().key("rowKind", -1);
+    const int continuesRole = model.roleNames().key("continuesSender", -1);
+    QMap<QString, QList<int>> byKind, itemsByKind;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+      if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
+      const QModelIndex at = model.index(child->property("index").toInt(), 0);
+      const QString kind = model.data(at, kindRole).toString() +
+                           (model.data(at, continuesRole).toBool() ? QStringLiteral(" (repeats its sender)") : QString());
+      byKind[kind] << int(1 + child->findChildren<QObject *>().size());
+      itemsByKind[kind] << bench::countItems(child);
+    }
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+      QStringList counts, items;
+      for (int n : it.value()) counts << QString::number(n);
+      for (int n : itemsByKind.value(it.key())) items << QString::number(n);
+      std::printf("objects per row, %s: %s (items %s)\n", qPrintable(it.key()), qPrintable(counts.join(u' ')),
+                  qPrintable(items.join(u' ')));
+    }
   }
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FIRST_ONLY")) {
     std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n", firstMs, firstMade,

@@ -83,14 +83,23 @@ Item {
         readonly property real contentHeight: Math.max(bubble.showAvatar ? 32 : 0, column.height)
         implicitHeight: contentHeight + bubble.bottomSpacing
 
-        ConversationAvatar {
-            objectName: "messageAvatar"
+        // The sender's avatar, made the first time the row shows one (a row that repeats its
+        // sender, and a notice, make none) and kept from then on, hidden while the row's
+        // message shows none: a reused row does not make it again for every message.
+        BoundLoader {
+            id: avatarSlot
+            property bool kept: false
+            active: avatarSlot.kept || (bubble.showAvatar && !rs.isNotice)
             visible: bubble.showAvatar
-            radius: 16
-            url: bubble.avatarUrl
-            name: ""
             x: rs.isMe ? row.width - width : 0
             y: row.contentHeight - height
+            onLoaded: avatarSlot.kept = true
+            sourceComponent: ConversationAvatar {
+                objectName: "messageAvatar"
+                radius: 16
+                url: bubble.avatarUrl
+                name: ""
+            }
         }
 
         Column {
