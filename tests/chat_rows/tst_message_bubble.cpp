@@ -218,6 +218,8 @@ class MessageBubbleTest : public QObject {
       // The row's text column: the bubble's 640 px less the avatar slot, gaps and insets; the
       // bubble's box is the text's width and its two 16 px insets.
       const qreal max = 640 - 32 - 16 - 2 * 16;
+      // Laid out (the text's column is a positioner, which lays out before a frame).
+      qobject_cast<QQuickWindow *>(row.window.get())->grabWindow();
       QCOMPARE(box->width() - 2 * 16, std::min(widest, max));
     }
   }
@@ -240,11 +242,40 @@ class MessageBubbleTest : public QObject {
     QQuickItem *box = row.item("messageBubbleBox");
     QQuickItem *text = row.item("messageText");
     QVERIFY(box && text);
+    qobject_cast<QQuickWindow *>(row.window.get())->grabWindow();  // laid out, as before a frame
     QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
     // The text's lines are right-aligned within its own width: its right edge is theirs.
     QCOMPARE(text->mapToItem(box, QPointF(text->width(), 0)).x(), box->width() - 16);
     const qreal lines = text->property("contentWidth").toReal();
     QVERIFY(text->mapToItem(box, QPointF(text->width() - lines, 0)).x() >= 16 - 0.5);
+  }
+
+  // A row's avatar follows its message as the row is reused: a row made for a message that
+  // repeats its sender shows none, then the sender's picture at the row's bottom corner when
+  // its message starts a run, none again, and the picture again; a notice shows none.
+  void aReusedRowShowsItsAvatarOnlyWhereItsSenderStarts() {
+    Row row(make("1", MessageType::text, "hi"), {{"showAvatar", false}, {"avatarUrl", "qrc:/none.png"}});
+    QVERIFY(!row.shown("messageAvatar"));
+    const auto shownAt = [&row](const QString &url) {
+      QQuickItem *avatar = row.item("messageAvatar");
+      if (!avatar || !avatar->isVisible()) return QStringLiteral("not shown");
+      if (avatar->property("url").toString() != url) return QStringLiteral("url ") + avatar->property("url").toString();
+      const QPointF corner = avatar->mapToItem(row.bubble, QPointF(0, avatar->height()));
+      const qreal bottom = row.bubble->height() - row.bubble->property("bottomSpacing").toReal();
+      if (corner.x() != 0 || corner.y() != bottom) return QStringLiteral("at %1, %2").arg(corner.x()).arg(corner.y());
+      return QStringLiteral("shown");
+    };
+    row.bubble->setProperty("showAvatar", true);
+    QCOMPARE(shownAt(QStringLiteral("qrc:/none.png")), QStringLiteral("shown"));
+    row.bubble->setProperty("showAvatar", false);
+    row.set(make("2", MessageType::text, "again"));
+    QVERIFY(!row.shown("messageAvatar"));
+    row.bubble->setProperty("avatarUrl", QStringLiteral("qrc:/other.png"));
+    row.bubble->setProperty("showAvatar", true);
+    QCOMPARE(shownAt(QStringLiteral("qrc:/other.png")), QStringLiteral("shown"));
+    row.set(make("3", MessageType::recalled, ""));
+    QVERIFY(row.shown("systemNoticeCard"));
+    QVERIFY(!row.shown("messageAvatar"));
   }
 
   // A reused row given another message shows the new one's kind (the loader swaps).

@@ -88,12 +88,13 @@ Item {
         // message shows none: a reused row does not make it again for every message.
         BoundLoader {
             id: avatarSlot
-            property bool kept: false
-            active: avatarSlot.kept || (bubble.showAvatar && !rs.isNotice)
+            readonly property bool wanted: bubble.showAvatar && !rs.isNotice
+            active: avatarSlot.wanted
             visible: bubble.showAvatar
             x: rs.isMe ? row.width - width : 0
             y: row.contentHeight - height
-            onLoaded: avatarSlot.kept = true
+            // Once wanted, active for good (the binding is let go).
+            onWantedChanged: if (avatarSlot.wanted) avatarSlot.active = true
             sourceComponent: ConversationAvatar {
                 objectName: "messageAvatar"
                 radius: 16
