@@ -235,7 +235,7 @@ Item {
                                 showMore.visible ? showMore.width : 0, translationView.visible ? translationView.width : 0)
                             BoundLoader {
                                 id: lineMeasure
-                                active: rs.contentBreaksLines && textContent.visible
+                                active: rs.contentBreaksLines && rs.kind === "text"
                                 visible: false
                                 sourceComponent: Text {
                                     text: messageText.text
@@ -253,7 +253,7 @@ Item {
                                 // A bounded part of a long text: laying out all of it would
                                 // hold the window (see MessageRowState.shownContent). A row of
                                 // another kind lays out none.
-                                text: !textContent.visible ? "" : (rs.contentCut ? rs.shownContent + "…" : rs.content)
+                                text: rs.kind !== "text" ? "" : (rs.contentCut ? rs.shownContent + "…" : rs.content)
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
