@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,6 +320,7 @@ class MediaRowsTest : public QObject {
   }
 
   void dataUrlPictureShowsWithoutTheNetwork() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
     Rows rows;
     const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(300, 100).toBase64());
     rows.show(make("6", MessageType::image, data, "", "88"));

@@ -62,6 +62,8 @@ class MediaRulesTest : public QObject {
         << "http://127.0.0.1:8787/api/v1/image?u=/cs-workstation/chat/media" << false;
     QTest::newRow("encoded dot segments") << kOrigin + "/api/v1/x/%2E%2E/cs-workstation/chat/media" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("a picture given inline") << "data:image/png;base64,iVBORw0KGgo=" << false;
+    QTest::newRow("a picture given inline, in capitals") << " DATA:image/png;base64,iVBORw0KGgo=" << false;
   }
   void backendMediaAddress() {
     QFETCH(QString, url);

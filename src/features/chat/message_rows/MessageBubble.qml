@@ -460,18 +460,36 @@ Item {
                     foreground: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
                 }
             }
+            // A message the row cannot show, as its text in italics: as wide as its lines up
+            // to the column, measured as the message text is (its own implicit width for one
+            // paragraph, a hidden unwrapped copy for lines of its own), the text itself wrapped
+            // at the column's width so that nothing it measures feeds back into its layout.
             Component {
                 id: fallbackContent
-                Text {
-                    objectName: "messageFallbackText"
-                    width: Math.min(implicitWidth, content.maxWidth)
-                    text: rs.contentCut ? rs.shownContent + "…" : rs.content
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.italic: true
-                    color: rs.isMe ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.onSurfaceVariant
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14
+                Item {
+                    implicitWidth: Math.min(content.maxWidth,
+                        rs.contentBreaksLines ? fallbackMeasure.implicitWidth : fallbackText.implicitWidth)
+                    implicitHeight: fallbackText.implicitHeight
+                    Text {
+                        id: fallbackMeasure
+                        visible: false
+                        text: rs.contentBreaksLines ? fallbackText.text : ""
+                        textFormat: Text.PlainText
+                        font: fallbackText.font
+                    }
+                    Text {
+                        id: fallbackText
+                        objectName: "messageFallbackText"
+                        width: content.maxWidth
+                        x: effectiveHorizontalAlignment === Text.AlignRight ? parent.width - width : 0
+                        text: rs.contentCut ? rs.shownContent + "…" : rs.content
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.italic: true
+                        color: rs.isMe ? Qt.rgba(1, 1, 1, 0.88) : AppTheme.colors.onSurfaceVariant
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                    }
                 }
             }
         }

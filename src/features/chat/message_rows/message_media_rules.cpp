@@ -54,6 +54,8 @@ QString formatMediaDuration(qint64 ms) {
 bool isBackendMediaUrl(const QString &url, const MediaUrlContext &ctx) {
   const QString t = url.trimmed();
   if (t.isEmpty()) return false;
+  // A picture given inline is never the server's (and its long text is not parsed for it).
+  if (t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return false;
   return isBackendChatMediaUrl(QUrl(t, QUrl::StrictMode), AvatarUtils::serverDomain(ctx), ctx.apiVersion);
 }
 
