@@ -16,8 +16,6 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
   _connections.clear();
   _source = source;
   _held = 0;
-  _switching = false;
-  _shownConversation = source ? source->conversationId() : QString();
   _timer = clock.createTimer();
   _timer->setSingleShot(false);
   _timer->setInterval(kStepMs);
@@ -41,15 +39,12 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
     _connections << connect(s, &QAbstractItemModel::layoutAboutToBeChanged, this,
                             &MessageListPacing::sourceAboutToChangeLayout);
     _connections << connect(s, &QAbstractItemModel::layoutChanged, this, &MessageListPacing::sourceLayoutChanged);
-    _connections << connect(s, &MessageListModel::conversationChanged, this, &MessageListPacing::switchEnded);
     _connections << connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-      _switching = false;
       beginResetModel();
       _timer->stop();
     });
     _connections << connect(s, &QAbstractItemModel::modelReset, this, [this] {
       _held = 0;
-      _shownConversation = _source->conversationId();
       endResetModel();
       emit heldRowsChanged();
       emit countChanged();
@@ -61,7 +56,7 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
 }
 
 int MessageListPacing::rowCount(const QModelIndex &parent) const {
-  if (parent.isValid() || !_source || _switching) return 0;
+  if (parent.isValid() || !_source) return 0;
   return _source->count() - _held;
 }
 
@@ -138,38 +133,7 @@ void MessageListPacing::handOver(int rows) {
   }
 }
 
-bool MessageListPacing::switchBegins() {
-  if (_switching) return true;
-  if (_source->conversationId() == _shownConversation) return false;
-  _shownConversation = _source->conversationId();
-  const int shown = rowCount();
-  if (shown == 0) return false;
-  beginRemoveRows({}, 0, shown - 1);
-  _switching = true;
-  setHeld(0);
-  endRemoveRows();
-  emit heldRowsChanged();
-  emit countChanged();
-  return true;
-}
-
-void MessageListPacing::switchEnded() {
-  _shownConversation = _source ? _source->conversationId() : QString();
-  if (!std::exchange(_switching, false)) return;
-  const int rows = _source->count();
-  if (rows == 0) return;
-  _switching = true;
-  beginInsertRows({}, 0, rows - 1);
-  _switching = false;
-  endInsertRows();
-  emit countChanged();
-}
-
 void MessageListPacing::sourceAboutToInsert(int first, int last) {
-  if (switchBegins()) {
-    _insert = Pass::Switch;
-    return;
-  }
   const int rows = last - first + 1;
   const int shown = _source->count() - _held;
   // Into the held rows (or right above the shown ones while rows are held): they wait too.
@@ -183,10 +147,6 @@ void MessageListPacing::sourceAboutToInsert(int first, int last) {
 }
 
 void MessageListPacing::sourceInserted(int first, int last) {
-  if (_insert == Pass::Switch) {
-    _insert = Pass::Forward;
-    return;
-  }
   const int rows = last - first + 1;
   if (_insert == Pass::Hold) {
     _insert = Pass::Forward;
@@ -203,10 +163,6 @@ void MessageListPacing::sourceInserted(int first, int last) {
 }
 
 void MessageListPacing::sourceAboutToRemove(int first, int last) {
-  if (switchBegins()) {
-    _remove = Pass::Switch;
-    return;
-  }
   if (last < _held) {
     _remove = Pass::Skip;
     return;
@@ -217,10 +173,6 @@ void MessageListPacing::sourceAboutToRemove(int first, int last) {
 
 void MessageListPacing::sourceRemoved(int first, int last) {
   const int rows = last - first + 1;
-  if (_remove == Pass::Switch) {
-    _remove = Pass::Forward;
-    return;
-  }
   if (_remove == Pass::Skip) {
     setHeld(_held - rows);
     emit heldRowsChanged();
@@ -236,7 +188,6 @@ void MessageListPacing::sourceRemoved(int first, int last) {
 
 void MessageListPacing::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                           const QList<int> &roles) {
-  if (switchBegins()) return;
   const int first = std::max(topLeft.row(), _held) - _held;
   const int last = bottomRight.row() - _held;
   if (last < first) return;
@@ -246,7 +197,6 @@ void MessageListPacing::sourceDataChanged(const QModelIndex &topLeft, const QMod
 // A reorder of the source hands every held row over first: the held rows are then those of
 // the list, and the change is the list's as it is.
 void MessageListPacing::sourceAboutToMove(int first, int last, int destination) {
-  if (switchBegins()) return;
   handOverAll();
   _moving = beginMoveRows({}, first, last, {}, destination);
 }
@@ -256,7 +206,6 @@ void MessageListPacing::sourceMoved() {
 }
 
 void MessageListPacing::sourceAboutToChangeLayout() {
-  if (switchBegins()) return;
   handOverAll();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   _layoutHeld = persistentIndexList();
@@ -266,7 +215,6 @@ void MessageListPacing::sourceAboutToChangeLayout() {
 }
 
 void MessageListPacing::sourceLayoutChanged() {
-  if (_switching) return;
   QModelIndexList moved;
   moved.reserve(_layoutHeld.size());
   for (const QPersistentModelIndex &s : std::as_const(_layoutSource)) moved.append(s.isValid() ? index(s.row()) : QModelIndex());

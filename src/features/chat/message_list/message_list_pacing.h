@@ -36,13 +36,6 @@ class Timer;
 //   takes rows in (a page that comes while one is handed over) has no step of its own, so that
 //   the landing and the rows a step makes do not add up in one frame.
 //
-// - Another conversation's rows replacing the rows shown (a switch) reach the list as all the
-//   rows shown going out, then all the new ones coming in, whatever way the message model
-//   applies them (it may rebind the rows it holds in place): the list lets the rows it made
-//   for the conversation before go to its reuse pool before it makes any for the new one, and
-//   takes them from there, instead of rebinding rows that the jump to the new conversation's
-//   end lets go at once.
-//
 // Rows of the list are this model's rows; row r here is row r + heldRows of the message
 // model. A row of the list reads its message here by its own index (MessageRowActions.rows),
 // never by the index plus the held rows: a row the list keeps in its reuse pool is not told
@@ -99,11 +92,6 @@ class MessageListPacing : public QAbstractListModel {
   void step();
   void setHeld(int held);
 
-  // A change of the source is about to begin: true when it is a switch, which the list sees
-  // only as its end (all rows out before it, all rows in at its end).
-  bool switchBegins();
-  void switchEnded();
-
   void sourceAboutToInsert(int first, int last);
   void sourceInserted(int first, int last);
   void sourceAboutToRemove(int first, int last);
@@ -120,15 +108,10 @@ class MessageListPacing : public QAbstractListModel {
   int _held = 0;
   int _rowsPerStep = kRowsPerStep;
   // How the source's change under way reaches the list.
-  // (Switch: a change of a switch, which the list sees only at its end.)
-  enum class Pass { Forward, Hold, Skip, Switch };
+  enum class Pass { Forward, Hold, Skip };
   Pass _insert = Pass::Forward;
   Pass _remove = Pass::Forward;
   bool _moving = false;
-  // The conversation whose rows the list was handed, and whether a switch to another one is
-  // being applied by the source (the list shows no rows meanwhile).
-  QString _shownConversation;
-  bool _switching = false;
   // The list's persistent rows across a reorder of the source, by the source rows they show.
   QModelIndexList _layoutHeld;
   QList<QPersistentModelIndex> _layoutSource;
