@@ -92,9 +92,9 @@ void MessageListAnchor::pinToEnd() {
 // lets them go again: 15 rows of a screen-high list made for nothing in the frame of an
 // opening. The list's lower margin is taken in by more than its height and buffer until that
 // jump, so that it makes none of them (only its current row, the first); the jump then makes
-// the rows in view at the end. The rows the list made before, if it still holds them (a switch
-// from another conversation whose rows it has not let go yet), are let go first, to its reuse
-// pool, from which the new rows are taken.
+// the rows in view at the end. (A switch from another conversation: the rows the list made for
+// it go to its reuse pool as the same layout takes the new rows in, and the jump takes the rows
+// at the end from there.)
 void MessageListAnchor::holdFillOfNewRows() {
   if (!_list || _fillHeld) return;
   _fillHeld = true;
@@ -118,7 +118,6 @@ void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
   _anchorId.clear();
   setAnchorItem(nullptr);
   if (_rows.rowCount() == 0) {
-    if (_list.count() > 0) _list.forceLayout();
     holdFillOfNewRows();
     return;
   }

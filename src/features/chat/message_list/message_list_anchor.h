@@ -24,8 +24,7 @@ class QQuickItem;
 // - Rows put into a list that has none (an opening) are not made at the list's top, where the
 //   jump would let them go at once: the list's lower display margin is taken in by more than
 //   its height and buffer until that jump (given back by it, or on the next turn when none was
-//   asked for). Rows the list still holds of the rows before are let go to its reuse pool
-//   first, for the new ones.
+//   asked for).
 // - Rows that go in at or above the first row in view (an older page, a late history merge)
 //   leave that row where it is: its lower edge is taken just before the rows go in, and the
 //   view follows it as the list lays them out and while the rows of that frame settle their
