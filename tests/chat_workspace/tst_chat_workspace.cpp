@@ -302,6 +302,30 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
   }
 
+  // A conversation opened with unread messages shows the unread divider above the first of
+  // them once the list stands at its end: the list's own moves on the way there (its jump,
+  // its layouts while the rows at the end are made) are not the operator's coming back to the
+  // end, which would clear it.
+  void anOpeningKeepsItsUnreadDividerThroughTheListsOwnMoves() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    const Conversation &c = served.at(2);
+    QVERIFY(c->unreadCount > 0);
+    QVERIFY(s.clickConversation(c->id));
+    QTRY_COMPARE(s.mp().selectedConversationId(), c->id);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QCOMPARE(s.scroll->unreadMarkerCount(), int(c->unreadCount));
+    const int at = s.scroll->unreadMarkerIndex();
+    QVERIFY(at >= 0);
+    QCOMPARE(at, chat_ws::unreadMarkerIndex(s.mp().messageModel()->rows(), int(c->unreadCount)));
+    QQuickItem *row = itemAtIndex(s.list(), at);
+    QVERIFY(row);
+    auto *divider = qmltest::find<QQuickItem>(row, "chatUnreadDivider");
+    QVERIFY(divider && divider->isVisible());
+  }
+
   // A switch from one conversation to another shows the new one's rows on the row items the
   // list made for the one before (taken from its reuse pool, not made anew), and in every
   // frame in which the list can be seen each row shows the new conversation's message, its
