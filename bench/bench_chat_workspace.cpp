@@ -41,12 +41,14 @@ namespace {
 using workspacetest::Options;
 using workspacetest::Workspace;
 
-QList<Message> history(qint64 nowMs, int count) {
+// Message ids from `firstId` on (each conversation its own: rows of one id in two
+// conversations would be the same rows to the message model, which keeps them).
+QList<Message> history(qint64 nowMs, int count, qint64 firstId = 7000000000000000000LL) {
   QList<Message> out;
   out.reserve(count);
   for (int i = 0; i < count; ++i) {
     MessageFields f;
-    f.id = QString::number(7000000000000000000LL + i);
+    f.id = QString::number(firstId + i);
     f.isMe = i % 3 == 1;
     f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
     f.content = QStringLiteral("message %1").arg(i);
@@ -154,10 +156,21 @@ int main(int argc, char **argv) {
   // (QT_LOGGING_RULES=qt.qml.gc.allocatorStats=true; bench/gc_phases.py counts them).
   auto phase = [](const char *name) { std::fprintf(stderr, "bench phase: %s\n", name); };
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_ANOTHER_FIRST")) {
-    s.mp().mutableState().records.setMessages(served.value(2)->id, history(s.clock.nowMs(), 40));
+    s.mp().mutableState().records.setMessages(served.value(2)->id, history(s.clock.nowMs(), 40, 6000000000000000000LL));
     frames.frame([&] { s.mp().openListConversation(served.value(2)->id); });
     for (int i = 0; i < 40; ++i) frames.frame([&] { s.clock.advance(16); });
   }
+  // The message rows the list holds before the opening (pooled ones included): a row in view
+  // after it that is one of them was taken from the reuse pool and rebound, the others are new.
+  QSet<const QQuickItem *> rowsBefore;
+  auto messageRows = [&] {
+    QList<QQuickItem *> out;
+    if (QQuickItem *l = s.list())
+      for (QQuickItem *r : l->property("contentItem").value<QQuickItem *>()->childItems())
+        if (r->objectName().startsWith(QLatin1String("chatMessageRow_"))) out << r;
+    return out;
+  };
+  for (QQuickItem *r : messageRows()) rowsBefore.insert(r);
   phase("open");
   Stats open;
   QElapsedTimer openTimer;
@@ -206,9 +219,19 @@ int main(int argc, char **argv) {
   }
   const qint64 openedKb = bench::residentKb();
   // RAVOVOD_BENCH_OPEN_ONLY=1: the run ends after the opening (to repeat or profile it).
+  int inViewNew = 0, inViewReused = 0, madeNew = 0;
+  if (QQuickItem *l = s.list()) {
+    const double top = l->property("contentY").toDouble(), bottom = top + l->height();
+    for (QQuickItem *r : messageRows()) {
+      const bool reused = rowsBefore.contains(r);
+      if (!reused) ++madeNew;
+      if (r->y() < bottom && r->y() + r->height() > top) ++(reused ? inViewReused : inViewNew);
+    }
+  }
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_ONLY")) {
-    std::printf("open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms\n", openMs,
-                static_cast<long long>(open.ms.size()), open.worst());
+    std::printf("open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms; rows in view at the end: "
+                "%d new, %d reused (%d rows made new in all)\n", openMs,
+                static_cast<long long>(open.ms.size()), open.worst(), inViewNew, inViewReused, madeNew);
     std::fflush(stdout);
     std::_Exit(0);
   }

@@ -302,6 +302,94 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
   }
 
+  // A conversation opened with unread messages shows the unread divider above the first of
+  // them once the list stands at its end: the list's own moves on the way there (its jump,
+  // its layouts while the rows at the end are made) are not the operator's coming back to the
+  // end, which would clear it.
+  void anOpeningKeepsItsUnreadDividerThroughTheListsOwnMoves() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    const Conversation &c = served.at(2);
+    QVERIFY(c->unreadCount > 0);
+    QVERIFY(s.clickConversation(c->id));
+    QTRY_COMPARE(s.mp().selectedConversationId(), c->id);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QCOMPARE(s.scroll->unreadMarkerCount(), int(c->unreadCount));
+    const int at = s.scroll->unreadMarkerIndex();
+    QVERIFY(at >= 0);
+    QCOMPARE(at, chat_ws::unreadMarkerIndex(s.mp().messageModel()->rows(), int(c->unreadCount)));
+    QQuickItem *row = itemAtIndex(s.list(), at);
+    QVERIFY(row);
+    auto *divider = qmltest::find<QQuickItem>(row, "chatUnreadDivider");
+    QVERIFY(divider && divider->isVisible());
+  }
+
+  // A switch from one conversation to another shows the new one's rows on the row items the
+  // list made for the one before (taken from its reuse pool, not made anew), and in every
+  // frame in which the list can be seen each row shows the new conversation's message, its
+  // text included: nothing of the conversation before.
+  void aSwitchShowsTheNewRowsOnTheRowsOfTheConversationBefore() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    QVERIFY(s.clickConversation(served.at(2)->id));
+    QTRY_COMPARE(s.mp().selectedConversationId(), served.at(2)->id);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QSet<QQuickItem *> before;
+    auto *content = s.list()->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems())
+      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) before.insert(child);
+    QVERIFY(before.size() >= 5);
+
+    const QString target = served.at(3)->id;
+    QString wrong;
+    int seen = 0;
+    auto check = [&]() -> QString {
+      QQuickItem *l = s.list();
+      if (!l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+      ++seen;
+      if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
+      const QList<Message> all = s.mp().messageModel()->rows();
+      const int held = l->property("model").value<QObject *>()->property("heldRows").toInt();
+      for (int i = 0; i + held < all.size(); ++i) {
+        QQuickItem *row = itemAtIndex(l, i);
+        if (!row) continue;
+        const Message &here = all.at(i + held);
+        if (row->property("messageId").toString() != here->id)
+          return QStringLiteral("row %1 shows %2, not %3").arg(i).arg(row->property("messageId").toString(), here->id);
+        auto *text = qmltest::find<QQuickItem>(row, QStringLiteral("messageText"));
+        if (text && !here->content.isEmpty() && text->property("text").toString().left(12) != here->content.left(12))
+          return QStringLiteral("row %1 reads \"%2\", not \"%3\"").arg(i).arg(text->property("text").toString(), here->content);
+      }
+      return l->property("count").toInt() >= 5 ? rowsWrong(s) : QString();
+    };
+    QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      if (wrong.isEmpty()) wrong = check();
+    });
+    QVERIFY(s.clickConversation(target));
+    QTRY_COMPARE(s.mp().selectedConversationId(), target);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QObject::disconnect(watch);
+    QVERIFY(seen > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+    // The rows at the end are mostly rows of the conversation before, rebound.
+    const int count = s.list()->property("count").toInt();
+    int inView = 0, reused = 0;
+    for (int i = count - 1; i >= 0 && i >= count - 8; --i) {
+      QQuickItem *row = itemAtIndex(s.list(), i);
+      if (!row) continue;
+      ++inView;
+      if (before.contains(row)) ++reused;
+    }
+    QVERIFY(inView >= 5);
+    QVERIFY2(reused * 2 >= inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
+  }
+
   // The list's header and footer are drawn with it: the history status above the rows, and
   // below them 10 px of room that makes way for the typing row while the peer types.
   void theListShowsTheHistoryStatusAboveAndThePeersTypingBelow() {

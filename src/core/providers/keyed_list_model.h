@@ -229,6 +229,17 @@ class KeyedListModel : public QAbstractListModel {
     return _rows.size() != before;
   }
 
+  // Lets every held row go, as one removed run (another list is to replace them all: applied
+  // into an empty model, it is shared as it is, with no key of it looked up among the held).
+  void removeAllRows() {
+    if (_rows.isEmpty()) return;
+    beginRemoveRows({}, 0, int(_rows.size()) - 1);
+    for (const Row &r : std::as_const(_rows)) rowLeaving(r);
+    _uniqueKeysIn = {};
+    _rows.clear();
+    endRemoveRows();
+  }
+
   // Changes whose making the caller knows, applied without comparing keys: `next` is the
   // held list (the same records) with `added` rows of new keys put in front of it or after
   // it, or with the row at `row` replaced by one whose key no other row has. The signals

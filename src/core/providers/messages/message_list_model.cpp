@@ -58,6 +58,15 @@ void MessageListModel::flush() {
   if (edited) {
     counted = applySteps();
     ++_editedApplies;
+  } else if (switched) {
+    // Another conversation's rows share nothing with the rows held: they all go, and the new
+    // list goes into the empty model as it is (no key of it looked up among the held ones,
+    // no run of it put in among them).
+    const int before = count();
+    removeAllRows();
+    applyRows(next.messages);
+    counted = count() != before;
+    ++_generalApplies;
   } else {
     counted = applyRows(next.messages);
     ++_generalApplies;

@@ -65,10 +65,11 @@ void MessageListAnchor::pinToEnd() {
   if (!fillHeld) endStandBelow();
   _scroll.beginProgrammaticScroll();
   if (_list.count() > 0) {
+    _scroll.beginJump();
     _list.positionViewAtEnd();
-    // New rows of a list that had none filled its view at its top but not its buffer, and
-    // the first jump made those at the end in the view less the buffer: the layout below,
-    // with the margin given back, makes the rest of them.
+    // New rows of a list that had none: the first jump moved the view to the end with the
+    // margin still taken in, making none of its rows; the layout below, with the margin
+    // given back, makes the rows in view there.
     if (fillHeld) endStandBelow();
     // The rows of a page still held go in now, far above the view: the list makes none of
     // them, and no row is kept in place for them.
@@ -80,6 +81,7 @@ void MessageListAnchor::pinToEnd() {
     // Rows made by the first jump have their real heights now: once more.
     _list.forceLayout();
     _list.positionViewAtEnd();
+    _scroll.endJump();
   }
   if (fillHeld) endStandBelow();
   _scroll.jumpedToEnd(conv, settle);
@@ -88,13 +90,16 @@ void MessageListAnchor::pinToEnd() {
 // Rows put into a list that has none go in at its top, where the list makes those that fall
 // in its view and in its buffer below it, before the jump to the end moves the view away and
 // lets them go again: 15 rows of a screen-high list made for nothing in the frame of an
-// opening. The view's rows are still made there (the list estimates the heights of the rows it
-// has not made from those it made, and a list that estimated from the rows at its end alone
-// kept its end less exactly), not the buffer's.
+// opening. The list's lower margin is taken in by more than its height and buffer until that
+// jump, so that it makes none of them (only its current row, the first); the jump then makes
+// the rows in view at the end. (A switch from another conversation: the rows the list made for
+// it go to its reuse pool as the same layout takes the new rows in, and the jump takes the rows
+// at the end from there.)
 void MessageListAnchor::holdFillOfNewRows() {
   if (!_list || _fillHeld) return;
   _fillHeld = true;
-  _list.setDisplayMarginEnd(-_list.list()->property("cacheBuffer").toInt());
+  const int buffer = _list.list()->property("cacheBuffer").toInt();
+  _list.setDisplayMarginEnd(-int(std::ceil(std::max(0.0, _list.height()))) - buffer - 1);
   // Given back by the jump to the end; or here, if none was asked for meanwhile.
   QMetaObject::invokeMethod(
       this,

@@ -21,9 +21,10 @@ class QQuickItem;
 //   rows of a page still held go in at once, far above the view, and the list is put at its
 //   end again once the rows the first jump made have their real heights; then the scroll
 //   state hears of it (jumpedToEnd).
-// - Rows put into a list that has none (an opening) fill the view at the list's top but not the
-//   buffer below it, until that jump: the list's lower display margin is taken in by its
-//   buffer meanwhile (given back by the jump, or on the next turn when none was asked for).
+// - Rows put into a list that has none (an opening) are not made at the list's top, where the
+//   jump would let them go at once: the list's lower display margin is taken in by more than
+//   its height and buffer until that jump (given back by it, or on the next turn when none was
+//   asked for).
 // - Rows that go in at or above the first row in view (an older page, a late history merge)
 //   leave that row where it is: its lower edge is taken just before the rows go in, and the
 //   view follows it as the list lays them out and while the rows of that frame settle their
@@ -100,8 +101,8 @@ class MessageListAnchor : public QObject {
   int _lateAnchorIndex = -1;
   bool _lateQueued = false;
   bool _standBelowEndQueued = false;
-  // The rows of a list that had none (an opening) fill its view at its top but not the buffer
-  // below it until the jump to the end: the list's lower margin taken in by its buffer.
+  // The rows of a list that had none (an opening) are not made at its top until the jump to
+  // the end: the list's lower margin taken in by more than its height and buffer.
   bool _fillHeld = false;
   // Set while the press whose drag ended at an inserted page is still down.
   bool _pressEndedDrag = false;

@@ -140,6 +140,13 @@ void MessageListScrollState::beginProgrammaticScroll() {
   _programmaticTimer->start(kProgrammaticScrollMs);
 }
 
+void MessageListScrollState::beginJump() { _jumping = true; }
+
+void MessageListScrollState::endJump() {
+  _jumping = false;
+  if (_list) reportListPosition(false);
+}
+
 void MessageListScrollState::jumpedToEnd(const QString &conversationId, bool settle) {
   _layoutPinScheduled = false;
   const QString conv = conversationId.trimmed();
@@ -170,9 +177,14 @@ void MessageListScrollState::reportLayout(double maxExtent) {
   // add up: the extent is compared with the last one that counted, so a list that follows
   // does not creep away from its end a fraction of a pixel at a time.
   const bool grown = hasPrevious && std::abs(maxExtent - previousExtent) > 0.5;
+  // Those changes still leave a list that stood at its end short of it, inside its extent,
+  // where the list's fixup at rest rounds its offset to a whole pixel (further from the end,
+  // or nearer, by up to half a pixel each time): a list that follows its end is put back
+  // there by any change that left it short.
+  const bool leftShort = hasPrevious && _list && maxExtent != previousExtent && maxExtent - _list.contentY() > 0.01;
   _lastExtentConversationId = conv;
   if (!hasPrevious || grown) _lastMaxExtent = maxExtent;
-  if (!shouldKeepPinned(conv) || !(initialPhase || grown) || _layoutPinScheduled) return;
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown || leftShort) || _layoutPinScheduled) return;
   _layoutPinScheduled = true;
   scrollToBottom(conv, _settleConversationId == conv);
 }
@@ -210,7 +222,7 @@ double MessageListScrollState::listEndContentY() const { return _list.endContent
 // list's own moves (jumps, rows made at their real height) cannot. A touchpad's pixel steps
 // move the list without a drag or a flick: the list only says it is moving.
 void MessageListScrollState::listScrolled() {
-  if (!_list) return;
+  if (!_list || _jumping) return;
   reportListPosition(_list.dragging() || _list.flicking() || _list.moving());
 }
 
@@ -232,12 +244,19 @@ void MessageListScrollState::listResized() {
   // moving: the list is near its end again. (Growth below it is left to the pin rules.)
   if (!_nearBottom && !_conversationId.isEmpty() && end - _list.contentY() <= kNearEndPx) {
     _nearBottom = true;
-    clearHint();
-    clearMarker();
+    if (leftByOperator()) {
+      clearHint();
+      clearMarker();
+    }
     publish();
   }
   reportLayout(end);
 }
+
+// The operator coming back near the end (or the end coming to a list the operator left) clears
+// the count of what came meanwhile; the list's own moves away and back (a layout that moved it
+// while the rows at the end were made, a jump on its way) clear nothing.
+bool MessageListScrollState::leftByOperator() const { return _awayByOperator && !viewportLocked(); }
 
 void MessageListScrollState::suspendPin(const QString &conv) {
   if (conv.isEmpty()) return;
@@ -277,6 +296,7 @@ void MessageListScrollState::reportScroll(double distanceFromEnd, double distanc
   // height, and anything while the list is still held hidden at its end are not the
   // operator's.
   const bool operatorScroll = byOperator && !_programmaticScroll && _lockConversationId != conv;
+  if (wasNear && !_nearBottom) _awayByOperator = operatorScroll;
   if (!conv.isEmpty() && operatorScroll) {
     if (atEnd) {
       if (_suspendedConversationId == conv) {
@@ -292,7 +312,7 @@ void MessageListScrollState::reportScroll(double distanceFromEnd, double distanc
     _settleConversationId.clear();
   }
   if (_nearBottom != wasNear) {
-    if (_nearBottom) {
+    if (_nearBottom && leftByOperator()) {
       clearHint();
       clearMarker();
     }

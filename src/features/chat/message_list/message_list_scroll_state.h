@@ -126,6 +126,11 @@ class MessageListScrollState : public QObject {
   // The list is about to jump by the program's hand: its scroll events are not the
   // operator's for the next 80 ms.
   Q_INVOKABLE void beginProgrammaticScroll();
+  // A jump to the end is under way on the list: the places it passes through on its way (the
+  // rows' estimated places, before the rows there are made at their real heights) are not
+  // reported; its end reports where the list stands then.
+  void beginJump();
+  void endJump();
   // The list jumped to its end for `conversationId` (see scrollToEndRequested).
   Q_INVOKABLE void jumpedToEnd(const QString &conversationId, bool settle);
   Q_INVOKABLE void jumpToLatestPressed();
@@ -166,6 +171,7 @@ class MessageListScrollState : public QObject {
   void scrollToBottom(const QString &conversationId, bool settle);
   void armSettle(const QString &conversationId);
   void suspendPin(const QString &conversationId);
+  bool leftByOperator() const;
   void clearHint();
   void clearMarker();
   bool hintPending() const;
@@ -211,6 +217,9 @@ class MessageListScrollState : public QObject {
   int _unreadMarkerCount = 0;
   bool _nearBottom = true;
   bool _programmaticScroll = false;
+  bool _jumping = false;
+  // Whether the last move that took the list away from its end was the operator's.
+  bool _awayByOperator = true;
   bool _layoutPinScheduled = false;
   int _dayRevision = 0;
   qint64 _dayRevisionDay = 0;  // the local day (Julian) of the last move of _dayRevision
