@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_fonts.h"
 #include "bench_frames.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_screen_state.h"
@@ -54,15 +55,6 @@ inline qreal madeCardsBottom(const QQuickItem *list) {
   for (const QQuickItem *card : content->childItems())
     if (card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
   return bottom - list->property("originY").toReal();
-}
-
-// The theme's font family as the program finds it (startPrimaryWindow): served by the CJK
-// build of Noto Sans where the plain family is not installed under that name. Without it
-// every text style looks its family up through fontconfig's fallbacks. Before any window.
-inline void substituteThemeFontAsTheProgram() {
-  QFont::insertSubstitutions(
-      QStringLiteral("Noto Sans SC"),
-      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
 }
 
 struct RightColumnPanel {

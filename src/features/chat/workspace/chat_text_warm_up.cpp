@@ -1,6 +1,8 @@
 #include "features/chat/workspace/chat_text_warm_up.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QList>
 #include <QTextLayout>
 #include <QTimer>
 #include <atomic>
@@ -40,33 +42,129 @@ constexpr TextStyle kStyles[] = {
     {14, QFont::Normal, true, false},
 };
 
-void warm(int index) {
-  if (index >= int(std::size(kStyles))) return;
-  const TextStyle &style = kStyles[index];
+// What a step lays out in its style. Qt looks fallbacks up per script, and a symbol after
+// Chinese text (a name like "张慧敏☕") counts as Chinese, so each script is warmed.
+//
+// A character none of the style's faces has sends Qt down the system's fallback faces, one
+// fontconfig match per face, until one has it; the matches are kept (for the style and
+// script), so a later character that stands further down the list goes on from there. The
+// walk to the colour emoji (the longest one, some 150 faces on a desktop with the Noto
+// families) is taken in three legs: a star (U+2B50, in the second symbol face, about a
+// ninth of the way), Ophiuchus (U+26CE, in the first symbol face, about two fifths), then
+// sparkles (U+2728, the emoji). The emoji collection has all three, so where a symbol face
+// is missing a leg ends at the emoji at the latest: no leg walks further than the whole
+// walk did.
+enum class Part {
+  // The style's own faces: a letter, digits and a Chinese character (the rows' own texts).
+  OwnFaces,
+  // The same with a coffee cup (U+2615), which the first fallback faces hold.
+  FacesAndSymbols,
+  // The legs of the walk to the emoji: the first after a letter and after Chinese, the
+  // second (longer) after a letter, then after Chinese.
+  ToTheNearSymbols,
+  ToTheFarSymbolsAfterLatin,
+  ToTheFarSymbolsAfterChinese,
+  // The last leg, and a smile (U+1F60A), after a letter; then after Chinese.
+  EmojiAfterLatin,
+  EmojiAfterChinese,
+};
+
+struct Step {
+  int style;
+  Part part;
+};
+
+QList<Step> steps() {
+  QList<Step> list;
+  for (int style = 0; style < int(std::size(kStyles)); ++style) {
+    if (!kStyles[style].customerText) {
+      list.append({style, Part::OwnFaces});
+      continue;
+    }
+    for (const Part part : {Part::FacesAndSymbols, Part::ToTheNearSymbols, Part::ToTheFarSymbolsAfterLatin,
+                            Part::ToTheFarSymbolsAfterChinese, Part::EmojiAfterLatin, Part::EmojiAfterChinese})
+      list.append({style, part});
+  }
+  return list;
+}
+
+// "中" is U+4E2D.
+QString textOf(Part part) {
+  switch (part) {
+  case Part::OwnFaces:
+    return QString::fromUtf8("a1 \xE4\xB8\xAD" "1");
+  case Part::FacesAndSymbols:
+    return QString::fromUtf8("a1\xE2\x98\x95 \xE4\xB8\xAD\xE2\x98\x95");
+  case Part::ToTheNearSymbols:
+    return QString::fromUtf8("a\xE2\xAD\x90 \xE4\xB8\xAD\xE2\xAD\x90");
+  case Part::ToTheFarSymbolsAfterLatin:
+    return QString::fromUtf8("a\xE2\x9B\x8E");
+  case Part::ToTheFarSymbolsAfterChinese:
+    return QString::fromUtf8("\xE4\xB8\xAD\xE2\x9B\x8E");
+  case Part::EmojiAfterLatin:
+    return QString::fromUtf8("a\xE2\x9C\xA8\xF0\x9F\x98\x8A");
+  case Part::EmojiAfterChinese:
+    return QString::fromUtf8("\xE4\xB8\xAD\xE2\x9C\xA8\xF0\x9F\x98\x8A");
+  }
+  return {};
+}
+
+QFont fontOf(const TextStyle &style) {
   QFont font(QString::fromLatin1(AppTheme::kFontFamily));
   font.setPixelSize(style.pixelSize);
   font.setWeight(style.weight);
   font.setItalic(style.italic);
-  // A letter, a symbol and two emoji, then the same after a Chinese character: the theme font
-  // and the fallbacks customers' text needs. Qt looks fallbacks up per script, and a symbol
-  // after Chinese text (a name like "张慧敏☕") counts as Chinese, so each script is warmed.
-  QTextLayout layout(style.customerText
-                         ? QString::fromUtf8("a\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A "
-                                             "\xE4\xB8\xAD\xE2\x98\x95\xE2\x9C\xA8\xF0\x9F\x98\x8A")
-                         : QString::fromUtf8("a1 \xE4\xB8\xAD" "1"),
-                     font);
+  return font;
+}
+
+void layOut(const QString &text, const QFont &font) {
+  QTextLayout layout(text, font);
   layout.beginLayout();
   layout.createLine();
   layout.endLayout();
-  QTimer::singleShot(0, [index] { warm(index + 1); });
+}
+
+// A step a frame: each is its own turn of the event loop with a frame's time between them,
+// so that none adds to another's and the window draws and takes input in between.
+constexpr int kStepIntervalMs = 16;
+
+std::atomic_int taken{0};
+
+void take(int index) {
+  static const QList<Step> all = steps();
+  if (index >= all.size()) return;
+  const Step step = all.at(index);
+  layOut(textOf(step.part), fontOf(kStyles[step.style]));
+  taken.store(index + 1);
+  if (index + 1 < all.size())
+    QTimer::singleShot(kStepIntervalMs, QCoreApplication::instance(), [index] { take(index + 1); });
 }
 
 }  // namespace
 
 void schedule() {
   static std::atomic_bool scheduled{false};
-  if (scheduled.exchange(true)) return;
-  QTimer::singleShot(0, [] { warm(0); });
+  if (!QCoreApplication::instance() || scheduled.exchange(true)) return;
+  QTimer::singleShot(kStepIntervalMs, QCoreApplication::instance(), [] { take(0); });
 }
+
+void lookUpFallbacks() {
+  // One upright and one italic style: the fallback lists are kept by family, slant and
+  // script, not by size or weight. The walk to the emoji once (its matches are kept per
+  // thread, so the window thread walks again): the first walk of the process also reads in
+  // fontconfig's own data of every face it passes (half of that walk's time here), and
+  // the emoji faces are read into the database and their file from disk.
+  for (const bool italic : {false, true}) {
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(13);
+    font.setItalic(italic);
+    layOut(textOf(Part::FacesAndSymbols), font);
+    if (!italic) layOut(textOf(Part::EmojiAfterLatin), font);
+  }
+}
+
+int stepCount() { return int(steps().size()); }
+
+int stepsTaken() { return taken.load(); }
 
 }  // namespace chat_text_warm_up
