@@ -22,12 +22,16 @@ struct TextStyle {
   // fallbacks too. The message rows' own small texts (times, days, delivery, markers, card
   // titles) hold digits, letters and Chinese.
   bool customerText = true;
+  // The theme's family, or the window's default font (texts that name no family).
+  bool themeFamily = true;
 };
 
 // A tile's name, its initial and its preview, and a message's text; then the message rows'
 // own styles: the time, the day's pill and the delivery line (11), the markers and the
 // unread divider (11 demibold), cards and status words (12 and 13, medium and demibold),
-// "show more" (13) and a text the row cannot show (14 italic).
+// "show more" (13), a text the row cannot show (14 italic), card and menu titles (14
+// demibold), the rows' bold labels (12 bold), the avatar's initial (16 black); and the
+// delivery line's labels in the default font (11 and 12 bold, 12).
 constexpr TextStyle kStyles[] = {
     {14, QFont::Bold},
     {18, QFont::Black},
@@ -40,6 +44,12 @@ constexpr TextStyle kStyles[] = {
     {13, QFont::Normal, false, false},
     {13, QFont::DemiBold, false, false},
     {14, QFont::Normal, true, false},
+    {14, QFont::DemiBold, false, false},
+    {12, QFont::Bold, false, false},
+    {16, QFont::Black, false, false},
+    {11, QFont::Bold, false, false, false},
+    {12, QFont::Bold, false, false, false},
+    {12, QFont::Normal, false, false, false},
 };
 
 // What a step lays out in its style. Qt looks fallbacks up per script, and a symbol after
@@ -110,7 +120,7 @@ QString textOf(Part part) {
 }
 
 QFont fontOf(const TextStyle &style) {
-  QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+  QFont font = style.themeFamily ? QFont(QString::fromLatin1(AppTheme::kFontFamily)) : QFont();
   font.setPixelSize(style.pixelSize);
   font.setWeight(style.weight);
   font.setItalic(style.italic);
