@@ -65,7 +65,7 @@ constexpr TextStyle kStyles[] = {
 // is missing a leg ends at the emoji at the latest: no leg walks further than the whole
 // walk did.
 enum class Part {
-  // The style's own faces: a letter, digits and a Chinese character (the rows' own texts).
+  // The style's own faces: letters, digits and a Chinese character (the rows' own texts).
   OwnFaces,
   // The same with a coffee cup (U+2615), which the first fallback faces hold.
   FacesAndSymbols,
@@ -98,13 +98,21 @@ QList<Step> steps() {
   return list;
 }
 
+// The printable ASCII characters: the first layout of each character in a style loads its
+// glyph's metrics, and times, dates, counts and the Latin text of messages draw from these.
+QString printableAscii() {
+  QString text;
+  for (char c = 0x20; c < 0x7F; ++c) text += QLatin1Char(c);
+  return text;
+}
+
 // "中" is U+4E2D.
 QString textOf(Part part) {
   switch (part) {
   case Part::OwnFaces:
-    return QString::fromUtf8("a1 \xE4\xB8\xAD" "1");
+    return printableAscii() + QString::fromUtf8(" \xE4\xB8\xAD" "1");
   case Part::FacesAndSymbols:
-    return QString::fromUtf8("a1\xE2\x98\x95 \xE4\xB8\xAD\xE2\x98\x95");
+    return printableAscii() + QString::fromUtf8("\xE2\x98\x95 \xE4\xB8\xAD\xE2\x98\x95");
   case Part::ToTheNearSymbols:
     return QString::fromUtf8("a\xE2\xAD\x90 \xE4\xB8\xAD\xE2\xAD\x90");
   case Part::ToTheFarSymbolsAfterLatin:
