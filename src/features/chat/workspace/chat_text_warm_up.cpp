@@ -169,9 +169,8 @@ void schedule() {
 void lookUpFallbacks() {
   // One upright and one italic style: the fallback lists are kept by family, slant and
   // script, not by size or weight. The walk to the emoji once (its matches are kept per
-  // thread, so the window thread walks again): the first walk of the process also reads in
-  // fontconfig's own data of every face it passes (half of that walk's time here), and
-  // the emoji faces are read into the database and their file from disk.
+  // thread, so the window thread walks again): the emoji faces are read into the database
+  // and their file from disk.
   for (const bool italic : {false, true}) {
     QFont font(QString::fromLatin1(AppTheme::kFontFamily));
     font.setPixelSize(13);

@@ -23,8 +23,8 @@ namespace chat_text_warm_up {
 // nothing). Called on the window thread.
 void schedule();
 
-// On any thread, once at start-up (the font warm-up thread): what of the steps Qt
-// keeps for the whole process rather than per thread: the fallback lists of the theme's
+// On any thread, once at start-up (the font warm-up thread): the part of the steps' work
+// that Qt keeps for the whole process rather than per thread: the fallback lists of the theme's
 // family for the scripts the chat texts use, the fallback families' faces read into the
 // font database, and the emoji collection's file read once from disk.
 void lookUpFallbacks();
