@@ -7,7 +7,6 @@
 #include <QThread>
 #include <memory>
 
-#include "features/chat/workspace/chat_text_warm_up.h"
 
 namespace bench {
 
@@ -20,10 +19,11 @@ inline void substituteThemeFontAsTheProgram() {
       {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
 }
 
-// What startPrimaryWindow's font thread does at start-up (the theme's font and the chat
-// texts' fallback lists, kept for the process), done here on a thread of its own as there;
-// then the theme's font found on the window thread, as the sign-in screen's texts have by
-// the time a workspace is made. Returns the theme font's height.
+// What startPrimaryWindow's font thread does at start-up (the theme's font found: the font
+// database read and the family's fallback list made, kept for the process), done here on a
+// thread of its own as there; then the theme's font found on the window thread, as the
+// sign-in screen's texts have by the time a workspace is made. Returns the theme font's
+// height.
 inline double fontsAsAfterSignIn() {
   substituteThemeFontAsTheProgram();
   std::unique_ptr<QThread> thread(QThread::create([] {
@@ -31,7 +31,6 @@ inline double fontsAsAfterSignIn() {
     font.setPixelSize(18);
     font.setWeight(QFont::DemiBold);
     QFontMetricsF(font).height();
-    chat_text_warm_up::lookUpFallbacks();
   }));
   thread->start();
   thread->wait();

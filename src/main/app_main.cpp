@@ -17,7 +17,6 @@
 #include "core/utils/fatal_signals.h"
 #include "core/utils/logging.h"
 #include "core/window/window_host.h"
-#include "features/chat/workspace/chat_text_warm_up.h"
 #include "main/window_bootstrap.h"
 #include "main/window_lifecycle.h"
 
@@ -31,11 +30,8 @@ namespace {
 // kept per thread instead: each engine the helper opens (the Noto CJK collections are
 // 20 MB files) the GUI thread opens once more for itself. The fallback lists are made only
 // as an engine of the family loads, so the helper loads one engine, of the first frame's
-// weight (the GUI thread then finds that file's pages already read). Then it makes the
-// fallback lists the chat texts need (their scripts, upright and italic) and reads the
-// emoji faces in (chat_text_warm_up::lookUpFallbacks), which the chat warm-up's first steps
-// on the GUI thread would otherwise make. It ends within the first frame's time; the
-// program waits for it before leaving.
+// weight (the GUI thread then finds that file's pages already read), and no other. It ends
+// within the first frame's time; the program waits for it before leaving.
 struct FontWarmUp {
   std::unique_ptr<QThread> thread;
   ~FontWarmUp() { finish(); }
@@ -46,7 +42,6 @@ struct FontWarmUp {
       font.setPixelSize(18);
       font.setWeight(QFont::DemiBold);
       QFontMetricsF(font).height();
-      chat_text_warm_up::lookUpFallbacks();
     }));
     thread->setObjectName(QStringLiteral("font warm-up"));
     thread->start(QThread::LowPriority);

@@ -166,20 +166,6 @@ void schedule() {
   QTimer::singleShot(kStepIntervalMs, QCoreApplication::instance(), [] { take(0); });
 }
 
-void lookUpFallbacks() {
-  // One upright and one italic style: the fallback lists are kept by family, slant and
-  // script, not by size or weight. The walk to the emoji once (its matches are kept per
-  // thread, so the window thread walks again): the emoji faces are read into the database
-  // and their file from disk.
-  for (const bool italic : {false, true}) {
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(13);
-    font.setItalic(italic);
-    layOut(textOf(Part::FacesAndSymbols), font);
-    if (!italic) layOut(textOf(Part::EmojiAfterLatin), font);
-  }
-}
-
 int stepCount() { return int(steps().size()); }
 
 int stepsTaken() { return taken.load(); }

@@ -23,12 +23,6 @@ namespace chat_text_warm_up {
 // nothing). Called on the window thread.
 void schedule();
 
-// On any thread, once at start-up (the font warm-up thread): the part of the steps' work
-// that Qt keeps for the whole process rather than per thread: the fallback lists of the theme's
-// family for the scripts the chat texts use, the fallback families' faces read into the
-// font database, and the emoji collection's file read once from disk.
-void lookUpFallbacks();
-
 // How many steps there are, and how many have run in this process (for the tests).
 int stepCount();
 int stepsTaken();
