@@ -5,7 +5,8 @@
 // stickers, cards, replies, supervisor marks, hearts and notice cards). Measured:
 //   - the first frame at the end of the list: how many rows were made and the time per row
 //     (after the idle frames in which the program opens the text engines of the rows' styles,
-//     chat_text_warm_up, and the slowest of those frames);
+//     chat_text_warm_up, and the slowest of those frames; the fonts as the program holds them
+//     after its sign-in screen: the theme's family substituted, its start-up lookups made);
 //   - scrolling the whole history to the top, 240 px per frame: the slowest and the mean
 //     frame, rows made on the way and how many row items the list kept in all (reuse);
 //   - 100 status and heart changes at the end, one per frame: the slowest frame and rows
@@ -29,6 +30,7 @@
 
 #include <valgrind/callgrind.h>
 
+#include "bench_fonts.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
 #include "core/providers/messages/message_list_model.h"
@@ -49,6 +51,7 @@ int main(int argc, char **argv) {
   // --plain: one delegate for every row kind (rows of any kind share one reuse pool), to
   // compare with the pane's delegate, which keeps the kinds apart.
   const bool plain = app.arguments().contains(QStringLiteral("--plain"));
+  const double themeFontHeight = bench::fontsAsAfterSignIn();
 
   TestClock clock;
   WindowRuntime runtime(AppWindowScope::primary(), &clock);
@@ -98,11 +101,17 @@ int main(int argc, char **argv) {
   // chat workspace is made (chat_text_warm_up), long before the operator opens a
   // conversation; RAVOVOD_BENCH_NO_TEXT_WARM_UP=1 leaves them to the first frame.
   const bool textWarmUp = !qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_TEXT_WARM_UP");
+  // The idle frames are paced to 16 ms of wall time, as the program's window's are, so that
+  // each runs the turns of the event loop that fall in its time and no more: the slowest is
+  // one warm-up step's own cost. 150 frames (2.4 s), time for all of them.
   bench::FrameStats idle;
   if (textWarmUp) {
     chat_text_warm_up::schedule();
-    for (int i = 0; i < 30; ++i) {
-      idle.ms << frames.frame([&] { clock.advance(16); });
+    for (int i = 0; i < 150; ++i) {
+      QElapsedTimer paced;
+      paced.start();
+      idle.add(frames.frame([&] { clock.advance(16); }), frames);
+      bench::paceFrame(paced);
       if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE"))
         std::fprintf(stderr, "[idle %d] %.2f ms (CPU %.2f)\n", i, idle.ms.last(), frames.last.cpu);
     }
@@ -223,6 +232,7 @@ int main(int argc, char **argv) {
   std::printf(
       "delegate: %s\n"
       "rows: %d messages of mixed kinds\n"
+      "theme font found before the window: %.0f px high\n"
       "text engines opened before, in idle frames: %s (slowest idle frame %.2f ms)\n"
       "first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n"
       "a still frame (render and read back only): mean %.2f ms\n"
@@ -230,10 +240,12 @@ int main(int argc, char **argv) {
       "%lld row items held in all (the rest reused)\n"
       "100 status / heart changes at the end: slowest frame %.2f ms, mean %.2f ms, %d rows made\n"
       "memory (RSS) at the end: %.1f MB\n",
-      plain ? "one for every kind" : "the pane's (kept apart by row kind)", model.count(), textWarmUp ? "yes" : "no",
+      plain ? "one for every kind" : "the pane's (kept apart by row kind)", model.count(), themeFontHeight,
+      textWarmUp ? "yes" : "no",
       textWarmUp ? idle.worst() : 0.0, firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, still.mean(), steps, scroll.worst(),
       scroll.mean(), scrollMade, static_cast<long long>(items.size()), changes.worst(), changes.mean(), changeMade,
       bench::residentKb() / 1024.0);
+  if (textWarmUp) idle.printPhases("the warm-up's idle frames", 5);
   scroll.printPhases("scroll");
   changes.printPhases("changes");
   return 0;

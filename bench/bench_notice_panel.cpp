@@ -14,7 +14,9 @@
 // the theme's font found as the program finds it, the right column in a new window that idles
 // until settled (the longest idle frame reported), then the process's first opening of the
 // panel; the later phases' "first" frame then finds the types loaded. Without it the first
-// frame is the panel made straight after its window shows.
+// frame is the panel made straight after its window shows. RAVOVOD_BENCH_OPEN_AFTER_IDLE=<k>
+// opens it after k idle frames, spare made or not; RAVOVOD_BENCH_FIRST_OPENING_ONLY=1 stops
+// after that opening.
 //
 // Run: bench_notice_panel [conversations]      (default 300)
 #include <QApplication>
@@ -112,6 +114,8 @@ void run(int conversations) {
   if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_IDLE_FIRST") == 1) {
     giveTheRuntimeItsChatCore();
     bench::rightColumnFirstOpening(*w.runtime, column);
+    // RAVOVOD_BENCH_FIRST_OPENING_ONLY=1: that opening alone.
+    if (qEnvironmentVariableIntValue("RAVOVOD_BENCH_FIRST_OPENING_ONLY") == 1) return;
   }
 
   // On screen: the panel made the way the home screen's right column makes it.

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_fonts.h"
 #include "bench_frames.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_screen_state.h"
@@ -54,15 +55,6 @@ inline qreal madeCardsBottom(const QQuickItem *list) {
   for (const QQuickItem *card : content->childItems())
     if (card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
   return bottom - list->property("originY").toReal();
-}
-
-// The theme's font family as the program finds it (startPrimaryWindow): served by the CJK
-// build of Noto Sans where the plain family is not installed under that name. Without it
-// every text style looks its family up through fontconfig's fallbacks. Before any window.
-inline void substituteThemeFontAsTheProgram() {
-  QFont::insertSubstitutions(
-      QStringLiteral("Noto Sans SC"),
-      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
 }
 
 struct RightColumnPanel {
@@ -150,16 +142,21 @@ inline void rightColumnFirstOpening(WindowRuntime &runtime, const RightColumnPan
   // frames, until the spare is made and then 60 frames in a row have done next to nothing
   // (under 1 ms of CPU each), at most 5,000 frames. Each idle frame is paced to 16 ms of wall
   // time, as a window's frames are.
+  // RAVOVOD_BENCH_OPEN_AFTER_IDLE=<k>: the opening comes after k idle frames instead, spare
+  // made or not (k = 0: in the frame after the window's first): what the operator meets who
+  // opens the panel as soon as the home screen shows.
+  const int openAfter =
+      qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_AFTER_IDLE") ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPEN_AFTER_IDLE") : -1;
   FrameStats idle;
   int quiet = 0, readyAt = -1;
-  while (idle.ms.size() < 5000) {
+  while (idle.ms.size() < 5000 && (openAfter < 0 || idle.ms.size() < openAfter)) {
     QElapsedTimer paced;
     paced.start();
     idle.add(frames.frame([] {}), frames);
     paceFrame(paced);
     if (readyAt < 0 && spareReady(spare, p.listName)) readyAt = int(idle.ms.size());
     quiet = frames.last.cpu < 1.0 ? quiet + 1 : 0;
-    if (idle.ms.size() >= 125 && readyAt >= 0 && quiet >= 60) break;
+    if (openAfter < 0 && idle.ms.size() >= 125 && readyAt >= 0 && quiet >= 60) break;
   }
   FrameStats opening, after;
   opening.add(frames.frame([&] { state->switchRightPanel(p.panelId); }), frames);

@@ -190,6 +190,37 @@ class BoundComponentsTest : public QObject {
     runtime.engine()->setIncubationController(nullptr);
   }
 
+  // Turned synchronous while its item is still being made: the item is made at once (as
+  // Loader does), announced once, and nothing more arrives later.
+  void synchronousDuringAsynchronousMakingCompletesIt() {
+    WarningsFail strict;
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    ManualIncubation incubation;
+    runtime.engine()->setIncubationController(&incubation);
+    auto root = qmltest::createFromText(
+        runtime, kHead + "Item { id: root; property string word: 'now'\n"
+                         "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
+                         "    sourceComponent: Column { Text { text: root.word } Text { text: root.word + '!' } } } }");
+    QVERIFY(root);
+    auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
+    QSignalSpy loaded(loader, SIGNAL(loaded()));
+    QVERIFY(incubation.incubatingObjectCount() > 0);
+    loader->setProperty("asynchronous", false);
+    QCOMPARE(incubation.incubatingObjectCount(), 0);
+    QCOMPARE(loaded.size(), 1);
+    auto *item = loader->property("item").value<QQuickItem *>();
+    QVERIFY(item);
+    QCOMPARE(item->childItems().size(), 2);
+    QCOMPARE(item->childItems().at(1)->property("text").toString(), QStringLiteral("now!"));
+    QCOMPARE(item->parentItem(), loader);
+    incubation.incubateFor(5);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loader->property("item").value<QQuickItem *>(), item);
+    root.reset();
+    runtime.engine()->setIncubationController(nullptr);
+  }
+
   // Turned off while its item is still being made: the making is dropped, nothing arrives.
   void inactiveDuringAsynchronousMakingDropsIt() {
     WarningsFail strict;

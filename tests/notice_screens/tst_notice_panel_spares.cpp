@@ -551,6 +551,49 @@ class NoticePanelSparesTest : public QObject {
     QCOMPARE(shownState(kTikTok, c.contentItem(), false), withSpare);
   }
 
+  // The spare of the panel that opens, opened while it is still being made (its incubation
+  // held after its making began), is completed in the opening and shown: no panel is made
+  // beside it, and it shows what a panel made at the opening shows.
+  void aSpareInTheMakingOfThePanelOpenedIsCompletedForIt_data() { panels_data(); }
+  void aSpareInTheMakingOfThePanelOpenedIsCompletedForIt() {
+    QFETCH(QString, panelId);
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.spareReady(kTikTok));
+    QVERIFY(c.spareReady(kWorkstation));
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(c.spareShown(panelId));
+
+    auto *spare = qobject_cast<BoundLoader *>(c.spare(panelId));
+    QVERIFY(spare);
+    QQmlEngine *engine = c.w.runtime->engine();
+    ManualIncubation held;
+    engine->setIncubationController(&held);
+    auto release = qScopeGuard([&] { engine->setIncubationController(c.quick->incubationController()); });
+    // Closed: the next spare of that kind is begun after this frame, and its making waits.
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(QTest::qWaitFor([&] { return spare->active() && !c.spareShown(panelId); }, 20'000));
+    QVERIFY(!spare->item());
+    QVERIFY(held.incubatingObjectCount() > 0);
+
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(spare->item());
+    QVERIFY(c.spareShown(panelId));
+    QVERIFY(!c.contentItem());
+    // The rest (the workstation list's cards) is made over the next frames, as it is for a
+    // spare made before the opening.
+    release.dismiss();
+    engine->setIncubationController(c.quick->incubationController());
+    QVERIFY(c.quiet());
+    const QString withSpare = shownState(panelId, c.shownPanel(panelId), false);
+
+    c.state()->switchRightPanel(panelId);
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(!c.spareShown(panelId));
+    QVERIFY(c.contentItem());
+    QCOMPARE(shownState(panelId, c.contentItem(), false), withSpare);
+  }
+
   // A spare is made for the selected account: after a switch the old one is not shown (the
   // panel opened at once shows the new account's notices), and the next spare is the new
   // account's.

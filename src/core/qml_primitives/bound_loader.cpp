@@ -65,6 +65,10 @@ void BoundLoader::setAsynchronous(bool asynchronous) {
     return;
   _asynchronous = asynchronous;
   emit asynchronousChanged();
+  // As Loader: turned synchronous while its item is still being made, the making is
+  // completed now.
+  if (!asynchronous && _incubator && _incubator->isLoading())
+    _incubator->forceCompletion();
 }
 
 void BoundLoader::componentComplete() {

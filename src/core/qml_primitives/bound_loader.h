@@ -21,8 +21,9 @@ class BoundLoaderIncubator;
 // height the item follows the loader's; without one the loader's implicit size is the item's
 // size. The item is made when the loader is complete and active (through an incubator, as
 // Loader does: at once, or over the next frames when `asynchronous` and the engine has an
-// incubation controller), and is destroyed (later, like Loader) when `active` turns false or
-// the component changes. There is no `source` URL: a file loaded by URL is not bound, and
+// incubation controller; turning `asynchronous` off meanwhile completes it at once, as
+// Loader does), and is destroyed (later, like Loader) when `active` turns false or the
+// component changes. There is no `source` URL: a file loaded by URL is not bound, and
 // Loader makes it.
 class BoundLoader : public QQuickItem {
   Q_OBJECT

@@ -114,9 +114,16 @@ Item {
         const keyChanged = key !== arrangedKey;
         if (keyChanged) {
             arrangedKey = key;
-            // A spare still in its incubation when a panel opens is begun again after the
-            // opening (keepSpares): its next slice would otherwise land in the opening frame.
+            // The spare of the panel that opens, still in its incubation, is completed now:
+            // what its slices made is kept and the opening shows it. Another spare still in
+            // its incubation is begun again after the opening (keepSpares): its next slice
+            // would otherwise land in the opening frame.
             if (key.length > 0) {
+                if (id === "notifications" && tiktokSpare.active && tiktokSpare.item === null
+                        && tiktokSpare.account === account)
+                    panel.completeSpare(tiktokSpare);
+                if (id === "workstation-notifications" && workstationSpare.active && workstationSpare.item === null)
+                    panel.completeSpare(workstationSpare);
                 if (tiktokSpare.active && tiktokSpare.item === null)
                     tiktokSpare.active = false;
                 if (workstationSpare.active && workstationSpare.item === null)
@@ -229,6 +236,10 @@ Item {
         case "auto-follow": return autoFollow;
         }
         return null;
+    }
+    function completeSpare(spare: BoundLoader) {
+        spare.asynchronous = false;
+        spare.asynchronous = true;
     }
     // The spare shows as a panel made now would: on the notice the window was opened for,
     // its state starting what a new panel starts.
