@@ -591,12 +591,16 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
     cancelAutoRetryTimer(id);
   if (stale()) co_return;
 
-  // Merge with what the cache holds now and store.
-  QList<Message> combined = run.held;
+  // Merge with what the cache holds now and store. The cached rows the merge keeps as they
+  // are hold none of the page's ids: live chat is asked about the rest only.
   const QList<Message> cachedBefore = _state.records.messages(id);
-  _links.noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
-  combined.append(cachedBefore);
-  const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
+  message_merge::HeldSpan merged;
+  const QList<Message> stored = message_merge::mergePage(run.held, cachedBefore, nowMs(), &merged);
+  _links.noteLoadedBeforeEvent(account, id,
+                               merged.end - merged.begin == cachedBefore.size()
+                                   ? cachedBefore
+                                   : cachedBefore.mid(merged.begin, merged.end - merged.begin),
+                               run.held);
   ConversationRecords &c = _state.records;
   c.setMessages(id, stored);
   c.record(id).historyLoadedAtMs = nowMs();
