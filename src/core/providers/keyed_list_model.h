@@ -70,13 +70,15 @@ bool isOrdered(const QList<Row> &rows, Before before) {
 // as precise row changes: removed runs, moved rows, inserted runs and dataChanged for the
 // rows whose shown content changed, so one changed record costs one dataChanged and a
 // reorder costs row moves. Above kMaxSingleMoves moved rows one layout change replaces the
-// single moves; only a list with repeated keys (which cannot be matched) is a reset.
+// single moves, above kMaxChangedRuns runs of changed rows one dataChanged over their span
+// replaces the runs' own; only a list with repeated keys (which cannot be matched) is a reset.
 //
 // Subclasses give the key and the content test, and keep their own roles and data().
 template <class Row>
 class KeyedListModel : public QAbstractListModel {
  public:
   static constexpr int kMaxSingleMoves = 64;
+  static constexpr int kMaxChangedRuns = 16;
 
   using QAbstractListModel::QAbstractListModel;
 
@@ -771,15 +773,12 @@ class KeyedListModel : public QAbstractListModel {
       }
       if (runStart >= 0) runs.append({runStart, n - 1});
       _rows = next;
-      for (const auto &[first, last] : std::as_const(runs)) emit dataChanged(index(first), index(last));
+      announceChanged(runs);
       return;
     }
     const int n = int(std::min(_rows.size(), next.size()));
+    QList<std::pair<int, int>> runs;
     int runStart = -1;
-    auto flush = [&](int endRow) {
-      if (runStart >= 0) emit dataChanged(index(runStart), index(endRow));
-      runStart = -1;
-    };
     for (int i = 0; i < n; ++i) {
       Row &row = _rows[i];
       const Row &incoming = next.at(i);
@@ -787,11 +786,25 @@ class KeyedListModel : public QAbstractListModel {
       if (!same) rowChanging(i, row, incoming);
       row = incoming;
       if (same) {
-        flush(i - 1);
+        if (runStart >= 0) runs.append({runStart, i - 1});
+        runStart = -1;
         continue;
       }
       if (runStart < 0) runStart = i;
     }
-    flush(n - 1);
+    if (runStart >= 0) runs.append({runStart, n - 1});
+    announceChanged(runs);
+  }
+
+  // One dataChanged per run of changed rows; above kMaxChangedRuns runs (one sender's rows
+  // all over a long history given a new name), one from the first changed row to the last:
+  // every listener handles each signal on its own, and a view rebinds the rows it shows in
+  // the span either way, so thousands of signals cost frames where one costs the rows shown.
+  void announceChanged(const QList<std::pair<int, int>> &runs) {
+    if (runs.size() > kMaxChangedRuns) {
+      emit dataChanged(index(runs.constFirst().first), index(runs.constLast().second));
+      return;
+    }
+    for (const auto &[first, last] : runs) emit dataChanged(index(first), index(last));
   }
 };
