@@ -291,6 +291,64 @@ class MessageListModelTest : public QObject {
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
 
+  // Rows whose records changed (a sender's new name on each of its rows) are announced as
+  // one dataChanged per run of them, and beyond 16 runs as one dataChanged from the first to
+  // the last: every changed row is named, and a view's listeners get a handful of signals
+  // however the rows are spread over a long history.
+  void changedRowsAreAnnouncedInRunsOrOneSpan_data() {
+    QTest::addColumn<QList<int>>("changed");
+    QTest::addColumn<bool>("putInFront");
+    QTest::addColumn<QStringList>("signalLog");
+    auto everyOther = [](int from, int runs) {
+      QList<int> rows;
+      for (int k = 0; k < runs; ++k) rows << from + 2 * k;
+      return rows;
+    };
+    QStringList sixteen;
+    for (int k = 0; k < 16; ++k) sixteen << QStringLiteral("change %1-%1").arg(2 * k);
+    QTest::newRow("one row") << QList<int>{5} << false << QStringList{"change 5-5"};
+    QTest::newRow("two runs") << QList<int>{3, 4, 9} << false << QStringList{"change 3-4", "change 9-9"};
+    QTest::newRow("sixteen runs") << everyOther(0, 16) << false << sixteen;
+    QTest::newRow("seventeen runs") << everyOther(0, 17) << false << QStringList{"change 0-32"};
+    QTest::newRow("every other row of the last ones") << everyOther(13, 20) << false << QStringList{"change 13-51"};
+    QTest::newRow("every other row, a row put in front")
+        << everyOther(1, 20) << true << QStringList{"insert 0-0", "change 2-40", "neighbour 1-1"};
+  }
+  void changedRowsAreAnnouncedInRunsOrOneSpan() {
+    QFETCH(QList<int>, changed);
+    QFETCH(bool, putInFront);
+    QFETCH(QStringList, signalLog);
+    QString spec;
+    for (int i = 0; i < 52; ++i) spec += QStringLiteral("r%1:%2:0 ").arg(i).arg(i % 3 == 1 ? "me" : "p");
+    const QList<Message> held = messages(spec);
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror view(m);
+    m.schedule(QStringLiteral("c"), held);
+    m.flush();
+    view.log.clear();
+    QList<Message> next = held;
+    for (int row : changed) next[row] = next.at(row).copyWith({.content = QStringLiteral("changed")});
+    if (putInFront) next.prepend(messages(QStringLiteral("first:p:0")).constFirst());
+    QList<QPair<int, int>> announced;
+    connect(&m, &QAbstractItemModel::dataChanged, this, [&announced](const QModelIndex &a, const QModelIndex &b) {
+      announced.append({a.row(), b.row()});
+    });
+    m.schedule(QStringLiteral("c"), next);
+    m.flush();
+    QCOMPARE(view.log, signalLog);
+    for (int row : changed) {
+      const int at = row + (putInFront ? 1 : 0);
+      QVERIFY(std::ranges::any_of(announced, [at](const QPair<int, int> &r) { return r.first <= at && at <= r.second; }));
+      QCOMPARE(m.data(m.index(at), MessageListModel::ContentRole).toString(), QStringLiteral("changed"));
+    }
+    for (int r = 0; r < next.size(); ++r) QVERIFY(m.at(r).isSameInstance(next.at(r)));
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+
   // A list made from the one shown (its very records, as a cache's list is) with rows put in
   // front of it or after it: the held rows need no comparison of their own, and the signals
   // are those of the added run, plus a change for a held row that was replaced meanwhile by
