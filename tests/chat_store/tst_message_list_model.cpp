@@ -420,14 +420,16 @@ class MessageListModelTest : public QObject {
 
   // A change whose writer tells the model how it was made (a page put in front, rows after the
   // last, a row replaced in place) is applied without comparing the lists, and gives the rows,
-  // the view and the signals the general comparison gives, except for one case: a replaced row
+  // the view and the signals the general comparison gives, except for two cases: a replaced row
   // whose id changed (a confirmed send taking the server's id) is one changed row, where the
-  // comparison removes the row and inserts it again. Chains that do not lead from the list
+  // comparison removes the row and inserts it again; and a row of a page just put in that the
+  // same batch gave a new text is announced as changed besides. Chains that do not lead from the list
   // shown to the list handed in, link by link, take the general way.
   void notedChangesMatchTheGeneralPath_data() {
     QTest::addColumn<QString>("before");
     // "front <spec>", "append <spec>", "replace <row> <spec>", "move <from> <to> <spec>",
-    // "insert <row> <spec>", "unnoted <spec>"
+    // "insert <row> <spec>", "rows <row,row,...> <content>" (those rows' texts, same ids),
+    // "unnoted <spec>"
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("edited");        // applied through the noted steps
     QTest::addColumn<bool>("asGeneral");     // the same signals as the general comparison
@@ -479,6 +481,16 @@ class MessageListModelTest : public QObject {
     QTest::newRow("a row put in, then confirmed and moved")
         << held << QStringList{"insert 3 l1:me:2", "move 3 2 s9:me:2"} << true << false
         << QStringList{"insert 3-3", "move", "change 2-2", "neighbour 4-4", "neighbour 2-2", "neighbour 3-3"};
+    QTest::newRow("a peer's rows given a new text") << held << QStringList{"rows 0,1 named"} << true << true
+                                                    << QStringList{"change 0-1"};
+    QTest::newRow("a page in front, then rows across it given a new text")
+        << held << QStringList{"front a:p:1", "rows 0,2,4 named"} << true << false
+        << QStringList{"insert 0-0", "change 0-0", "change 2-2", "change 4-4", "neighbour 1-1"};
+    QTest::newRow("rows given a new text, one of them shown as it was")
+        << held << QStringList{"rows 1,3 text", "rows 1,3 later"} << true << true << QStringList{"change 1-1", "change 3-3"};
+    QTest::newRow("rows noted as replaced under another id")
+        << held << QStringList{"rows 1 named", "unnoted c:p:1 x:p:1 e:me:2 f:me:2", "rows 2 again"} << false << true
+        << QStringList{};
     QTest::newRow("a list nobody noted in between")
         << held << QStringList{"front a:p:1", "unnoted a:p:1 c:p:1 e:me:2 f:me:2", "append g:p:2"} << false << true
         << QStringList{};
@@ -530,6 +542,13 @@ class MessageListModelTest : public QObject {
         next.removeAt(from);
         next.insert(to, messages(step.section(QLatin1Char(' '), 3)).first());
         noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::MovedRow, from, to);
+      } else if (kind == QLatin1String("rows")) {
+        QList<qsizetype> rows;
+        for (const QString &r : step.section(QLatin1Char(' '), 1, 1).split(QLatin1Char(',')))
+          rows << r.toInt();
+        for (qsizetype r : std::as_const(rows))
+          next[r] = next.at(r).copyWith({.content = step.section(QLatin1Char(' '), 2)});
+        noted.noteReplacedRows(QStringLiteral("c"), list, next, rows);
       } else {
         next = messages(step.section(QLatin1Char(' '), 1));
       }

@@ -254,6 +254,23 @@ class KeyedListModel : public QAbstractListModel {
     _rows = next;
     if (!same) emit dataChanged(index(row), index(row));
   }
+  // The rows at `rows` (ascending) replaced by rows of the same keys, every other row the
+  // held record: the changed ones among them announced as updateChanged announces them,
+  // without walking the other rows.
+  void applyReplacedRows(const QList<Row> &next, const QList<qsizetype> &rows) {
+    QList<std::pair<int, int>> runs;
+    for (const qsizetype at : rows) {
+      const int row = int(at);
+      if (sameRow(_rows.at(row), next.at(row))) continue;
+      rowChanging(row, _rows.at(row), next.at(row));
+      if (!runs.isEmpty() && runs.last().second == row - 1)
+        runs.last().second = row;
+      else
+        runs.append({row, row});
+    }
+    _rows = next;
+    announceChanged(runs);
+  }
   // One row put in at `row` (the row `next` holds there), every other row keeping its order.
   void applyInsertedAt(const QList<Row> &next, int row) {
     beginInsertRows({}, row, row);

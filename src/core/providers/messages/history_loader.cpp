@@ -603,6 +603,14 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
                                run.held);
   ConversationRecords &c = _state.records;
   c.setMessages(id, stored);
+  // A page whose rows all came before or after every held one (none of them held): the shown
+  // list takes them as one run.
+  if (const qsizetype added = stored.size() - cachedBefore.size();
+      added > 0 && merged.begin == merged.end && (merged.begin == 0 || merged.begin == cachedBefore.size()))
+    _facade.messageModel()->noteEdit(id, cachedBefore, stored,
+                                     merged.begin == 0 ? MessageListModel::Edit::PutInFront
+                                                       : MessageListModel::Edit::Appended,
+                                     added);
   c.record(id).historyLoadedAtMs = nowMs();
   _links.applyPendingReadReceipt(id);
   if (!run.retained) {
