@@ -291,11 +291,11 @@ class MessageListModelTest : public QObject {
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
 
-  // Rows whose records changed (a sender's new name on each of its rows) are announced as
-  // one dataChanged per run of them, and beyond 16 runs as one dataChanged from the first to
-  // the last: every changed row is named, and a view's listeners get a handful of signals
-  // however the rows are spread over a long history.
-  void changedRowsAreAnnouncedInRunsOrOneSpan_data() {
+  // Rows whose records changed (a sender's new name on each of its rows, between the
+  // operator's) are announced as one dataChanged per run of them, however many runs: a span
+  // over them would have a view read and draw again the rows between that did not change.
+  // Every changed row is named, no other, and applied() follows the apply's signals once.
+  void changedRowsAreAnnouncedRunByRun_data() {
     QTest::addColumn<QList<int>>("changed");
     QTest::addColumn<bool>("putInFront");
     QTest::addColumn<QStringList>("signalLog");
@@ -304,17 +304,20 @@ class MessageListModelTest : public QObject {
       for (int k = 0; k < runs; ++k) rows << from + 2 * k;
       return rows;
     };
-    QStringList sixteen;
-    for (int k = 0; k < 16; ++k) sixteen << QStringLiteral("change %1-%1").arg(2 * k);
+    auto changes = [](const QList<int> &rows, int shift) {
+      QStringList log;
+      for (int r : rows) log << QStringLiteral("change %1-%1").arg(r + shift);
+      return log;
+    };
     QTest::newRow("one row") << QList<int>{5} << false << QStringList{"change 5-5"};
     QTest::newRow("two runs") << QList<int>{3, 4, 9} << false << QStringList{"change 3-4", "change 9-9"};
-    QTest::newRow("sixteen runs") << everyOther(0, 16) << false << sixteen;
-    QTest::newRow("seventeen runs") << everyOther(0, 17) << false << QStringList{"change 0-32"};
-    QTest::newRow("every other row of the last ones") << everyOther(13, 20) << false << QStringList{"change 13-51"};
+    QTest::newRow("seventeen runs") << everyOther(0, 17) << false << changes(everyOther(0, 17), 0);
+    QTest::newRow("every other row of the last ones") << everyOther(13, 20) << false << changes(everyOther(13, 20), 0);
     QTest::newRow("every other row, a row put in front")
-        << everyOther(1, 20) << true << QStringList{"insert 0-0", "change 2-40", "neighbour 1-1"};
+        << everyOther(1, 20) << true
+        << (QStringList{"insert 0-0"} + changes(everyOther(1, 20), 1) + QStringList{"neighbour 1-1"});
   }
-  void changedRowsAreAnnouncedInRunsOrOneSpan() {
+  void changedRowsAreAnnouncedRunByRun() {
     QFETCH(QList<int>, changed);
     QFETCH(bool, putInFront);
     QFETCH(QStringList, signalLog);
@@ -333,17 +336,28 @@ class MessageListModelTest : public QObject {
     for (int row : changed) next[row] = next.at(row).copyWith({.content = QStringLiteral("changed")});
     if (putInFront) next.prepend(messages(QStringLiteral("first:p:0")).constFirst());
     QList<QPair<int, int>> announced;
-    connect(&m, &QAbstractItemModel::dataChanged, this, [&announced](const QModelIndex &a, const QModelIndex &b) {
-      announced.append({a.row(), b.row()});
+    int appliedAfter = -1;
+    connect(&m, &QAbstractItemModel::dataChanged, this,
+            [&announced, &m](const QModelIndex &a, const QModelIndex &b, const QList<int> &roles) {
+              QVERIFY(m.isApplying() || !roles.isEmpty());
+              if (roles.isEmpty()) announced.append({a.row(), b.row()});
+            });
+    connect(&m, &MessageListModel::applied, this, [&] {
+      QCOMPARE(appliedAfter, -1);
+      appliedAfter = int(view.log.size());
     });
     m.schedule(QStringLiteral("c"), next);
     m.flush();
     QCOMPARE(view.log, signalLog);
-    for (int row : changed) {
-      const int at = row + (putInFront ? 1 : 0);
-      QVERIFY(std::ranges::any_of(announced, [at](const QPair<int, int> &r) { return r.first <= at && at <= r.second; }));
+    QCOMPARE(appliedAfter, int(signalLog.size()));
+    QList<int> named;
+    for (const auto &[first, last] : std::as_const(announced))
+      for (int r = first; r <= last; ++r) named << r;
+    QList<int> expected;
+    for (int row : changed) expected << row + (putInFront ? 1 : 0);
+    QCOMPARE(named, expected);
+    for (int at : std::as_const(expected))
       QCOMPARE(m.data(m.index(at), MessageListModel::ContentRole).toString(), QStringLiteral("changed"));
-    }
     for (int r = 0; r < next.size(); ++r) QVERIFY(m.at(r).isSameInstance(next.at(r)));
     QString why;
     QVERIFY2(view.matchesModel(&why), qPrintable(why));

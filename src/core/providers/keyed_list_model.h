@@ -70,15 +70,13 @@ bool isOrdered(const QList<Row> &rows, Before before) {
 // as precise row changes: removed runs, moved rows, inserted runs and dataChanged for the
 // rows whose shown content changed, so one changed record costs one dataChanged and a
 // reorder costs row moves. Above kMaxSingleMoves moved rows one layout change replaces the
-// single moves, above kMaxChangedRuns runs of changed rows one dataChanged over their span
-// replaces the runs' own; only a list with repeated keys (which cannot be matched) is a reset.
+// single moves; only a list with repeated keys (which cannot be matched) is a reset.
 //
 // Subclasses give the key and the content test, and keep their own roles and data().
 template <class Row>
 class KeyedListModel : public QAbstractListModel {
  public:
   static constexpr int kMaxSingleMoves = 64;
-  static constexpr int kMaxChangedRuns = 16;
 
   using QAbstractListModel::QAbstractListModel;
 
@@ -813,15 +811,10 @@ class KeyedListModel : public QAbstractListModel {
     announceChanged(runs);
   }
 
-  // One dataChanged per run of changed rows; above kMaxChangedRuns runs (one sender's rows
-  // all over a long history given a new name), one from the first changed row to the last:
-  // every listener handles each signal on its own, and a view rebinds the rows it shows in
-  // the span either way, so thousands of signals cost frames where one costs the rows shown.
+  // One dataChanged per run of changed rows: a view told of a span would have every row it
+  // made in the span read and drawn again, the unchanged ones too (a listener that does
+  // more for each signal than look at its rows gathers them per apply instead).
   void announceChanged(const QList<std::pair<int, int>> &runs) {
-    if (runs.size() > kMaxChangedRuns) {
-      emit dataChanged(index(runs.constFirst().first), index(runs.constLast().second));
-      return;
-    }
     for (const auto &[first, last] : runs) emit dataChanged(index(first), index(last));
   }
 };

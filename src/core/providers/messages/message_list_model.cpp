@@ -67,6 +67,7 @@ void MessageListModel::flush() {
   announceNeighbours();
   if (counted) emit countChanged();
   if (switched) emit conversationChanged();
+  emit applied();
 }
 
 namespace {

@@ -105,10 +105,15 @@ class MessageListModel : public KeyedListModel<Message> {
   // Applies a scheduled list now (tests, teardown).
   void flush();
   bool hasPending() const { return _pending.has_value(); }
+  // True while a list is being applied: the row signals sent meanwhile belong to one change,
+  // and applied() follows them.
+  bool isApplying() const { return _applying; }
 
  signals:
   void countChanged();
   void conversationChanged();
+  // A scheduled list was applied (after all its row signals).
+  void applied();
 
  protected:
   QString keyOf(const Message &row) const override;
