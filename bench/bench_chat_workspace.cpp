@@ -178,9 +178,30 @@ int main(int argc, char **argv) {
   // RAVOVOD_BENCH_OPEN_TRACE=1: every frame of the opening on stderr, with its phases, the
   // list's count and position, the clock's active timers and the list's items.
   static const bool openTrace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_TRACE");
+  // The message model's signals in each frame: how many dataChanged and how many rows they
+  // named, and the rows inserted (what the views behind it handle one signal at a time).
+  struct ModelSignals {
+    int changes = 0, changedRows = 0, inserts = 0, insertedRows = 0;
+  } modelSignals;
+  if (openTrace) {
+    MessageListModel *m = s.mp().messageModel();
+    QObject::connect(m, &QAbstractItemModel::dataChanged, m, [&modelSignals](const QModelIndex &a, const QModelIndex &b) {
+      ++modelSignals.changes;
+      modelSignals.changedRows += b.row() - a.row() + 1;
+    });
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [&modelSignals](const QModelIndex &, int first, int last) {
+      ++modelSignals.inserts;
+      modelSignals.insertedRows += last - first + 1;
+    });
+  }
   auto traceOpen = [&](const char *what) {
     if (!openTrace) return;
     const bench::FramePhases &p = frames.last;
+    std::fprintf(stderr, "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, %llu by comparing\n",
+                 modelSignals.changes, modelSignals.changedRows, modelSignals.inserts, modelSignals.insertedRows,
+                 static_cast<unsigned long long>(s.mp().messageModel()->editedApplies()),
+                 static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()));
+    modelSignals = {};
     QQuickItem *l = s.list();
     std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, timers %d at %.6f; rows %d\n",
                  static_cast<long long>(open.ms.size() - 1), what, open.ms.last(), p.change, p.polish, p.sync, p.render, p.cpu,

@@ -4,8 +4,8 @@
 // merged into the cached list and shown through MessageListModel. Printed: the first page,
 // the whole paging run, the landing of one older page near 1,000, 5,000 and 10,000 rows as
 // the window takes it (the page's step through the loader and the model, less the same
-// request made alone), the merges alone (the whole history, and the older-page merge that
-// costs the page only), a notice that leaves the long list unchanged, and resident memory.
+// request made alone), the merges alone (the whole history, the first page of a load again
+// and the older-page merge, both costing the page only), a notice that leaves the long list unchanged, and resident memory.
 //
 // Run: bench_history      (prints one line per figure)
 #include <QCoreApplication>
@@ -137,6 +137,28 @@ int main(int argc, char **argv) {
       Q_UNUSED(merged);
     });
     std::printf("whole merge of a %d-row page into %lld rows: %.2f ms\n", pageRows, qlonglong(rest.size()), mergeMs);
+  }
+
+  // A history load's first page against the held history (the conversation opened again): the
+  // newest 100 rows as the backend sends them again (read since), and one new row, merged with
+  // the held rows of the page's seconds only.
+  {
+    QList<Message> page;
+    for (qsizetype i = all.size() - 100; i < all.size(); ++i) page << all.at(i).copyWith({.isRead = true});
+    page << all.last().copyWith({.id = QStringLiteral("7399999999999999999"), .timestampMs = all.last()->timestampMs + 60'000});
+    QList<Message> combined = page;
+    combined.append(all);
+    const QList<Message> full = message_merge::dedupeAndSort(combined, now);
+    message_merge::HeldSpan span;
+    QList<Message> merged;
+    const double pageMs = perPassMs(20, [&] { merged = message_merge::mergePage(page, all, now, &span); });
+    const double wholeMs = perPassMs(20, [&] {
+      const QList<Message> again = message_merge::dedupeAndSort(combined, now);
+      Q_UNUSED(again);
+    });
+    std::printf("first page of 101 rows into %lld rows: %.2f ms (%lld held rows merged anew; the whole merge %.2f ms); "
+                "equals the whole merge: %s\n",
+                qlonglong(all.size()), pageMs, qlonglong(span.end - span.begin), wholeMs, merged == full ? "yes" : "NO");
   }
 
   // The older-page merge as the loader runs it: each 20-row page checked against the held

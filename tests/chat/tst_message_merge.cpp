@@ -408,6 +408,115 @@ class MessageMergeTest : public QObject {
     for (qsizetype i = 0; i < full.size(); ++i) QVERIFY(keys.candidates(full.at(i)).contains(i));
   }
 
+  // A history page merged with a long held list gives exactly the full merge, whichever path
+  // it takes: the page with the held rows of its seconds only, or the whole list. `fast`: the
+  // held rows outside the page's seconds are kept as they stand.
+  void pageMergeMatchesTheFullMerge_data() {
+    QTest::addColumn<QList<Message>>("held");
+    QTest::addColumn<QList<Message>>("page");
+    QTest::addColumn<bool>("fast");
+    // 200 rows a minute apart, every third the operator's (with a client id), a burst of one
+    // text in one second among them: a merged list, as the cache holds it.
+    const qint64 t0 = kSent - 200 * 60'000;
+    auto at = [t0](int i) { return t0 + qint64(i) * 60'000; };
+    QList<Message> rows;
+    for (int i = 0; i < 200; ++i) {
+      const QString id = QString::number(7'300'000'000'000'000'000LL + i);
+      if (i % 3 == 1) {
+        MessageFields f = ownText(id, QStringLiteral("reply %1").arg(i), at(i), MessageStatus::sent);
+        f.clientMessageId = QUuid::fromString(QStringLiteral("{3f1c2a9e-8b7d-4c6e-9a5f-%1}").arg(i, 12, 10, QLatin1Char('0')))
+                                .toString(QUuid::WithoutBraces);
+        rows << Message(f);
+      } else {
+        rows << peerText(id, QStringLiteral("message %1").arg(i), at(i));
+      }
+    }
+    for (int k = 0; k < 3; ++k)
+      rows << peerText(QString::number(7'300'000'000'000'001'000LL + k), QStringLiteral("ok"), at(40) + 100 + k);
+    const QList<Message> held = dedupeAndSort(rows, kNow);
+    QCOMPARE(held.size(), 203);
+    auto copy = [](const Message &m, auto change) {
+      MessageFields f = *m;
+      change(f);
+      return Message(std::move(f));
+    };
+    auto readCopy = [&](const Message &m) { return copy(m, [](MessageFields &f) { f.status = MessageStatus::read; }); };
+    const Message fresh = peerText(QStringLiteral("7300000000000009999"), QStringLiteral("new"), at(201));
+
+    QList<Message> newest;
+    for (qsizetype i = held.size() - 20; i < held.size(); ++i) newest << readCopy(held.at(i));
+    newest << fresh;
+    QTest::newRow("the newest page: copies of the last rows and one new") << held << newest << true;
+    QTest::newRow("a page older than every row")
+        << held << QList<Message>{peerText(QStringLiteral("7200000000000000001"), QStringLiteral("old"), t0 - 60'000)} << true;
+    QTest::newRow("a page newer than every row") << held << QList<Message>{fresh} << true;
+    QTest::newRow("a page among the rows, in a second a held row has")
+        << held << QList<Message>{peerText(QStringLiteral("7300000000000009998"), QStringLiteral("between"), at(120) + 300)} << true;
+    QTest::newRow("a copy of the last row by text and second, generated id")
+        << held << QList<Message>{copy(held.last(), [](MessageFields &f) { f.id = QStringLiteral("fallback_1_2_3"); })} << true;
+    QTest::newRow("an own row's echo by client id, the last row")
+        << held
+        << QList<Message>{copy(held.last(), [](MessageFields &f) {
+             f.id = QStringLiteral("7300000000000008888");
+             f.timestampMs += 500;
+           })}
+        << true;
+    QTest::newRow("the empty page") << held << QList<Message>{} << true;
+    QTest::newRow("the id of a row long before the page")
+        << held << QList<Message>{fresh, copy(held.at(10), [&](MessageFields &f) { f.timestampMs = at(202); })} << false;
+    QTest::newRow("the client id of an own row long before the page")
+        << held
+        << QList<Message>{copy(held.at(4), [&](MessageFields &f) {
+             f.id = QStringLiteral("7300000000000007777");
+             f.timestampMs = at(202);
+           })}
+        << false;
+
+    // Held lists that the full merge would change: every one takes the whole merge.
+    QList<Message> sameId = held;
+    sameId[20] = copy(held.at(20), [&](MessageFields &f) { f.id = held.at(30)->id; });
+    QTest::newRow("two held rows under one id") << sameId << QList<Message>{fresh} << false;
+    QList<Message> clientTwice = held;
+    clientTwice[7] = copy(held.at(7), [&](MessageFields &f) { f.clientMessageId = held.at(4)->clientMessageId; });
+    QTest::newRow("two held rows under one client id") << clientTwice << QList<Message>{fresh} << false;
+    QList<Message> copiesByText = held;
+    copiesByText.insert(42, copy(held.at(41), [](MessageFields &f) {
+                          f.id = QStringLiteral("fallback_9_9_9");
+                          f.timestampMs += 1;
+                        }));
+    QTest::newRow("held copies of one message by text and second") << copiesByText << QList<Message>{fresh} << false;
+    QList<Message> bar = held;
+    bar[15] = copy(held.at(15), [](MessageFields &f) { f.senderId = QStringLiteral("70|other|text"); });
+    QTest::newRow("a sender with a bar") << bar << QList<Message>{fresh} << false;
+    QList<Message> unordered = held;
+    unordered.swapItemsAt(25, 26);
+    QTest::newRow("held rows out of order") << unordered << QList<Message>{fresh} << false;
+    QList<Message> notice = held;
+    notice[33] = copy(held.at(33), [](MessageFields &f) { f.content = QStringLiteral("[系统消息] 对方已关注你"); });
+    QTest::newRow("a held text shown as a system notice") << notice << QList<Message>{fresh} << false;
+    QTest::newRow("a short history") << held.mid(held.size() - 40) << newest << false;
+  }
+  void pageMergeMatchesTheFullMerge() {
+    QFETCH(QList<Message>, held);
+    QFETCH(QList<Message>, page);
+    QFETCH(bool, fast);
+    QList<Message> combined = page;
+    combined += held;
+    const QList<Message> full = dedupeAndSort(combined, kNow);
+    HeldSpan span;
+    const QList<Message> merged = mergePage(page, held, kNow, &span);
+    QCOMPARE(idsOf(merged), idsOf(full));
+    QVERIFY(merged == full);
+    QCOMPARE(span.end - span.begin < held.size(), fast);
+    // The rows kept as they were are the very records held, and none has a page row's id.
+    for (qsizetype i = 0; i < held.size(); ++i) {
+      if (i >= span.begin && i < span.end) continue;
+      const qsizetype out = i < span.begin ? i : i + merged.size() - held.size();
+      QVERIFY(merged.at(out).isSameInstance(held.at(i)));
+      for (const Message &m : std::as_const(page)) QVERIFY(m->id.trimmed() != held.at(i)->id.trimmed());
+    }
+  }
+
   // Scrolling to the top of a history whose messages share one millisecond and one text:
   // every page goes in front as a page (each row keyed once over the whole run), and the
   // list is the full merge of everything loaded at every step.

@@ -291,6 +291,78 @@ class MessageListModelTest : public QObject {
     QVERIFY2(view.matchesModel(&why), qPrintable(why));
   }
 
+  // Rows whose records changed (a sender's new name on each of its rows, between the
+  // operator's) are announced as one dataChanged per run of them, however many runs: a span
+  // over them would have a view read and draw again the rows between that did not change.
+  // Every changed row is named, no other, and applied() follows the apply's signals once.
+  void changedRowsAreAnnouncedRunByRun_data() {
+    QTest::addColumn<QList<int>>("changed");
+    QTest::addColumn<bool>("putInFront");
+    QTest::addColumn<QStringList>("signalLog");
+    auto everyOther = [](int from, int runs) {
+      QList<int> rows;
+      for (int k = 0; k < runs; ++k) rows << from + 2 * k;
+      return rows;
+    };
+    auto changes = [](const QList<int> &rows, int shift) {
+      QStringList log;
+      for (int r : rows) log << QStringLiteral("change %1-%1").arg(r + shift);
+      return log;
+    };
+    QTest::newRow("one row") << QList<int>{5} << false << QStringList{"change 5-5"};
+    QTest::newRow("two runs") << QList<int>{3, 4, 9} << false << QStringList{"change 3-4", "change 9-9"};
+    QTest::newRow("seventeen runs") << everyOther(0, 17) << false << changes(everyOther(0, 17), 0);
+    QTest::newRow("every other row of the last ones") << everyOther(13, 20) << false << changes(everyOther(13, 20), 0);
+    QTest::newRow("every other row, a row put in front")
+        << everyOther(1, 20) << true
+        << (QStringList{"insert 0-0"} + changes(everyOther(1, 20), 1) + QStringList{"neighbour 1-1"});
+  }
+  void changedRowsAreAnnouncedRunByRun() {
+    QFETCH(QList<int>, changed);
+    QFETCH(bool, putInFront);
+    QFETCH(QStringList, signalLog);
+    QString spec;
+    for (int i = 0; i < 52; ++i) spec += QStringLiteral("r%1:%2:0 ").arg(i).arg(i % 3 == 1 ? "me" : "p");
+    const QList<Message> held = messages(spec);
+    TestClock clock;
+    MessageListModel m(clock);
+    m.setStartsDayOf(&utcDayStarts);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ViewMirror view(m);
+    m.schedule(QStringLiteral("c"), held);
+    m.flush();
+    view.log.clear();
+    QList<Message> next = held;
+    for (int row : changed) next[row] = next.at(row).copyWith({.content = QStringLiteral("changed")});
+    if (putInFront) next.prepend(messages(QStringLiteral("first:p:0")).constFirst());
+    QList<QPair<int, int>> announced;
+    int appliedAfter = -1;
+    connect(&m, &QAbstractItemModel::dataChanged, this,
+            [&announced, &m](const QModelIndex &a, const QModelIndex &b, const QList<int> &roles) {
+              QVERIFY(m.isApplying() || !roles.isEmpty());
+              if (roles.isEmpty()) announced.append({a.row(), b.row()});
+            });
+    connect(&m, &MessageListModel::applied, this, [&] {
+      QCOMPARE(appliedAfter, -1);
+      appliedAfter = int(view.log.size());
+    });
+    m.schedule(QStringLiteral("c"), next);
+    m.flush();
+    QCOMPARE(view.log, signalLog);
+    QCOMPARE(appliedAfter, int(signalLog.size()));
+    QList<int> named;
+    for (const auto &[first, last] : std::as_const(announced))
+      for (int r = first; r <= last; ++r) named << r;
+    QList<int> expected;
+    for (int row : changed) expected << row + (putInFront ? 1 : 0);
+    QCOMPARE(named, expected);
+    for (int at : std::as_const(expected))
+      QCOMPARE(m.data(m.index(at), MessageListModel::ContentRole).toString(), QStringLiteral("changed"));
+    for (int r = 0; r < next.size(); ++r) QVERIFY(m.at(r).isSameInstance(next.at(r)));
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+
   // A list made from the one shown (its very records, as a cache's list is) with rows put in
   // front of it or after it: the held rows need no comparison of their own, and the signals
   // are those of the added run, plus a change for a held row that was replaced meanwhile by
@@ -362,14 +434,16 @@ class MessageListModelTest : public QObject {
 
   // A change whose writer tells the model how it was made (a page put in front, rows after the
   // last, a row replaced in place) is applied without comparing the lists, and gives the rows,
-  // the view and the signals the general comparison gives, except for one case: a replaced row
+  // the view and the signals the general comparison gives, except for two cases: a replaced row
   // whose id changed (a confirmed send taking the server's id) is one changed row, where the
-  // comparison removes the row and inserts it again. Chains that do not lead from the list
+  // comparison removes the row and inserts it again; and a row of a page just put in that the
+  // same batch gave a new text is announced as changed besides. Chains that do not lead from the list
   // shown to the list handed in, link by link, take the general way.
   void notedChangesMatchTheGeneralPath_data() {
     QTest::addColumn<QString>("before");
     // "front <spec>", "append <spec>", "replace <row> <spec>", "move <from> <to> <spec>",
-    // "insert <row> <spec>", "unnoted <spec>"
+    // "insert <row> <spec>", "rows <row,row,...> <content>" (those rows' texts, same ids),
+    // "unnoted <spec>"
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("edited");        // applied through the noted steps
     QTest::addColumn<bool>("asGeneral");     // the same signals as the general comparison
@@ -421,6 +495,16 @@ class MessageListModelTest : public QObject {
     QTest::newRow("a row put in, then confirmed and moved")
         << held << QStringList{"insert 3 l1:me:2", "move 3 2 s9:me:2"} << true << false
         << QStringList{"insert 3-3", "move", "change 2-2", "neighbour 4-4", "neighbour 2-2", "neighbour 3-3"};
+    QTest::newRow("a peer's rows given a new text") << held << QStringList{"rows 0,1 named"} << true << true
+                                                    << QStringList{"change 0-1"};
+    QTest::newRow("a page in front, then rows across it given a new text")
+        << held << QStringList{"front a:p:1", "rows 0,2,4 named"} << true << false
+        << QStringList{"insert 0-0", "change 0-0", "change 2-2", "change 4-4", "neighbour 1-1"};
+    QTest::newRow("rows given a new text, one of them shown as it was")
+        << held << QStringList{"rows 1,3 text", "rows 1,3 later"} << true << true << QStringList{"change 1-1", "change 3-3"};
+    QTest::newRow("rows noted as replaced under another id")
+        << held << QStringList{"rows 1 named", "unnoted c:p:1 x:p:1 e:me:2 f:me:2", "rows 2 again"} << false << true
+        << QStringList{};
     QTest::newRow("a list nobody noted in between")
         << held << QStringList{"front a:p:1", "unnoted a:p:1 c:p:1 e:me:2 f:me:2", "append g:p:2"} << false << true
         << QStringList{};
@@ -472,6 +556,13 @@ class MessageListModelTest : public QObject {
         next.removeAt(from);
         next.insert(to, messages(step.section(QLatin1Char(' '), 3)).first());
         noted.noteEdit(QStringLiteral("c"), list, next, MessageListModel::Edit::MovedRow, from, to);
+      } else if (kind == QLatin1String("rows")) {
+        QList<qsizetype> rows;
+        for (const QString &r : step.section(QLatin1Char(' '), 1, 1).split(QLatin1Char(',')))
+          rows << r.toInt();
+        for (qsizetype r : std::as_const(rows))
+          next[r] = next.at(r).copyWith({.content = step.section(QLatin1Char(' '), 2)});
+        noted.noteReplacedRows(QStringLiteral("c"), list, next, rows);
       } else {
         next = messages(step.section(QLatin1Char(' '), 1));
       }

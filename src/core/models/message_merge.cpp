@@ -543,6 +543,117 @@ namespace {
 // Floor of the second, as the semantic keys count it.
 qint64 secondOf(qint64 ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
 
+// Below this many held rows outside the page's seconds the whole merge is as cheap.
+constexpr qsizetype kPageMinKept = 64;
+
+// Whether dedupeAndSort, meeting `rows` (a run of held rows of one second, in order) with no
+// row of another second sharing a key with them, would keep every one of them apart: no
+// row's semantic or relaxed key is that of an earlier row which it would merge into.
+bool runStaysApart(const QList<Message> &held, qsizetype first, qsizetype end) {
+  QList<QString> semantic, relaxed;
+  for (qsizetype i = first; i < end; ++i) {
+    const Message &m = held.at(i);
+    semantic.append(semanticKey(m));
+    relaxed.append(relaxedSemanticKey(m));
+    // The earlier row that holds each key (the first with it) is the one a lookup finds.
+    auto foldsIntoFirstWith = [&](const QList<QString> &keys) {
+      const QString &key = keys.last();
+      if (key.isEmpty()) return false;
+      for (qsizetype j = 0; j + 1 < keys.size(); ++j)
+        if (keys.at(j) == key) return shouldMergeSemanticDuplicate(held.at(first + j), m);
+      return false;
+    };
+    if (foldsIntoFirstWith(semantic) || foldsIntoFirstWith(relaxed)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QList<Message> mergePage(const QList<Message> &page, const QList<Message> &held, qint64 nowMs, HeldSpan *merged) {
+  if (merged) *merged = {0, held.size()};
+  auto whole = [&] {
+    QList<Message> combined = page;
+    combined.append(held);
+    return dedupeAndSort(combined, nowMs);
+  };
+  if (held.size() < kPageMinKept) return whole();
+  // The page as the merge meets it, and the seconds it spans: a merged row takes the time of
+  // one of its copies, so every row merged anew stays within them.
+  QList<Message> shownPage;
+  shownPage.reserve(page.size());
+  qint64 firstSecond = std::numeric_limits<qint64>::max(), lastSecond = std::numeric_limits<qint64>::min();
+  for (const Message &m : page) {
+    shownPage.append(message_content::normalizeForDisplay(m));
+    firstSecond = std::min(firstSecond, secondOf(m->timestampMs));
+    lastSecond = std::max(lastSecond, secondOf(m->timestampMs));
+  }
+  // The held rows of those seconds (none for an empty page: every row is kept).
+  qsizetype end = held.size();
+  while (end > 0 && secondOf(held.at(end - 1)->timestampMs) > lastSecond) --end;
+  qsizetype begin = end;
+  while (begin > 0 && secondOf(held.at(begin - 1)->timestampMs) >= firstSecond) --begin;
+  if (held.size() - (end - begin) < kPageMinKept) return whole();
+
+  // The ids and client ids of the rows merged anew, and their senders: a kept row must share
+  // none of the ids, and no sender may hold the keys' separator.
+  QSet<QString> mergedIds;
+  mergedIds.reserve((page.size() + end - begin) * 2);
+  auto takeIdsOf = [&mergedIds](const Message &m) {
+    if (const QString id = m->id.trimmed(); !id.isEmpty()) mergedIds.insert(id);
+    if (const QString client = clientId(m); !client.isEmpty()) mergedIds.insert(client);
+    return !m->senderId.contains(u'|');
+  };
+  for (const Message &m : std::as_const(shownPage))
+    if (!takeIdsOf(m)) return whole();
+  for (qsizetype i = begin; i < end; ++i)
+    if (!takeIdsOf(message_content::normalizeForDisplay(held.at(i)))) return whole();
+
+  // The kept rows, as the merge would meet them: each the same record once shown, in display
+  // order, under an id and a client id of its own, and apart from the rows of its own second
+  // (which are next to each other). Ids are compared by a fixed hash (two rows under one hash
+  // take the whole merge).
+  std::vector<quint64> idHashes;
+  idHashes.reserve(size_t(held.size() - (end - begin)));
+  auto keptApart = [&](qsizetype from, qsizetype to) {
+    qsizetype runStart = from;
+    for (qsizetype i = from; i < to; ++i) {
+      const Message &m = held.at(i);
+      if (i > from && displaysBefore(m, held.at(i - 1))) return false;
+      if (!message_content::normalizeForDisplay(m).isSameInstance(m) || m->senderId.contains(u'|')) return false;
+      if (const QString id = m->id.trimmed(); !id.isEmpty()) {
+        if (mergedIds.contains(id)) return false;
+        idHashes.push_back(stable_hash::fnv1a64(QStringView(id), stable_hash::fnv1a64("i", 1)));
+      }
+      if (const QString client = clientId(m); !client.isEmpty()) {
+        if (mergedIds.contains(client)) return false;
+        idHashes.push_back(stable_hash::fnv1a64(QStringView(client), stable_hash::fnv1a64("c", 1)));
+      }
+      if (secondOf(m->timestampMs) != secondOf(held.at(runStart)->timestampMs)) {
+        if (i - runStart > 1 && !runStaysApart(held, runStart, i)) return false;
+        runStart = i;
+      }
+    }
+    return to - runStart <= 1 || runStaysApart(held, runStart, to);
+  };
+  if (!keptApart(0, begin) || !keptApart(end, held.size())) return whole();
+  std::sort(idHashes.begin(), idHashes.end());
+  if (std::adjacent_find(idHashes.begin(), idHashes.end()) != idHashes.end()) return whole();
+
+  QList<Message> span = page;
+  span.append(held.mid(begin, end - begin));
+  const QList<Message> mergedSpan = dedupeAndSort(span, nowMs);
+  QList<Message> out;
+  out.reserve(held.size() - (end - begin) + mergedSpan.size());
+  out.append(held.first(begin));
+  out.append(mergedSpan);
+  out.append(held.mid(end));
+  if (merged) *merged = {begin, end};
+  return out;
+}
+
+namespace {
+
 // True when a row of `rows` other than `skip` is a copy of `message` as dedupeAndSort finds
 // copies (the same id, the same client id, or a shared semantic key between copies), or with
 // `anySharedKey` when one merely shares a key with it. Ids and client ids are compared on

@@ -81,6 +81,23 @@ class HeldKeys {
 QList<Message> mergeOlderPage(const QList<Message> &page, const QList<Message> &held, HeldKeys &heldKeys,
                               qint64 nowMs, bool *putInFront = nullptr);
 
+// dedupeAndSort(page + held) for a page of history (a history load's first page, most of it
+// copies of the held list's last rows, or a page older or newer than every held row). The
+// held rows of seconds outside those the page spans are kept as they stand when the whole
+// merge would leave them so: they are in display order, none changes its type for display,
+// none shares an id or a client id with another row of the list or the page, the rows of one
+// second among them hold no copies of each other by text, and no sender has a "|" (which
+// could make the keys of two seconds meet). Only the page and the held rows of its seconds
+// are then merged: the cost is that of the page and those rows, whatever the history's
+// length. Otherwise the whole list is merged. `merged`, when given, tells which held rows
+// were merged anew ([0, size) when all): no row outside them has the id of a row of the page.
+struct HeldSpan {
+  qsizetype begin = 0;
+  qsizetype end = 0;
+};
+QList<Message> mergePage(const QList<Message> &page, const QList<Message> &held, qint64 nowMs,
+                         HeldSpan *merged = nullptr);
+
 // dedupeAndSort(merged + message) for one message that comes after a merged list (a send,
 // an arrival): when no row of the list is a copy of it and it displays after the last row,
 // it is appended, with checks that build no key of the held rows (the rows of its own second

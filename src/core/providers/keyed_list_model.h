@@ -263,6 +263,23 @@ class KeyedListModel : public QAbstractListModel {
     _rows = next;
     if (!same) emit dataChanged(index(row), index(row));
   }
+  // The rows at `rows` (ascending) replaced by rows of the same keys, every other row the
+  // held record: the changed ones among them announced as updateChanged announces them,
+  // without walking the other rows.
+  void applyReplacedRows(const QList<Row> &next, const QList<qsizetype> &rows) {
+    QList<std::pair<int, int>> runs;
+    for (const qsizetype at : rows) {
+      const int row = int(at);
+      if (sameRow(_rows.at(row), next.at(row))) continue;
+      rowChanging(row, _rows.at(row), next.at(row));
+      if (!runs.isEmpty() && runs.last().second == row - 1)
+        runs.last().second = row;
+      else
+        runs.append({row, row});
+    }
+    _rows = next;
+    announceChanged(runs);
+  }
   // One row put in at `row` (the row `next` holds there), every other row keeping its order.
   void applyInsertedAt(const QList<Row> &next, int row) {
     beginInsertRows({}, row, row);
@@ -782,15 +799,12 @@ class KeyedListModel : public QAbstractListModel {
       }
       if (runStart >= 0) runs.append({runStart, n - 1});
       _rows = next;
-      for (const auto &[first, last] : std::as_const(runs)) emit dataChanged(index(first), index(last));
+      announceChanged(runs);
       return;
     }
     const int n = int(std::min(_rows.size(), next.size()));
+    QList<std::pair<int, int>> runs;
     int runStart = -1;
-    auto flush = [&](int endRow) {
-      if (runStart >= 0) emit dataChanged(index(runStart), index(endRow));
-      runStart = -1;
-    };
     for (int i = 0; i < n; ++i) {
       Row &row = _rows[i];
       const Row &incoming = next.at(i);
@@ -798,11 +812,20 @@ class KeyedListModel : public QAbstractListModel {
       if (!same) rowChanging(i, row, incoming);
       row = incoming;
       if (same) {
-        flush(i - 1);
+        if (runStart >= 0) runs.append({runStart, i - 1});
+        runStart = -1;
         continue;
       }
       if (runStart < 0) runStart = i;
     }
-    flush(n - 1);
+    if (runStart >= 0) runs.append({runStart, n - 1});
+    announceChanged(runs);
+  }
+
+  // One dataChanged per run of changed rows: a view told of a span would have every row it
+  // made in the span read and drawn again, the unchanged ones too (a listener that does
+  // more for each signal than look at its rows gathers them per apply instead).
+  void announceChanged(const QList<std::pair<int, int>> &runs) {
+    for (const auto &[first, last] : runs) emit dataChanged(index(first), index(last));
   }
 };

@@ -15,6 +15,7 @@
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/services/api_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/utils/app_exception.h"
@@ -258,9 +259,9 @@ std::optional<Conversation> rowWithPeerProfile(const Conversation &row, const ch
 }
 
 // The peer messages of one conversation's list under the rules of their senders; the list
-// is replaced by a new one only when a message changed.
+// is replaced by a new one only when a message changed. `changedRows`: the rows replaced.
 template <typename RuleOf>
-bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf) {
+bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf, QList<qsizetype> *changedRows) {
   QList<Message> updated;
   for (qsizetype i = 0; i < list.size(); ++i) {
     const Message &m = list.at(i);
@@ -270,6 +271,7 @@ bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf) {
     if (auto next = rule->message(m)) {
       if (updated.isEmpty()) updated = list;
       updated[i] = *next;
+      changedRows->append(i);
     }
   }
   if (updated.isEmpty()) return false;
@@ -452,10 +454,17 @@ bool ConversationStore::applyStoredProfileToPeer(const QString &peer, const Chat
   for (const QString &id : std::as_const(conversations)) {
     ConversationRecord *held = _state.findRecord(id);
     if (!held) continue;
-    if (held->messages)
-      changed = (onlyMessageId.isEmpty() ? applyToMessages(*held->messages, ruleOf)
-                                         : applyToMessage(*held->messages, onlyMessageId, ruleOf)) ||
-                changed;
+    if (held->messages && onlyMessageId.isEmpty()) {
+      // The shown conversation's list model takes the rows replaced as they are.
+      const QList<Message> before = *held->messages;
+      QList<qsizetype> rows;
+      if (applyToMessages(*held->messages, ruleOf, &rows)) {
+        _facade.messageModel()->noteReplacedRows(id, before, *held->messages, rows);
+        changed = true;
+      }
+    } else if (held->messages) {
+      changed = applyToMessage(*held->messages, onlyMessageId, ruleOf) || changed;
+    }
     if (held->meta) changed = applyProfileToPeerMeta(id, *held->meta, peer, profile) || changed;
   }
   return changed;

@@ -591,14 +591,26 @@ QCoro::Task<void> HistoryLoader::runLoadSteps(LoadRun &run) {
     cancelAutoRetryTimer(id);
   if (stale()) co_return;
 
-  // Merge with what the cache holds now and store.
-  QList<Message> combined = run.held;
+  // Merge with what the cache holds now and store. The cached rows the merge keeps as they
+  // are hold none of the page's ids: live chat is asked about the rest only.
   const QList<Message> cachedBefore = _state.records.messages(id);
-  _links.noteLoadedBeforeEvent(account, id, cachedBefore, run.held);
-  combined.append(cachedBefore);
-  const QList<Message> stored = message_merge::dedupeAndSort(combined, nowMs());
+  message_merge::HeldSpan merged;
+  const QList<Message> stored = message_merge::mergePage(run.held, cachedBefore, nowMs(), &merged);
+  _links.noteLoadedBeforeEvent(account, id,
+                               merged.end - merged.begin == cachedBefore.size()
+                                   ? cachedBefore
+                                   : cachedBefore.mid(merged.begin, merged.end - merged.begin),
+                               run.held);
   ConversationRecords &c = _state.records;
   c.setMessages(id, stored);
+  // A page whose rows all came before or after every held one (none of them held): the shown
+  // list takes them as one run.
+  if (const qsizetype added = stored.size() - cachedBefore.size();
+      added > 0 && merged.begin == merged.end && (merged.begin == 0 || merged.begin == cachedBefore.size()))
+    _facade.messageModel()->noteEdit(id, cachedBefore, stored,
+                                     merged.begin == 0 ? MessageListModel::Edit::PutInFront
+                                                       : MessageListModel::Edit::Appended,
+                                     added);
   c.record(id).historyLoadedAtMs = nowMs();
   _links.applyPendingReadReceipt(id);
   if (!run.retained) {

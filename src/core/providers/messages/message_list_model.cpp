@@ -76,6 +76,7 @@ void MessageListModel::flush() {
   announceNeighbours();
   if (counted) emit countChanged();
   if (switched) emit conversationChanged();
+  emit applied();
 }
 
 namespace {
@@ -151,6 +152,28 @@ void MessageListModel::noteEdit(const QString &conversationId, const QList<Messa
   _steps.append({before, after, edit, count, to});
 }
 
+void MessageListModel::noteReplacedRows(const QString &conversationId, const QList<Message> &before,
+                                        const QList<Message> &after, const QList<qsizetype> &rows) {
+  if (conversationId != _conversationId || before.isEmpty() || rows.isEmpty()) return;
+  bool fits = after.size() == before.size();
+  for (qsizetype i = 0; fits && i < rows.size(); ++i) {
+    const qsizetype at = rows.at(i);
+    fits = at >= 0 && at < after.size() && (i == 0 || rows.at(i - 1) < at) && !after.at(at)->id.isEmpty() &&
+           after.at(at)->id == before.at(at)->id;
+  }
+  if (!fits) {
+    _steps.clear();
+    return;
+  }
+  if (!_steps.isEmpty() && !sameList(_steps.constLast().after, before)) _steps.clear();
+  if (_steps.isEmpty() && !sameList(before, _applied)) return;
+  if (_steps.size() >= kMaxSteps) {
+    _steps.clear();
+    return;
+  }
+  _steps.append({before, after, Edit::ReplacedRows, 0, -1, rows});
+}
+
 bool MessageListModel::stepsLeadTo(const QList<Message> &next) const {
   if (_steps.isEmpty() || !sameList(_steps.constFirst().before, _applied) || _rows.size() != _applied.size() ||
       !sameList(_steps.constLast().after, next))
@@ -175,6 +198,9 @@ bool MessageListModel::applySteps() {
         break;
       case Edit::InsertedRow:
         applyInsertedAt(step.after, int(step.count));
+        break;
+      case Edit::ReplacedRows:
+        applyReplacedRows(step.after, step.rows);
         break;
       case Edit::MovedRow: {
         const int from = int(step.count), to = int(step.to);

@@ -91,19 +91,29 @@ class MessageListModel : public KeyedListModel<Message> {
   // server id), the other rows in their order. A list handed in that the noted steps lead to from the list
   // shown, link by link, is applied as those steps' row changes without comparing the two
   // lists; any other list takes the general way. Noting costs nothing but the lists' sharing.
-  enum class Edit { PutInFront, Appended, ReplacedRow, MovedRow, InsertedRow };
+  enum class Edit { PutInFront, Appended, ReplacedRow, MovedRow, InsertedRow, ReplacedRows };
   void noteEdit(const QString &conversationId, const QList<Message> &before, const QList<Message> &after, Edit edit,
                 qsizetype count, qsizetype to = -1);
+  // The same for a writer that replaced the rows at `rows` (ascending) by records of the same
+  // ids (a peer's new name on each of its rows), every other row the record it was: applied
+  // as those rows' changes, without comparing the others.
+  void noteReplacedRows(const QString &conversationId, const QList<Message> &before, const QList<Message> &after,
+                        const QList<qsizetype> &rows);
   // Lists that apply through noted steps, and those that take the general way (tests, benches).
   quint64 editedApplies() const { return _editedApplies; }
   quint64 generalApplies() const { return _generalApplies; }
   // Applies a scheduled list now (tests, teardown).
   void flush();
   bool hasPending() const { return _pending.has_value(); }
+  // True while a list is being applied: the row signals sent meanwhile belong to one change,
+  // and applied() follows them.
+  bool isApplying() const { return _applying; }
 
  signals:
   void countChanged();
   void conversationChanged();
+  // A scheduled list was applied (after all its row signals).
+  void applied();
 
  protected:
   QString keyOf(const Message &row) const override;
@@ -123,6 +133,7 @@ class MessageListModel : public KeyedListModel<Message> {
     Edit edit;
     qsizetype count;
     qsizetype to = -1;  // MovedRow: where the row stands in `after`
+    QList<qsizetype> rows;  // ReplacedRows: the rows replaced
   };
   static constexpr qsizetype kMaxSteps = 16;
   bool stepsLeadTo(const QList<Message> &next) const;

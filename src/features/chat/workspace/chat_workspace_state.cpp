@@ -138,11 +138,19 @@ void ChatWorkspaceState::rewire() {
     _connections << connect(model, &QAbstractItemModel::modelReset, this, &ChatWorkspaceState::onMessagesChanged);
     _connections << connect(model, &QAbstractItemModel::rowsMoved, this, &ChatWorkspaceState::onMessagesChanged);
     // Values a row takes from its neighbours (or the view's delegate kind) change nothing
-    // the pane counts.
+    // the pane counts. The changed rows of one apply (a peer's new name on each of its rows:
+    // a run of signals per row it has among the operator's) are taken once, after the last.
     _connections << connect(model, &QAbstractItemModel::dataChanged, this,
-                            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                              if (!onlyLayoutRoles(roles)) onMessagesChanged();
+                            [this, model](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                              if (onlyLayoutRoles(roles)) return;
+                              if (model->isApplying())
+                                _rowsChangedInApply = true;
+                              else
+                                onMessagesChanged();
                             });
+    _connections << connect(model, &MessageListModel::applied, this, [this] {
+      if (std::exchange(_rowsChangedInApply, false)) onMessagesChanged();
+    });
     _connections << connect(model, &MessageListModel::conversationChanged, this,
                             &ChatWorkspaceState::onMessagesChanged);
   }

@@ -297,6 +297,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QString _pendingBindAccountId;
   int _accountLoads = 0;
   bool _viewportSyncScheduled = false;
+  bool _rowsChangedInApply = false;  // the message list changed rows in the apply under way
   QVariantMap _lastReport;
 
   // the message list
