@@ -29,6 +29,25 @@ struct WarningsFail {
 // Incubation that moves only when the test says so.
 class ManualIncubation : public QQmlIncubationController {};
 
+// A window whose engine incubates only when the test says so, and a screen made in it with a
+// loader named "loader"; the incubation is handed back before the window goes.
+struct IncubatedScreen {
+  explicit IncubatedScreen(const QByteArray &qml) {
+    runtime.engine()->setIncubationController(&incubation);
+    root = qmltest::createFromText(runtime, kHead + qml);
+    if (root) loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
+  }
+  ~IncubatedScreen() {
+    root.reset();
+    runtime.engine()->setIncubationController(nullptr);
+  }
+  TestClock clock;
+  WindowRuntime runtime{AppWindowScope::primary(), &clock};
+  ManualIncubation incubation;
+  std::unique_ptr<QObject> root;
+  QQuickItem *loader = nullptr;
+};
+
 bool deferredDeletesRun() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return true;
@@ -68,8 +87,8 @@ class BoundComponentsTest : public QObject {
     WarningsFail strict;
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    auto root = qmltest::createFromText(runtime, kHead + "Item { id: root; property string word: 'hello'\n" +
-                                                     body + "\n}");
+    auto root =
+        qmltest::createFromText(runtime, kHead + "Item { id: root; property string word: 'hello'\n" + body + "\n}");
     QVERIFY(root);
     auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
     QVERIFY(loader);
@@ -91,14 +110,16 @@ class BoundComponentsTest : public QObject {
     QVERIFY(dir.isValid());
     QFile frame(dir.filePath(QStringLiteral("Frame.qml")));
     QVERIFY(frame.open(QIODevice::WriteOnly));
-    frame.write("import QtQuick\nimport Ravovod\nItem { id: frame\n  property Component content\n"
-                "  BoundLoader { objectName: 'loader'; sourceComponent: frame.content } }\n");
+    frame.write(
+        "import QtQuick\nimport Ravovod\nItem { id: frame\n  property Component content\n"
+        "  BoundLoader { objectName: 'loader'; sourceComponent: frame.content } }\n");
     frame.close();
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     QQmlComponent component(runtime.engine());
-    component.setData(kHead + "Item { id: root; property string word: 'hello'\n"
-                              "  Frame { content: Text { objectName: 'shown'; text: root.word } } }",
+    component.setData(kHead +
+                          "Item { id: root; property string word: 'hello'\n"
+                          "  Frame { content: Text { objectName: 'shown'; text: root.word } } }",
                       QUrl::fromLocalFile(dir.filePath(QStringLiteral("Main.qml"))));
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
@@ -112,9 +133,10 @@ class BoundComponentsTest : public QObject {
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; property bool on: false\n"
-                         "  BoundLoader { objectName: 'loader'; active: root.on\n"
-                         "    sourceComponent: Rectangle { objectName: 'shown'; width: 10; height: 10 } } }");
+        runtime, kHead +
+                     "Item { id: root; property bool on: false\n"
+                     "  BoundLoader { objectName: 'loader'; active: root.on\n"
+                     "    sourceComponent: Rectangle { objectName: 'shown'; width: 10; height: 10 } } }");
     QVERIFY(root);
     auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
     QVERIFY(loader);
@@ -146,10 +168,11 @@ class BoundComponentsTest : public QObject {
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; property bool second: false\n"
-                         "  Component { id: a; Text { text: 'a' } }\n"
-                         "  Component { id: b; Text { text: 'b' } }\n"
-                         "  BoundLoader { objectName: 'loader'; sourceComponent: root.second ? b : a } }");
+        runtime, kHead +
+                     "Item { id: root; property bool second: false\n"
+                     "  Component { id: a; Text { text: 'a' } }\n"
+                     "  Component { id: b; Text { text: 'b' } }\n"
+                     "  BoundLoader { objectName: 'loader'; sourceComponent: root.second ? b : a } }");
     QVERIFY(root);
     auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
     QPointer<QObject> first = loader->property("item").value<QObject *>();
@@ -167,43 +190,34 @@ class BoundComponentsTest : public QObject {
   // made over later turns, and `loaded` says when it is there.
   void asynchronousMakesTheItemLater() {
     WarningsFail strict;
-    TestClock clock;
-    WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    ManualIncubation incubation;
-    runtime.engine()->setIncubationController(&incubation);
-    auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; property string word: 'late'\n"
-                         "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
-                         "    sourceComponent: Text { text: root.word } } }");
-    QVERIFY(root);
-    auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
+    IncubatedScreen screen(
+        "Item { id: root; property string word: 'late'\n"
+        "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
+        "    sourceComponent: Text { text: root.word } } }");
+    QVERIFY(screen.root);
+    ManualIncubation &incubation = screen.incubation;
+    QQuickItem *loader = screen.loader;
     QSignalSpy loaded(loader, SIGNAL(loaded()));
     QVERIFY(!loader->property("item").value<QObject *>());
     QVERIFY(incubation.incubatingObjectCount() > 0);
-    for (int turn = 0; turn < 100 && incubation.incubatingObjectCount() > 0; ++turn)
-      incubation.incubateFor(5);
+    for (int turn = 0; turn < 100 && incubation.incubatingObjectCount() > 0; ++turn) incubation.incubateFor(5);
     QCOMPARE(loaded.size(), 1);
     QObject *item = loader->property("item").value<QObject *>();
     QVERIFY(item);
     QCOMPARE(item->property("text").toString(), QStringLiteral("late"));
-    root.reset();
-    runtime.engine()->setIncubationController(nullptr);
   }
 
   // Turned synchronous while its item is still being made: the item is made at once (as
   // Loader does), announced once, and nothing more arrives later.
   void synchronousDuringAsynchronousMakingCompletesIt() {
     WarningsFail strict;
-    TestClock clock;
-    WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    ManualIncubation incubation;
-    runtime.engine()->setIncubationController(&incubation);
-    auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; property string word: 'now'\n"
-                         "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
-                         "    sourceComponent: Column { Text { text: root.word } Text { text: root.word + '!' } } } }");
-    QVERIFY(root);
-    auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
+    IncubatedScreen screen(
+        "Item { id: root; property string word: 'now'\n"
+        "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
+        "    sourceComponent: Column { Text { text: root.word } Text { text: root.word + '!' } } } }");
+    QVERIFY(screen.root);
+    ManualIncubation &incubation = screen.incubation;
+    QQuickItem *loader = screen.loader;
     QSignalSpy loaded(loader, SIGNAL(loaded()));
     QVERIFY(incubation.incubatingObjectCount() > 0);
     loader->setProperty("asynchronous", false);
@@ -217,23 +231,18 @@ class BoundComponentsTest : public QObject {
     incubation.incubateFor(5);
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loader->property("item").value<QQuickItem *>(), item);
-    root.reset();
-    runtime.engine()->setIncubationController(nullptr);
   }
 
   // Turned off while its item is still being made: the making is dropped, nothing arrives.
   void inactiveDuringAsynchronousMakingDropsIt() {
     WarningsFail strict;
-    TestClock clock;
-    WindowRuntime runtime(AppWindowScope::primary(), &clock);
-    ManualIncubation incubation;
-    runtime.engine()->setIncubationController(&incubation);
-    auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root\n"
-                         "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
-                         "    sourceComponent: Text { text: root.objectName } } }");
-    QVERIFY(root);
-    auto *loader = qmltest::find<QQuickItem>(root.get(), QStringLiteral("loader"));
+    IncubatedScreen screen(
+        "Item { id: root\n"
+        "  BoundLoader { objectName: 'loader'; asynchronous: true\n"
+        "    sourceComponent: Text { text: root.objectName } } }");
+    QVERIFY(screen.root);
+    ManualIncubation &incubation = screen.incubation;
+    QQuickItem *loader = screen.loader;
     QSignalSpy loaded(loader, SIGNAL(loaded()));
     QVERIFY(incubation.incubatingObjectCount() > 0);
     loader->setProperty("active", false);
@@ -241,8 +250,6 @@ class BoundComponentsTest : public QObject {
     incubation.incubateFor(5);
     QCOMPARE(loaded.size(), 0);
     QVERIFY(!loader->property("item").value<QObject *>());
-    root.reset();
-    runtime.engine()->setIncubationController(nullptr);
   }
 
   void viewHeaderAndFooterAreMadeThroughBoundComponent() {
@@ -250,13 +257,14 @@ class BoundComponentsTest : public QObject {
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; width: 100; height: 300; property string word: 'top'\n"
-                         "  ListView { anchors.fill: parent; model: 2\n"
-                         "    header: listHeader\n"
-                         "    footer: listFooter\n"
-                         "    BoundComponent { id: listHeader; Text { objectName: 'head'; text: root.word } }\n"
-                         "    BoundComponent { id: listFooter; Text { objectName: 'foot'; text: root.word + '!' } }\n"
-                         "    delegate: Text { required property int index; text: root.word + index } } }");
+        runtime, kHead +
+                     "Item { id: root; width: 100; height: 300; property string word: 'top'\n"
+                     "  ListView { anchors.fill: parent; model: 2\n"
+                     "    header: listHeader\n"
+                     "    footer: listFooter\n"
+                     "    BoundComponent { id: listHeader; Text { objectName: 'head'; text: root.word } }\n"
+                     "    BoundComponent { id: listFooter; Text { objectName: 'foot'; text: root.word + '!' } }\n"
+                     "    delegate: Text { required property int index; text: root.word + index } } }");
     QVERIFY(root);
     auto *head = qmltest::find<QQuickItem>(root.get(), QStringLiteral("head"));
     auto *foot = qmltest::find<QQuickItem>(root.get(), QStringLiteral("foot"));
@@ -276,16 +284,19 @@ class BoundComponentsTest : public QObject {
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     auto root = qmltest::createFromText(
-        runtime, kHead + "Item { id: root; property real side: 30\n"
-                         "  BoundLoader { objectName: 'free'\n"
-                         "    sourceComponent: Rectangle { implicitWidth: root.side; implicitHeight: 20 } }\n"
-                         "  BoundLoader { objectName: 'fixed'; width: 100; height: 50\n"
-                         "    sourceComponent: Rectangle { implicitWidth: root.side; implicitHeight: 20 } } }");
+        runtime, kHead +
+                     "Item { id: root; property real side: 30\n"
+                     "  BoundLoader { objectName: 'free'\n"
+                     "    sourceComponent: Rectangle { implicitWidth: root.side; implicitHeight: 20 } }\n"
+                     "  BoundLoader { objectName: 'fixed'; width: 100; height: 50\n"
+                     "    sourceComponent: Rectangle { implicitWidth: root.side; implicitHeight: 20 } } }");
     QVERIFY(root);
     auto *free = qmltest::find<QQuickItem>(root.get(), QStringLiteral("free"));
     auto *fixed = qmltest::find<QQuickItem>(root.get(), QStringLiteral("fixed"));
     QVERIFY(free && fixed);
-    auto itemOf = [](QQuickItem *loader) { return qobject_cast<QQuickItem *>(loader->property("item").value<QObject *>()); };
+    auto itemOf = [](QQuickItem *loader) {
+      return qobject_cast<QQuickItem *>(loader->property("item").value<QObject *>());
+    };
 
     QCOMPARE(free->size(), QSizeF(30, 20));
     QCOMPARE(itemOf(free)->size(), QSizeF(30, 20));
