@@ -109,9 +109,8 @@ class ChatTextWarmUpTest : public QObject {
     QCOMPARE(chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
     WorkspaceWindow later;
     QVERIFY(later.window);
-    chat_text_warm_up::schedule();
-    // Several steps' spacing: a warm-up begun again would have counted from its first step.
-    QTest::qWait(200);
+    // Asked again: nothing is started, so no step can come later.
+    QVERIFY(!chat_text_warm_up::schedule());
     QCOMPARE(chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
   }
 };

@@ -160,10 +160,11 @@ void take(int index) {
 
 }  // namespace
 
-void schedule() {
+bool schedule() {
   static std::atomic_bool scheduled{false};
-  if (!QCoreApplication::instance() || scheduled.exchange(true)) return;
+  if (!QCoreApplication::instance() || scheduled.exchange(true)) return false;
   QTimer::singleShot(kStepIntervalMs, QCoreApplication::instance(), [] { take(0); });
+  return true;
 }
 
 int stepCount() { return int(steps().size()); }

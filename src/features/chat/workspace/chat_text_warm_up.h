@@ -20,8 +20,8 @@
 namespace chat_text_warm_up {
 
 // Starts the steps, the first one a frame from now; once per process (later calls do
-// nothing). Called on the window thread.
-void schedule();
+// nothing and return false). Called on the window thread.
+bool schedule();
 
 // How many steps there are, and how many have run in this process (for the tests).
 int stepCount();
