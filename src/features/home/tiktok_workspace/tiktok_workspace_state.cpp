@@ -121,9 +121,13 @@ void TikTokWorkspaceState::recompute() {
   }
 
   if (next == _shown) return;
+  const bool accountChanged = next.accountId != _shown.accountId;
+  const bool layoutChanged = next.view != _shown.view || next.compact != _shown.compact;
   _shown = std::move(next);
   ++_revision;
   emit changed();
+  if (layoutChanged) emit this->layoutChanged();
+  if (accountChanged) emit shownAccountIdChanged();
 }
 
 void TikTokWorkspaceState::toggleOverview() {

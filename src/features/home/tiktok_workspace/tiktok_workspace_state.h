@@ -53,10 +53,13 @@ class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString accountId READ accountId WRITE setAccountId NOTIFY inputsChanged)
   Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY inputsChanged)
   // ---- what the view shows ----
-  Q_PROPERTY(QString view READ view NOTIFY changed)
-  Q_PROPERTY(bool compact READ compact NOTIFY changed)
+  // The layout has its own signal too: a layout made anew may change the figures meanwhile.
+  Q_PROPERTY(QString view READ view NOTIFY layoutChanged)
+  Q_PROPERTY(bool compact READ compact NOTIFY layoutChanged)
   Q_PROPERTY(bool overviewCollapsed READ overviewCollapsed NOTIFY overviewChanged)
-  Q_PROPERTY(QString shownAccountId READ shownAccountId NOTIFY changed)
+  // Its own signal: what is made for one account is made anew only when the account changes,
+  // and the making may change the other figures (which `changed` announces) meanwhile.
+  Q_PROPERTY(QString shownAccountId READ shownAccountId NOTIFY shownAccountIdChanged)
   Q_PROPERTY(double emptyTotalAccounts READ emptyTotalAccounts NOTIFY changed)
   Q_PROPERTY(double emptyOnlineAccounts READ emptyOnlineAccounts NOTIFY changed)
   Q_PROPERTY(double emptyTotalUnread READ emptyTotalUnread NOTIFY changed)
@@ -183,6 +186,8 @@ class TikTokWorkspaceState : public QObject, public QQmlParserStatus {
  signals:
   void inputsChanged();
   void changed();
+  void shownAccountIdChanged();
+  void layoutChanged();
   void overviewChanged();
   void searchChanged();
 
