@@ -231,7 +231,12 @@ class Walk:
         self.step('closed to the tray', lambda: w.click(*self.CLOSE, settle=1))
         wait_until('the window to hide', lambda: not w.mapped(), 10)
         self.step('back from the tray', lambda: desktop.click_screen(*self.tray_icon(), settle=1.5))
-        wait_until('the window to come back', lambda: w.mapped(), 10)
+        try:
+            wait_until('the window to come back', lambda: w.mapped(), 10)
+        except TimeoutError:
+            # What the window manager holds of it (its state and hints), for the log.
+            print('walk: the window as the window manager has it:\n' + desktop.sh('xprop', '-id', w.wid), flush=True)
+            raise
         w.refresh()
         # "退出应用": the × asks first; the answer "取消" keeps everything as it was.
         # The tray menu's "关闭行为: 退出应用" (its sixth entry that can be chosen).

@@ -1,12 +1,15 @@
-// The attention hint of the primary window when unread messages come in while it is hidden
-// to the tray: the window manager must see it (ICCCM urgency on the window's WM_HINTS) also on
-// a window that is not mapped, and it goes once the window is back in front. On the real
-// desktop of scripts/desktop-stack only (xprop reads what the window manager reads).
+// What the window manager reads of a window hidden to the tray (its WM_HINTS): the attention
+// hint when unread messages come in while it is hidden (ICCCM urgency, also on a window that
+// is not mapped, gone once the window is back in front), and the initial state it comes back
+// in when the tray brings it forward. On the real desktop of scripts/desktop-stack only (xprop
+// reads what the window manager reads).
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include "core/services/desktop/tray_ports.h"
 
@@ -23,6 +26,27 @@ bool isUrgent(const QWindow &window) {
   if (eq < 0) return false;
   const uint flags = out.mid(eq + 1).section(',', 0, 0).trimmed().toUInt();
   return flags & (1u << 8);
+}
+
+// The iconic initial state in the window's WM_HINTS, as Qt writes it when it minimises one.
+void setIconicHint(const QWindow &window) {
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  QVERIFY(x11 && x11->connection());
+  constexpr uint32_t kInputHint = 1u << 0, kStateHint = 1u << 1, kIconicState = 3;
+  const uint32_t hints[9] = {kInputHint | kStateHint, 1, kIconicState, 0, 0, 0, 0, 0, 0};
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_HINTS,
+                      XCB_ATOM_WM_HINTS, 32, 9, hints);
+  xcb_flush(x11->connection());
+}
+
+// The window manager's WM_STATE of the window: "Normal", "Iconic" or "" (withdrawn).
+QString wmState(const QWindow &window) {
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("xprop"), {"-id", QString::number(window.winId()), "WM_STATE"});
+  p.waitForFinished();
+  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  const qsizetype at = out.indexOf(QLatin1String("window state: "));
+  return at < 0 ? QString() : out.mid(at + 14).section('\n', 0, 0).trimmed();
 }
 }  // namespace
 
@@ -47,6 +71,27 @@ class WindowAttentionTest : public QObject {
     window.requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(!isUrgent(window));
+  }
+
+  // Minimised, then hidden to the tray (the title bar's "minimise", then the tray menu's
+  // "hide"): Qt leaves the iconic initial state in the window's WM_HINTS, and once it has the
+  // window manager's answers it takes the hidden window as not minimised. The tray's click
+  // must bring it back on screen, not minimised into the taskbar.
+  void aWindowMinimisedThenHiddenComesBackOnScreen() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X11 desktop (scripts/desktop-stack)");
+    if (QStandardPaths::findExecutable("xprop").isEmpty()) QSKIP("needs xprop");
+    QWindow window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    QTRY_COMPARE(wmState(window), QString());
+    setIconicHint(window);
+    QTrayWindowControl control(&window);
+    control.bringForward();
+    QTRY_COMPARE(wmState(window), QStringLiteral("Normal"));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
   }
 };
 

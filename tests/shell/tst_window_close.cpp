@@ -143,6 +143,8 @@ class WindowCloseTest : public QObject {
     service.requestClose(&window, QStringLiteral("minimize"));
     QVERIFY(DialogHelper::of(rt).dialogs().isEmpty());
     QVERIFY(!window.isVisible());
+    // Hidden only, not minimised too: shown again, it comes back as it was.
+    QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
   }
 };
 

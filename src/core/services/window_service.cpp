@@ -88,10 +88,14 @@ QCoro::Task<void> WindowService::runBeforeExit() {
 }
 
 // To the tray when there is one (its menu brings the window back); else to the taskbar only.
+// Hidden, the window is not minimised as well: an X11 window hidden while minimised keeps its
+// iconic hint, and the tray's click then maps it iconic, back in the taskbar only.
 QCoro::Task<void> WindowService::hideToTray() {
   WindowControl &control = _runtime.service<WindowControl>();
-  control.minimize();
-  if (_trayAvailable) control.hide();
+  if (_trayAvailable)
+    control.hide();
+  else
+    control.minimize();
   MultiWindowService::RowUpdate update;
   update.visible = false;
   update.focused = false;

@@ -210,20 +210,21 @@ void LinuxTaskbarPort::flash() {
   setUrgent(true);
 }
 
-// The ICCCM urgency flag (XUrgencyHint) in WM_HINTS, the other hints kept as they are.
-void LinuxTaskbarPort::setUrgent(bool urgent) {
-  if (!urgent && !_urgent) return;
-  _urgent = urgent;
-  if (!_window || !_window->handle()) return;
+namespace {
+// Reads a window's WM_HINTS, lets `change` edit them (flags, input, initial state, icon
+// pixmap/window, icon x/y, icon mask, group) and writes them back when they changed. Nothing
+// off X11 or before the window has its native window.
+template <class Change>
+void changeWmHints(QWindow *window, Change change) {
+  if (!window || !window->handle()) return;
   auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
   if (!connection) return;
-  const auto window = xcb_window_t(_window->winId());
-  constexpr uint32_t kUrgencyHint = 1u << 8;
-  constexpr int kFields = 9;  // flags, input, initial state, icon pixmap/window, icon x/y, icon mask, group
+  const auto id = xcb_window_t(window->winId());
+  constexpr int kFields = 9;
   uint32_t hints[kFields] = {};
   const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
+      xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kFields);
   if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
     if (reply->format == 32) {
       const int n = std::min(kFields, xcb_get_property_value_length(reply) / 4);
@@ -231,12 +232,24 @@ void LinuxTaskbarPort::setUrgent(bool urgent) {
     }
     std::free(reply);
   }
-  const uint32_t flags = urgent ? (hints[0] | kUrgencyHint) : (hints[0] & ~kUrgencyHint);
-  if (flags == hints[0]) return;
-  hints[0] = flags;
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kFields,
-                      hints);
+  uint32_t changed[kFields];
+  std::memcpy(changed, hints, sizeof hints);
+  change(changed);
+  if (std::memcmp(changed, hints, sizeof hints) == 0) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kFields,
+                      changed);
   xcb_flush(connection);
+}
+}  // namespace
+
+// The ICCCM urgency flag (XUrgencyHint) in WM_HINTS, the other hints kept as they are.
+void LinuxTaskbarPort::setUrgent(bool urgent) {
+  if (!urgent && !_urgent) return;
+  _urgent = urgent;
+  constexpr uint32_t kUrgencyHint = 1u << 8;
+  changeWmHints(_window, [urgent](uint32_t *hints) {
+    hints[0] = urgent ? (hints[0] | kUrgencyHint) : (hints[0] & ~kUrgencyHint);
+  });
 }
 
 void QTrayWindowControl::show() {
@@ -249,6 +262,17 @@ void QTrayWindowControl::hide() {
 
 void QTrayWindowControl::bringForward() {
   if (!_window) return;
+  // A window minimised before it was hidden keeps the iconic initial state in its WM_HINTS
+  // (Qt writes it when minimising and not again), and the window manager maps such a window
+  // minimised: it would come back in the taskbar only. Hidden, it is set to come back normal.
+  if (!_window->isVisible()) {
+    changeWmHints(_window, [](uint32_t *hints) {
+      constexpr uint32_t kStateHint = 1u << 1;
+      constexpr uint32_t kNormalState = 1;
+      hints[0] |= kStateHint;
+      hints[2] = kNormalState;
+    });
+  }
   if (_window->windowStates() & Qt::WindowMinimized)
     _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
   _window->show();

@@ -106,7 +106,9 @@ void TrayService::syncTaskbar(int total, bool flash) {
 }
 
 void TrayService::onLeftActivation() {
-  if (_guard.leftUp(now())) showMainWindow();
+  const bool show = _guard.leftUp(now());
+  qCDebug(lcWindow).noquote() << "tray: left click" << (show ? "brings the window forward" : "dropped by the click guard");
+  if (show) showMainWindow();
 }
 
 void TrayService::showMainWindow() {
