@@ -15,7 +15,10 @@
 // list shows against those it made; RAVOVOD_BENCH_OPEN_ROWS=1 lists them), RAVOVOD_BENCH_OPEN_ONLY=1
 // ends the run after it, RAVOVOD_BENCH_OPEN_ANOTHER_FIRST=1 opens a 40-message conversation before
 // (the row types made once already), RAVOVOD_BENCH_INCUBATE=1 gives the engine the window's
-// incubation controller as the program does (rows kept ready beyond the view made in slices).
+// incubation controller as the program does (rows kept ready beyond the view made in slices),
+// RAVOVOD_BENCH_WARMED=1 starts the opening once the chat text warm-up's idle steps are over (as
+// an operator who opens a conversation seconds after the workspace shows meets them; without it
+// the steps, a frame apart, fall into the opening's frames).
 //
 // Run: bench_chat_workspace
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
+#include "features/chat/workspace/chat_text_warm_up.h"
 
 namespace {
 
@@ -171,6 +175,8 @@ int main(int argc, char **argv) {
     return out;
   };
   for (QQuickItem *r : messageRows()) rowsBefore.insert(r);
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_WARMED"))
+    s.w.until([] { return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount(); }, 10'000);
   phase("open");
   Stats open;
   QElapsedTimer openTimer;
