@@ -203,10 +203,11 @@ int main(int argc, char **argv) {
   auto traceOpen = [&](const char *what) {
     if (!openTrace) return;
     const bench::FramePhases &p = frames.last;
-    std::fprintf(stderr, "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, %llu by comparing\n",
+    std::fprintf(stderr, "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, %llu by comparing; text warm-up steps taken %d of %d\n",
                  modelSignals.changes, modelSignals.changedRows, modelSignals.inserts, modelSignals.insertedRows,
                  static_cast<unsigned long long>(s.mp().messageModel()->editedApplies()),
-                 static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()));
+                 static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()),
+                 chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
     modelSignals = {};
     QQuickItem *l = s.list();
     std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, timers %d at %.6f; rows %d\n",
