@@ -270,7 +270,7 @@ bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf, QList<qsizetype
     if (!rule) continue;
     if (auto next = rule->message(m)) {
       if (updated.isEmpty()) updated = list;
-      updated[i] = *next;
+      updated[i] = std::move(*next);
       changedRows->append(i);
     }
   }
