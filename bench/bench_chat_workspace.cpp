@@ -203,7 +203,9 @@ int main(int argc, char **argv) {
   auto traceOpen = [&](const char *what) {
     if (!openTrace) return;
     const bench::FramePhases &p = frames.last;
-    std::fprintf(stderr, "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, %llu by comparing; text warm-up steps taken %d of %d\n",
+    std::fprintf(stderr,
+                 "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, "
+                 "%llu by comparing; text warm-up steps taken %d of %d\n",
                  modelSignals.changes, modelSignals.changedRows, modelSignals.inserts, modelSignals.insertedRows,
                  static_cast<unsigned long long>(s.mp().messageModel()->editedApplies()),
                  static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()),

@@ -141,14 +141,14 @@ int main(int argc, char **argv) {
     const double flushed = bench::threadCpuMs();
     applyMs += applied - start;
     flushMs += flushed - applied;
-    renamed = std::count_if(model.rows().cbegin(), model.rows().cend(), [i](const Message &m) {
-      return m->senderName == QStringLiteral("handle_%1").arg(i);
-    });
+    renamed = std::count_if(model.rows().cbegin(), model.rows().cend(),
+                            [i](const Message &m) { return m->senderName == QStringLiteral("handle_%1").arg(i); });
   }
-  std::printf("the open conversation's peer over 5,000 unnamed rows (%lld renamed): %.3f ms CPU to apply, "
-              "%.3f ms CPU for the message model to take them (%llu of the %d by noted steps)\n",
-              qlonglong(renamed), applyMs / kOpenPasses, flushMs / kOpenPasses,
-              static_cast<unsigned long long>(model.editedApplies() - editedBefore), kOpenPasses);
+  std::printf(
+      "the open conversation's peer over 5,000 unnamed rows (%lld renamed): %.3f ms CPU to apply, "
+      "%.3f ms CPU for the message model to take them (%llu of the %d by noted steps)\n",
+      qlonglong(renamed), applyMs / kOpenPasses, flushMs / kOpenPasses,
+      static_cast<unsigned long long>(model.editedApplies() - editedBefore), kOpenPasses);
   messages.reset();
   standIn.server.close();
   return 0;

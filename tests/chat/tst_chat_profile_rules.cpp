@@ -250,8 +250,7 @@ class ChatProfileRulesTest : public QObject {
     QFETCH(QString, nickname);
     QFETCH(QString, uniqueId);
     QFETCH(QString, profileAvatar);
-    const ChatUserProfile profile(
-        {.uid = "7", .uniqueId = uniqueId, .nickname = nickname, .avatarUrl = profileAvatar});
+    const ChatUserProfile profile({.uid = "7", .uniqueId = uniqueId, .nickname = nickname, .avatarUrl = profileAvatar});
     const MediaUrlContext ctx = media();
     struct Row {
       QString name, uid, avatar;

@@ -197,15 +197,15 @@ class MessageRowsLiveTest : public QObject {
       const QList<MessageRowState *> states = item->findChildren<MessageRowState *>();
       QCOMPARE(states.size(), 1);
       QCOMPARE(states.first()->modelRow(), row);
-      shown.push_back({row, states.first(), std::make_unique<QSignalSpy>(states.first(), &MessageRowState::messageChanged)});
+      shown.push_back(
+          {row, states.first(), std::make_unique<QSignalSpy>(states.first(), &MessageRowState::messageChanged)});
     }
     QVERIFY(shown.size() >= 4);
 
     const qint64 now = s.clock.nowMs();
-    const ChatUserProfile profile = ChatUserProfile::fromJson(
-        json::object{{"uid", "peer"}, {"nickname", "Ann"}, {"avatar", "https://cdn.example.test/ann.png"},
-                     {"updated_at_ms", now}},
-        now);
+    const json::object answer{
+        {"uid", "peer"}, {"nickname", "Ann"}, {"avatar", "https://cdn.example.test/ann.png"}, {"updated_at_ms", now}};
+    const ChatUserProfile profile = ChatUserProfile::fromJson(answer, now);
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     // As the profile answer's own path does: applied, then announced.
     QVERIFY(s.mp().store().applyProfilesToConversationAndMessages({{QStringLiteral("peer"), profile}}, conv));

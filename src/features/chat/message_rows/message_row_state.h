@@ -358,7 +358,7 @@ class MessageRowState : public QObject {
   QPointer<MessageListPacing> _watchedRows;  // the list's rows, when the actions have them
   // The message of row `_modelRow` of the rows watched, or null.
   const Message *watchedRow() const;
-  bool _watching = false;   // registered with _actions (MessageRowActions::watchRow)
+  bool _watching = false;     // registered with _actions (MessageRowActions::watchRow)
   bool _readPending = false;  // a change of the model's apply under way reached the row
   message_row::ContentKind _kind = message_row::ContentKind::fallback;
   qsizetype _shownTextUnits = message_row::kShownTextUnits;
