@@ -15,7 +15,10 @@
 // list shows against those it made; RAVOVOD_BENCH_OPEN_ROWS=1 lists them), RAVOVOD_BENCH_OPEN_ONLY=1
 // ends the run after it, RAVOVOD_BENCH_OPEN_ANOTHER_FIRST=1 opens a 40-message conversation before
 // (the row types made once already), RAVOVOD_BENCH_INCUBATE=1 gives the engine the window's
-// incubation controller as the program does (rows kept ready beyond the view made in slices).
+// incubation controller as the program does (rows kept ready beyond the view made in slices),
+// RAVOVOD_BENCH_WARMED=1 starts the opening once the chat text warm-up's idle steps are over (as
+// an operator who opens a conversation seconds after the workspace shows meets them; without it
+// the steps, a frame apart, fall into the opening's frames).
 //
 // Run: bench_chat_workspace
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
+#include "features/chat/workspace/chat_text_warm_up.h"
 
 namespace {
 
@@ -171,6 +175,8 @@ int main(int argc, char **argv) {
     return out;
   };
   for (QQuickItem *r : messageRows()) rowsBefore.insert(r);
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_WARMED"))
+    s.w.until([] { return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount(); }, 10'000);
   phase("open");
   Stats open;
   QElapsedTimer openTimer;
@@ -197,10 +203,13 @@ int main(int argc, char **argv) {
   auto traceOpen = [&](const char *what) {
     if (!openTrace) return;
     const bench::FramePhases &p = frames.last;
-    std::fprintf(stderr, "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, %llu by comparing\n",
+    std::fprintf(stderr,
+                 "    model: %d dataChanged over %d rows, %d inserts of %d rows; lists applied %llu by noted steps, "
+                 "%llu by comparing; text warm-up steps taken %d of %d\n",
                  modelSignals.changes, modelSignals.changedRows, modelSignals.inserts, modelSignals.insertedRows,
                  static_cast<unsigned long long>(s.mp().messageModel()->editedApplies()),
-                 static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()));
+                 static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()),
+                 chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
     modelSignals = {};
     QQuickItem *l = s.list();
     std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, timers %d at %.6f; rows %d\n",

@@ -3,11 +3,15 @@
 // Printed, in CPU time of the window's thread per answer:
 //   - one peer's answer that renames it (its row, its conversation's messages and meta change);
 //   - the same answer again (nothing changes);
-//   - a batch answer of six peers (as the list's hydration applies them).
+//   - a batch answer of six peers (as the list's hydration applies them);
+//   - the answer of the open conversation's peer over 5,000 cached rows that carry no sender
+//     names (every third the operator's, so 3,334 renamed by the peer's handle, the answer of a
+//     profile without a nickname), and the message model's flush that takes those rows.
 // Each figure should follow the conversations the answer reaches, not the 100,000 messages.
 //
 // Run: bench_profile_answer      (prints one line per figure)
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "bench_measure.h"
@@ -16,6 +20,7 @@
 #include "core/models/conversation_mapping.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
 
@@ -94,6 +99,56 @@ int main(int argc, char **argv) {
   std::printf("one peer renamed: %.3f ms CPU per answer\n", renameMs);
   std::printf("one peer, the same answer again: %.3f ms CPU per answer\n", sameMs);
   std::printf("six peers renamed in one answer: %.3f ms CPU per answer\n", batchMs);
+
+  // The open conversation's long history without sender names, shown by the message model.
+  const devbackend::DemoConversation &open = demo.conversations(accountNumber).at(20);
+  QList<Message> unnamed;
+  {
+    QList<Message> &history = unnamed;
+    constexpr int kOpenRows = 5'000;
+    history.reserve(kOpenRows);
+    for (int i = 0; i < kOpenRows; ++i) {
+      MessageFields f;
+      f.id = QStringLiteral("%1-open-%2").arg(open.id).arg(i);
+      f.isMe = i % 3 == 1;
+      f.senderId = f.isMe ? QStringLiteral("me") : open.peerUid;
+      f.content = QStringLiteral("message %1").arg(i);
+      f.timestampMs = now - qint64(kOpenRows - i) * 90'000;
+      f.isRead = true;
+      history.append(Message(std::move(f)));
+    }
+  }
+  MessageListModel &model = *messages->messageModel();
+  auto handleOnly = [now](const QString &uid, const QString &handle) {
+    return ChatUserProfile::fromJson(
+        json::object{{"uid", json::str(uid)}, {"unique_id", json::str(handle)}, {"updated_at_ms", now}}, now);
+  };
+  constexpr int kOpenPasses = 40;
+  double applyMs = 0, flushMs = 0;
+  const quint64 editedBefore = model.editedApplies();
+  qsizetype renamed = 0;
+  for (int i = 0; i < kOpenPasses; ++i) {
+    // Each pass from the unnamed rows, shown (a kept name would be kept over the handle).
+    state.records.setMessages(open.id, unnamed);
+    model.schedule(open.id, state.records.messages(open.id));
+    model.flush();
+    const double start = bench::threadCpuMs();
+    store.applyProfilesToConversationAndMessages(
+        {{open.peerUid, handleOnly(open.peerUid, QStringLiteral("handle_%1").arg(i))}}, open.id);
+    const double applied = bench::threadCpuMs();
+    model.schedule(open.id, state.records.messages(open.id));
+    model.flush();
+    const double flushed = bench::threadCpuMs();
+    applyMs += applied - start;
+    flushMs += flushed - applied;
+    renamed = std::count_if(model.rows().cbegin(), model.rows().cend(),
+                            [i](const Message &m) { return m->senderName == QStringLiteral("handle_%1").arg(i); });
+  }
+  std::printf(
+      "the open conversation's peer over 5,000 unnamed rows (%lld renamed): %.3f ms CPU to apply, "
+      "%.3f ms CPU for the message model to take them (%llu of the %d by noted steps)\n",
+      qlonglong(renamed), applyMs / kOpenPasses, flushMs / kOpenPasses,
+      static_cast<unsigned long long>(model.editedApplies() - editedBefore), kOpenPasses);
   messages.reset();
   standIn.server.close();
   return 0;

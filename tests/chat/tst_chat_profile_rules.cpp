@@ -235,6 +235,63 @@ class ChatProfileRulesTest : public QObject {
     QTEST(isPlaceholderName(current, uid), "currentIsPlaceholder");
   }
 
+  // One peer's rule applied to many rows in turn (as a profile answer walks a history) gives
+  // each row what a rule made for that row alone gives: the answers it keeps from the row
+  // before are those of that row's name, uid and avatar only.
+  void peerRuleAnswersEachRowAsAFreshRule_data() {
+    QTest::addColumn<QString>("nickname");
+    QTest::addColumn<QString>("uniqueId");
+    QTest::addColumn<QString>("profileAvatar");
+    QTest::newRow("a nickname and an avatar for every row") << " Ann " << "ann" << "https://cdn.example.test/a.png";
+    QTest::newRow("the handle for placeholder names, the row's avatar") << "" << "@ann" << "";
+    QTest::newRow("no handle: the uid for placeholder names") << "" << "" << "tos-not-loadable";
+  }
+  void peerRuleAnswersEachRowAsAFreshRule() {
+    QFETCH(QString, nickname);
+    QFETCH(QString, uniqueId);
+    QFETCH(QString, profileAvatar);
+    const ChatUserProfile profile({.uid = "7", .uniqueId = uniqueId, .nickname = nickname, .avatarUrl = profileAvatar});
+    const MediaUrlContext ctx = media();
+    struct Row {
+      QString name, uid, avatar;
+    };
+    // Repeats, alternations and rows that differ in one value only.
+    const QList<Row> rows{{"", "7", ""},
+                          {"", "7", ""},
+                          {"Shown", "7", ""},
+                          {"", "7", ""},
+                          {"", " 7 ", ""},
+                          {"", "8", ""},
+                          {"7", "7", ""},
+                          {"7", "8", ""},
+                          {"对方", "7", "https://cdn.example.test/own.png"},
+                          {"对方", "7", "https://cdn.example.test/own.png"},
+                          {"对方", "7", "https://cdn.example.test/other.png"},
+                          {"Shown", "8", "tos-own"},
+                          {"", "8", ""},
+                          {"", "7", "https://cdn.example.test/own.png"}};
+    const PeerProfileRule shared(profile, ctx);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      const Row &row = rows.at(i);
+      MessageFields f;
+      f.id = QString::number(i);
+      f.senderId = row.uid;
+      f.senderName = row.name;
+      f.title = row.name;
+      if (!row.avatar.isEmpty()) f.avatar = row.avatar;
+      const Message m(f);
+      const PeerProfileRule fresh(profile, ctx);
+      QCOMPARE(shared.displayName(row.name, row.uid), fresh.displayName(row.name, row.uid));
+      QCOMPARE(shared.displayName(row.name, row.uid),
+               resolveUserDisplayName(row.name, profile, row.uid.trimmed(), QString()));
+      QCOMPARE(shared.avatarUrl(row.avatar), fresh.avatarUrl(row.avatar));
+      const std::optional<Message> kept = shared.message(m);
+      const std::optional<Message> alone = PeerProfileRule(profile, ctx).message(m);
+      QCOMPARE(kept.has_value(), alone.has_value());
+      if (kept) QVERIFY2(*kept == *alone, qPrintable(QStringLiteral("row %1").arg(i)));
+    }
+  }
+
   void mapCollectResponse() {
     const boost::json::object reply = json::parse(QByteArray(
         "{"

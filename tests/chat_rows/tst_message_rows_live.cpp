@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 
 #include "../chat_workspace/workspace_fixture.h"
+#include "core/json/json.h"
+#include "core/models/chat_user_profile.h"
+#include "core/providers/messages/conversation_store.h"
 #include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
 #include "features/chat/message_rows/message_row_rules.h"
@@ -167,6 +170,56 @@ class MessageRowsLiveTest : public QObject {
     QCOMPARE(touched(), QSet<int>{peerRow});
     QCOMPARE(itemAtIndex(s.list(), peerRow), peer);
     QCOMPARE(qmltest::textOf(peer, "messageHeartCount"), QStringLiteral("3"));
+  }
+
+  // A peer's profile answer renames each of its rows (runs of rows between the operator's):
+  // every row in view shows its renamed record and the avatar for it as soon as the message
+  // model has applied the answer, before any frame, and each renamed row takes its new record
+  // once; the operator's rows take nothing.
+  void aPeersProfileAnswerReachesEveryRowInViewInItsApply() {
+    Workspace s({.conversations = 3, .messages = 12});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(openQuietly(s, conv));
+    replaceHistory(s, history(s.clock.nowMs() + 86'400'000));
+    QVERIFY(s.openedAtEnd());
+    MessageListModel *model = s.mp().messageModel();
+    QCOMPARE(model->count(), 12);
+    struct Shown {
+      int row;
+      QPointer<MessageRowState> state;
+      std::unique_ptr<QSignalSpy> took;
+    };
+    std::vector<Shown> shown;
+    for (int row = 0; row < model->count(); ++row) {
+      QQuickItem *item = itemAtIndex(s.list(), row);
+      if (!item) continue;
+      const QList<MessageRowState *> states = item->findChildren<MessageRowState *>();
+      QCOMPARE(states.size(), 1);
+      QCOMPARE(states.first()->modelRow(), row);
+      shown.push_back(
+          {row, states.first(), std::make_unique<QSignalSpy>(states.first(), &MessageRowState::messageChanged)});
+    }
+    QVERIFY(shown.size() >= 4);
+
+    const qint64 now = s.clock.nowMs();
+    const json::object answer{
+        {"uid", "peer"}, {"nickname", "Ann"}, {"avatar", "https://cdn.example.test/ann.png"}, {"updated_at_ms", now}};
+    const ChatUserProfile profile = ChatUserProfile::fromJson(answer, now);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    // As the profile answer's own path does: applied, then announced.
+    QVERIFY(s.mp().store().applyProfilesToConversationAndMessages({{QStringLiteral("peer"), profile}}, conv));
+    s.mp().notifyListeners();
+    model->flush();
+    QVERIFY(changed.count() > 1);  // the renamed rows come as several runs
+    for (const Shown &row : shown) {
+      QVERIFY(row.state);
+      const Message &record = model->at(row.row);
+      QVERIFY2(row.state->message().isSameInstance(record), qPrintable(QStringLiteral("row %1").arg(row.row)));
+      QCOMPARE(record->senderName, record->isMe ? QString() : QStringLiteral("Ann"));
+      QCOMPARE(row.state->avatarUrl(), row.state->actions()->avatarFor(record));
+      QCOMPARE(row.took->count(), record->isMe ? 0 : 1);
+    }
   }
 
   // Scrolling a history of every row kind: the list reuses its row items, each only ever

@@ -242,17 +242,24 @@ PeerProfileRule::PeerProfileRule(const ChatUserProfile &profile, const MediaUrlC
 
 QString PeerProfileRule::displayName(const QString &currentName, const QString &uid) const {
   if (!_nickname.isEmpty()) return _nickname;
-  return resolveUserDisplayName(currentName, _profile, uid, QString());
+  if (_lastName && _lastName->currentName == currentName && _lastName->uid == uid) return _lastName->name;
+  QString name = resolveUserDisplayName(currentName, _profile, uid.trimmed(), QString());
+  _lastName = NameAnswer{currentName, uid, name};
+  return name;
 }
 
 QString PeerProfileRule::avatarUrl(const QString &ownAvatar) const {
   if (!_avatar.isEmpty()) return _avatar;
-  return resolveAvatarUrlFromCandidates({_profile->avatarUrl, ownAvatar}, _media);
+  if (_lastAvatar && _lastAvatar->ownAvatar == ownAvatar) return _lastAvatar->url;
+  QString url = resolveAvatarUrlFromCandidates({_profile->avatarUrl, ownAvatar}, _media);
+  _lastAvatar = AvatarAnswer{ownAvatar, url};
+  return url;
 }
 
 std::optional<Message> PeerProfileRule::message(const Message &m) const {
-  const QString name = displayName(m->senderName, m->senderId.trimmed());
-  const QString oldAvatar = m->avatar.value_or(QString());
+  const QString name = displayName(m->senderName, m->senderId);
+  static const QString none;
+  const QString &oldAvatar = m->avatar ? *m->avatar : none;
   const QString avatar = avatarUrl(oldAvatar);
   if (name == m->senderName && avatar == oldAvatar) return std::nullopt;
   MessageChanges changes;

@@ -98,10 +98,14 @@ QString resolveUserDisplayName(const QString &currentName, const std::optional<C
 // with no fallback name) and the avatar (the profile's, then the row's own). What does not
 // depend on the row is resolved once: a profile with a nickname names every row by it, and a
 // profile whose avatar resolves gives every row that avatar, so applying it to many rows
-// costs two comparisons per row.
+// costs two comparisons per row. What does depend on the row is kept for the last row's
+// values: a peer's rows mostly carry one name, one uid and one avatar, so a profile without
+// a nickname (the handle names every row still named by a placeholder) resolves them once
+// too. A rule belongs to one thread (the window's): the kept answers are not guarded.
 class PeerProfileRule {
  public:
   PeerProfileRule(const ChatUserProfile &profile, const MediaUrlContext &media);
+  // `uid` as the row holds it: trimmed here.
   QString displayName(const QString &currentName, const QString &uid) const;
   QString avatarUrl(const QString &ownAvatar) const;
   // A peer's message row: the display name as sender name and title, the avatar (the row's
@@ -113,6 +117,16 @@ class PeerProfileRule {
   const MediaUrlContext &_media;
   QString _nickname;  // trimmed; "" when the name depends on the row
   QString _avatar;    // "" when the avatar depends on the row
+  // The last row's name (its current name and uid, and the name they give) and avatar (its
+  // own avatar and the one it gives).
+  struct NameAnswer {
+    QString currentName, uid, name;
+  };
+  struct AvatarAnswer {
+    QString ownAvatar, url;
+  };
+  mutable std::optional<NameAnswer> _lastName;
+  mutable std::optional<AvatarAnswer> _lastAvatar;
 };
 
 // PeerProfileRule(profile, media).message(message).

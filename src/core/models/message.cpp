@@ -317,7 +317,9 @@ Message::Message() {
 Message::Message(MessageFields fields) : _d(std::make_shared<const MessageFields>(std::move(fields))) {}
 
 Message Message::copyWith(const MessageChanges &c) const {
-  MessageFields f = *_d;
+  // Copied once, into the new message's own block (no copy on the stack moved in after).
+  auto fields = std::make_shared<MessageFields>(*_d);
+  MessageFields &f = *fields;
   auto take = [](auto &field, const auto &change) {
     if (change) field = *change;
   };
@@ -348,7 +350,7 @@ Message Message::copyWith(const MessageChanges &c) const {
   take(f.decisionRuleId, c.decisionRuleId);
   take(f.decisionDetail, c.decisionDetail);
   take(f.appealStatus, c.appealStatus);
-  return Message(std::move(f));
+  return Message(std::shared_ptr<const MessageFields>(std::move(fields)));
 }
 
 object Message::toJson() const {

@@ -304,5 +304,6 @@ class Message {
   bool isSameInstance(const Message &o) const { return _d == o._d; }
 
  private:
+  explicit Message(std::shared_ptr<const MessageFields> d) : _d(std::move(d)) {}
   std::shared_ptr<const MessageFields> _d;
 };

@@ -266,11 +266,11 @@ bool applyToMessages(QList<Message> &list, const RuleOf &ruleOf, QList<qsizetype
   for (qsizetype i = 0; i < list.size(); ++i) {
     const Message &m = list.at(i);
     if (m->isMe) continue;
-    const chat_profile::PeerProfileRule *rule = ruleOf(m->senderId.trimmed());
+    const chat_profile::PeerProfileRule *rule = ruleOf(QStringView(m->senderId).trimmed());
     if (!rule) continue;
     if (auto next = rule->message(m)) {
       if (updated.isEmpty()) updated = list;
-      updated[i] = *next;
+      updated[i] = std::move(*next);
       changedRows->append(i);
     }
   }
@@ -287,7 +287,7 @@ bool applyToMessage(QList<Message> &list, const QString &id, const RuleOf &ruleO
     const Message &m = list.at(i);
     if (m->id != id) continue;
     if (m->isMe) return false;
-    const chat_profile::PeerProfileRule *rule = ruleOf(m->senderId.trimmed());
+    const chat_profile::PeerProfileRule *rule = ruleOf(QStringView(m->senderId).trimmed());
     if (!rule) return false;
     std::optional<Message> next = rule->message(m);
     if (!next) return false;
@@ -448,7 +448,7 @@ bool ConversationStore::applyStoredProfileToPeer(const QString &peer, const Chat
       changed = true;
     }
   }
-  auto ruleOf = [&rule, &peer](const QString &sender) -> const chat_profile::PeerProfileRule * {
+  auto ruleOf = [&rule, &peer](QStringView sender) -> const chat_profile::PeerProfileRule * {
     return sender == peer ? &rule : nullptr;
   };
   for (const QString &id : std::as_const(conversations)) {

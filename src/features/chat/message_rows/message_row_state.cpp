@@ -1,6 +1,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,7 +76,71 @@ MessageListPacing *MessageRowActions::rows() const { return _rows; }
 void MessageRowActions::setRows(MessageListPacing *rows) {
   if (_rows == rows) return;
   _rows = rows;
+  watchRows();
   emit modelChanged();
+}
+
+void MessageRowActions::watchRow(MessageRowState *row) {
+  if (row->_watching) return;
+  row->_watching = true;
+  row->_readPending = false;
+  _watching.append(row);
+}
+
+void MessageRowActions::unwatchRow(MessageRowState *row) {
+  if (!row->_watching) return;
+  row->_watching = false;
+  row->_readPending = false;
+  _watching.removeOne(row);
+}
+
+void MessageRowActions::watchRows() {
+  for (const QMetaObject::Connection &c : std::as_const(_rowConnections)) disconnect(c);
+  _rowConnections.clear();
+  _rowsChangedInApply = false;
+  if (!_model) return;
+  // A row's index is one of the list's rows: its changes come from there.
+  QAbstractItemModel *model = _rows ? static_cast<QAbstractItemModel *>(_rows.data()) : _model.data();
+  // Rows that go in, out or move above a row give it another index (the view hands it on);
+  // a changed record at its index, or a whole new list, is read by the row.
+  _rowConnections << connect(model, &QAbstractItemModel::dataChanged, this,
+                             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                               rowsChanged(topLeft.row(), bottomRight.row());
+                             });
+  _rowConnections << connect(model, &QAbstractItemModel::modelReset, this, [this] { readWatchedRows(false); });
+  _rowConnections << connect(model, &QAbstractItemModel::layoutChanged, this, [this] { readWatchedRows(false); });
+  _rowConnections << connect(_model, &MessageListModel::applied, this, [this] {
+    if (std::exchange(_rowsChangedInApply, false)) readWatchedRows(true);
+  });
+}
+
+void MessageRowActions::rowsChanged(int first, int last) {
+  const bool applying = _model && _model->isApplying();
+  QList<QPointer<MessageRowState>> reading;
+  for (MessageRowState *row : std::as_const(_watching)) {
+    if (row->_modelRow < first || row->_modelRow > last) continue;
+    if (applying) {
+      row->_readPending = true;
+      _rowsChangedInApply = true;
+    } else {
+      reading.append(row);
+    }
+  }
+  for (const QPointer<MessageRowState> &row : std::as_const(reading))
+    if (row) row->readModelRow();
+}
+
+void MessageRowActions::readWatchedRows(bool onlyMarked) {
+  // Reading a row runs its bindings: the rows are taken from a copy that notices a row gone.
+  QList<QPointer<MessageRowState>> reading;
+  reading.reserve(_watching.size());
+  for (MessageRowState *row : std::as_const(_watching)) {
+    if (onlyMarked && !row->_readPending) continue;
+    row->_readPending = false;
+    reading.append(row);
+  }
+  for (const QPointer<MessageRowState> &row : std::as_const(reading))
+    if (row) row->readModelRow();
 }
 
 void MessageRowActions::setProvider(MessageProvider *p) {
@@ -112,6 +177,7 @@ void MessageRowActions::setModel(MessageListModel *model) {
     connect(_model, &QAbstractItemModel::modelReset, this, bump);
     connect(_model, &QAbstractItemModel::layoutChanged, this, bump);
   }
+  watchRows();
   emit modelChanged();
   ++_layoutRevision;
   emit layoutRevisionChanged();
@@ -302,7 +368,9 @@ QCoro::Task<void> MessageRowActions::runVerify(Message message) {
 MessageRowState::MessageRowState(QObject *parent)
     : QObject(parent), _translation(new MessageTranslationState(this)) {}
 
-MessageRowState::~MessageRowState() = default;
+MessageRowState::~MessageRowState() {
+  if (_actions) _actions->unwatchRow(this);
+}
 
 void MessageRowState::setMessageValue(const QVariant &value) { setMessage(value.value<Message>()); }
 
@@ -357,7 +425,10 @@ void MessageRowState::playEntry(QQuickItem *row) {
 
 void MessageRowState::setActions(MessageRowActions *actions) {
   if (_actions == actions) return;
-  if (_actions) disconnect(_actions, nullptr, this, nullptr);
+  if (_actions) {
+    _actions->unwatchRow(this);
+    disconnect(_actions, nullptr, this, nullptr);
+  }
   _actions = actions;
   if (_actions) {
     connect(_actions, &MessageRowActions::contextChanged, this, [this] {
@@ -390,22 +461,14 @@ void MessageRowState::setModelRow(int row) {
 void MessageRowState::watchModel() {
   MessageListModel *source = _actions && _modelRow >= 0 ? _actions->model() : nullptr;
   MessageListPacing *rows = source ? _actions->rows() : nullptr;
-  if (source == _watchedModel && rows == _watchedRows) return;
-  for (const QMetaObject::Connection &c : std::as_const(_modelConnections)) disconnect(c);
-  _modelConnections.clear();
   _watchedModel = source;
   _watchedRows = rows;
-  // The row's index is one of the list's rows: its changes come from there.
-  QAbstractItemModel *model = rows ? static_cast<QAbstractItemModel *>(rows) : source;
-  if (!model) return;
-  // Rows that go in, out or move above this one give the row another index (the view
-  // hands it on); a changed record at this index, or a whole new list, is read here.
-  _modelConnections << connect(model, &QAbstractItemModel::dataChanged, this,
-                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                                 if (_modelRow >= topLeft.row() && _modelRow <= bottomRight.row()) readModelRow();
-                               });
-  _modelConnections << connect(model, &QAbstractItemModel::modelReset, this, &MessageRowState::readModelRow);
-  _modelConnections << connect(model, &QAbstractItemModel::layoutChanged, this, &MessageRowState::readModelRow);
+  // The actions tell the row of the changes of its list (MessageRowActions::watchRow).
+  if (!_actions) return;
+  if (source)
+    _actions->watchRow(this);
+  else
+    _actions->unwatchRow(this);
 }
 
 const Message *MessageRowState::watchedRow() const {

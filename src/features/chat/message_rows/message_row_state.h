@@ -20,6 +20,7 @@ class AuthProvider;
 class MessageListModel;
 class MessageListPacing;
 class MessageProvider;
+class MessageRowState;
 class Timer;
 
 // What the open conversation's rows share: the chat core, the account and conversation,
@@ -70,6 +71,13 @@ class MessageRowActions : public QObject {
   void setModel(MessageListModel *model);
   MessageListPacing *rows() const;
   void setRows(MessageListPacing *rows);
+  // The rows that read their message from the list (MessageRowState::modelRow). They are told
+  // of the list's changes through one connection per list rather than one per row, and of
+  // the rows changed while the message model applies a list once, after its last signal (a
+  // peer's new name on each of its rows is a run of signals per row it has among the
+  // operator's): each row in the range of a change reads its row again then.
+  void watchRow(MessageRowState *row);
+  void unwatchRow(MessageRowState *row);
   int layoutRevision() const { return _layoutRevision; }
   AuthProvider *authProvider() const;
   void setAuthProvider(AuthProvider *auth);
@@ -133,6 +141,13 @@ class MessageRowActions : public QObject {
   QPointer<MessageListModel> _model;
   QPointer<MessageListPacing> _rows;
   int _layoutRevision = 0;
+  // The watched rows, and the rows' model they are watched on (the list's rows, else the model).
+  void watchRows();
+  void rowsChanged(int first, int last);
+  void readWatchedRows(bool onlyMarked);
+  QList<MessageRowState *> _watching;
+  QList<QMetaObject::Connection> _rowConnections;
+  bool _rowsChangedInApply = false;
   QString _ownAvatar;
   QString _peerAvatar;
 };
@@ -313,6 +328,7 @@ class MessageRowState : public QObject {
   qint64 nowMs() const;
   // The language changed: the texts of the row are said again.
   void retranslate();
+  friend class MessageRowActions;
   // Follows the actions' model while the row reads its message from it.
   void watchModel();
   void readModelRow();
@@ -342,7 +358,8 @@ class MessageRowState : public QObject {
   QPointer<MessageListPacing> _watchedRows;  // the list's rows, when the actions have them
   // The message of row `_modelRow` of the rows watched, or null.
   const Message *watchedRow() const;
-  QList<QMetaObject::Connection> _modelConnections;
+  bool _watching = false;     // registered with _actions (MessageRowActions::watchRow)
+  bool _readPending = false;  // a change of the model's apply under way reached the row
   message_row::ContentKind _kind = message_row::ContentKind::fallback;
   qsizetype _shownTextUnits = message_row::kShownTextUnits;
   bool _bare = false;
