@@ -50,18 +50,22 @@ QString wmState(const QWindow &window) {
 }
 }  // namespace
 
+// Skips off the real desktop; else shows `window`, waits until it is on screen and hides it.
+#define SHOWN_THEN_HIDDEN(window)                                                                        \
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X11 desktop (scripts/desktop-stack)"); \
+  if (QStandardPaths::findExecutable("xprop").isEmpty()) QSKIP("needs xprop");                             \
+  (window).resize(400, 300);                                                                             \
+  (window).show();                                                                                       \
+  QVERIFY(QTest::qWaitForWindowExposed(&(window)));                                                      \
+  (window).hide();                                                                                       \
+  QTRY_VERIFY(!(window).isVisible())
+
 class WindowAttentionTest : public QObject {
   Q_OBJECT
  private slots:
   void aHiddenWindowAsksForAttention() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X11 desktop (scripts/desktop-stack)");
-    if (QStandardPaths::findExecutable("xprop").isEmpty()) QSKIP("needs xprop");
     QWindow window;
-    window.resize(400, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.hide();
-    QTRY_VERIFY(!window.isVisible());
+    SHOWN_THEN_HIDDEN(window);
     LinuxTaskbarPort taskbar;
     taskbar.setWindow(&window);
     taskbar.flash();
@@ -78,13 +82,8 @@ class WindowAttentionTest : public QObject {
   // window manager's answers it takes the hidden window as not minimised. The tray's click
   // must bring it back on screen, not minimised into the taskbar.
   void aWindowMinimisedThenHiddenComesBackOnScreen() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X11 desktop (scripts/desktop-stack)");
-    if (QStandardPaths::findExecutable("xprop").isEmpty()) QSKIP("needs xprop");
     QWindow window;
-    window.resize(400, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.hide();
+    SHOWN_THEN_HIDDEN(window);
     QTRY_COMPARE(wmState(window), QString());
     setIconicHint(window);
     QTrayWindowControl control(&window);
