@@ -27,11 +27,16 @@
 // profile of what is live there ("primary", "open1", "closed1", ...).
 // RAVOVOD_BENCH_OBJECTS=1 writes to stderr, at every point, the objects each window holds
 // by type (QML documents by their name), the most numerous first.
+// RAVOVOD_BENCH_DOCUMENTS=1 writes to stderr, at every point, the QML documents the further
+// window's engine has loaded (each engine loads and keeps the types of every document it
+// has made or compiled a component of).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QProcess>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -146,6 +151,40 @@ void writeObjects(const QString &point) {
   }
 }
 
+// The QML documents an engine has asked for, in the order it asked (RAVOVOD_BENCH_DOCUMENTS).
+class DocumentLog : public QQmlAbstractUrlInterceptor {
+ public:
+  QUrl intercept(const QUrl &url, DataType type) override {
+    if (type == QmlFile && !_seen.contains(url)) {
+      _seen.insert(url);
+      _order.append(url.toString());
+    }
+    return url;
+  }
+  QStringList documents() const { return _order; }
+  void clear() {
+    _seen.clear();
+    _order.clear();
+  }
+
+ private:
+  QSet<QUrl> _seen;
+  QStringList _order;
+};
+
+DocumentLog &documentLog() {
+  static DocumentLog log;
+  return log;
+}
+
+void writeDocuments(const QString &point) {
+  if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_DOCUMENTS")) return;
+  const QStringList documents = documentLog().documents();
+  std::fprintf(stderr, "=== documents at %s, further window: %lld\n", qPrintable(point),
+               static_cast<long long>(documents.size()));
+  for (const QString &url : documents) std::fprintf(stderr, "  %s\n", qPrintable(url));
+}
+
 // Waits for a condition, then for the process to settle; measures; runs the next step.
 class Phases : public QObject {
  public:
@@ -191,6 +230,7 @@ class Phases : public QObject {
     }
     if (!done) return;
     writeObjects(step.point);
+    writeDocuments(step.point);
     emitPoint(step.point, !overdue);
     const auto next = step.next;
     ++_index;
@@ -223,6 +263,10 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
   // Further windows start as the program starts them, against the same backend.
   WindowHost::instance().setWindowStarter([origin](WindowRuntime &opened, bool hiddenAtLaunch) {
     opened.provide<AppConfig>(AppConfig::forOrigin(origin));
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DOCUMENTS")) {
+      documentLog().clear();
+      opened.engine()->addUrlInterceptor(&documentLog());
+    }
     if (!opened.service<WindowBootstrap>().start(hiddenAtLaunch)) WindowHost::instance().closeWindowLater(&opened);
   });
   WindowRuntime *primary = WindowHost::instance().createWindow(AppWindowScope::primary());
