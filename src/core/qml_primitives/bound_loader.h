@@ -25,8 +25,8 @@ class BoundLoaderIncubator;
 // Loader does), and is destroyed (later, like Loader) when `active` turns false or the
 // component changes. There is no `source` URL: a file loaded by URL is not bound, and
 // Loader makes it. A component made from a file (`Qt.createComponent`) can be handed over
-// all the same: its item is made with `initialProperties` (as Loader's `setSource` does, so
-// its required properties are set before its bindings run), and one still loading
+// all the same: its item is made with `initialProperties` (as Loader's `setSource` does: its
+// required properties among them), and one still loading
 // asynchronously is made once it is ready.
 class BoundLoader : public QQuickItem {
   Q_OBJECT
