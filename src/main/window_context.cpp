@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "core/utils/heap_release.h"
 #include "main/zir_ada_davov.h"
 
 WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent)
@@ -13,6 +14,8 @@ void WindowContext::watchForUse(QObject *window) {
   _watched = window;
   window->installEventFilter(this);
 }
+
+void WindowContext::releaseSoon() { heap_release::soon(); }
 
 bool WindowContext::eventFilter(QObject *watched, QEvent *event) {
   if (watched == _watched && !_inUse) {

@@ -44,6 +44,9 @@ class WindowContext : public QObject {
   bool inUse() const { return _inUse; }
   // Watches `window` (the runtime's own) for the first input, unless in use already.
   void watchForUse(QObject *window);
+  // Asks for the process's release of what a burst of loading read once and no longer needs
+  // (heap_release::soon): a screen calls it once what it loaded ahead has been loaded.
+  Q_INVOKABLE void releaseSoon();
 
  signals:
   void rootChanged();

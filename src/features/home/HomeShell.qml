@@ -405,6 +405,31 @@ Item {
         home.settingsViewType = ahead(home.settingsViewType, "../settings/SettingsScreen.qml");
         home.sessionsPageType = ahead(home.sessionsPageType, "../sessions/SessionListScreen.qml");
         home.settingsSheetType = ahead(home.settingsSheetType, "HomeSettingsSheet.qml");
+        home.releaseOnceLoaded([home.tiktokViewType, home.statsViewType, home.settingsViewType,
+                                home.sessionsPageType, home.settingsSheetType]);
+    }
+    // Once every one of `types` has loaded, what the loading read once (the compiled files'
+    // pages of the program) goes back to the system, as after the window's start.
+    function releaseOnceLoaded(types: list<Component>) {
+        let left = 0;
+        const done = () => {
+            if (--left === 0)
+                WindowContext.releaseSoon();
+        };
+        for (const type of types) {
+            if (type === null || type.status !== Component.Loading)
+                continue;
+            ++left;
+            let seen = false;
+            type.statusChanged.connect(() => {
+                if (!seen && type.status !== Component.Loading) {
+                    seen = true;
+                    done();
+                }
+            });
+        }
+        if (left === 0)
+            WindowContext.releaseSoon();
     }
     // Whether the window is in use (see WindowContext.inUse): what the screen makes ahead for
     // its first openings waits for it.
