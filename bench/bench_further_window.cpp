@@ -33,6 +33,8 @@
 // RAVOVOD_BENCH_OPEN_AFTER_USE_MS=<ms> (with RAVOVOD_BENCH_USE): <ms> after that first input
 // the notice panel is opened in a frame of its own, closed 0.6 s later, and 0.6 s after that
 // the chat view is opened; each opening frame is printed ("first opening ...").
+// RAVOVOD_BENCH_PRIMARY_OPENINGS=1 (with RAVOVOD_BENCH_OPEN_AFTER_USE_MS): the same openings
+// in the primary once it has settled, before the further window opens.
 // RAVOVOD_BENCH_DOCUMENTS=1 writes to stderr, at every point, the QML documents the further
 // window's engine has loaded (each engine loads and keeps the types of every document it
 // has made or compiled a component of).
@@ -303,8 +305,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
                                  ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPEN_AFTER_USE_MS")
                                  : -1;
   // The further window's first input, and its first openings after it.
-  const auto useFurther = [&] {
-    WindowRuntime *rt = furtherRuntime();
+  const auto useWindow = [&](WindowRuntime *rt) {
     QQuickWindow *window = rt ? rt->service<WindowBootstrap>().window() : nullptr;
     if (!window) return;
     const QPointF at(window->width() / 2.0, window->height() / 2.0);
@@ -331,7 +332,16 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
       });
     });
   };
+  const auto useFurther = [&] { useWindow(furtherRuntime()); };
+  const bool primaryOpenings = qEnvironmentVariableIntValue("RAVOVOD_BENCH_PRIMARY_OPENINGS") == 1;
   std::vector<Phases::Step> steps;
+  if (primaryOpenings)
+    steps.push_back({QStringLiteral("primary-settled"),
+                     [&] {
+                       return showing(primary->service<WindowBootstrap>().window(), QStringLiteral("homeShell")) &&
+                              listedAccounts(primary) >= accounts;
+                     },
+                     [&] { useWindow(primary); }});
   steps.push_back({QStringLiteral("primary"),
                    [&] {
                      return showing(primary->service<WindowBootstrap>().window(), QStringLiteral("homeShell")) &&
