@@ -405,8 +405,6 @@ Item {
         home.settingsViewType = ahead(home.settingsViewType, "../settings/SettingsScreen.qml");
         home.sessionsPageType = ahead(home.sessionsPageType, "../sessions/SessionListScreen.qml");
         home.settingsSheetType = ahead(home.settingsSheetType, "HomeSettingsSheet.qml");
-        home.releaseOnceLoaded([home.tiktokViewType, home.statsViewType, home.settingsViewType,
-                                home.sessionsPageType, home.settingsSheetType]);
     }
     // Once every one of `types` has loaded, what the loading read once (the compiled files'
     // pages of the program) goes back to the system, as after the window's start.
@@ -437,9 +435,10 @@ Item {
     // Loaded ahead once the window is in use and a frame of its home screen has passed since
     // (in the window's afterAnimating of the frame after it).
     property int typesHeld: -1
+    property bool typesAsked: false
     function askViewTypes() {
         const win = home.Window.window;
-        if (!home.inUse || win === null || home.typesHeld >= 0)
+        if (!home.inUse || win === null || home.typesHeld >= 0 || home.typesAsked)
             return;
         home.typesHeld = 1;
         win.update();
@@ -455,10 +454,17 @@ Item {
                 return;
             }
             home.typesHeld = -1;
+            home.typesAsked = true;
             home.loadViewTypesAhead();
             const column = rightPanelLoader.item as RightPanel;
             if (column !== null)
                 column.loadPanelTypesAhead();
+            home.releaseOnceLoaded([home.tiktokViewType, home.statsViewType, home.settingsViewType,
+                                    home.sessionsPageType, home.settingsSheetType,
+                                    column !== null ? column.contactCardType : null,
+                                    column !== null ? column.translateType : null,
+                                    column !== null ? column.quickReplyType : null,
+                                    column !== null ? column.autoReplyType : null]);
         }
     }
 
