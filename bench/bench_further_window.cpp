@@ -27,15 +27,29 @@
 // profile of what is live there ("primary", "open1", "closed1", ...).
 // RAVOVOD_BENCH_OBJECTS=1 writes to stderr, at every point, the objects each window holds
 // by type (QML documents by their name), the most numerous first.
+// RAVOVOD_BENCH_USE=1: once a further window's open point is measured, a pointer moves
+// over it (the operator's first input: what the window makes ahead for its first openings
+// waits for it), the window settles and is measured again ("used<N>") before it closes.
+// RAVOVOD_BENCH_OPEN_AFTER_USE_MS=<ms> (with RAVOVOD_BENCH_USE): <ms> after that first input
+// the notice panel is opened in a frame of its own, closed 0.6 s later, and 0.6 s after that
+// the chat view is opened; each opening frame is printed ("first opening ...").
+// RAVOVOD_BENCH_PRIMARY_OPENINGS=1 (with RAVOVOD_BENCH_OPEN_AFTER_USE_MS): the same openings
+// in the primary once it has settled, before the further window opens.
+// RAVOVOD_BENCH_DOCUMENTS=1 writes to stderr, at every point, the QML documents the further
+// window's engine has loaded (each engine loads and keeps the types of every document it
+// has made or compiled a component of).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QProcess>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -46,6 +60,7 @@
 #include <malloc.h>
 #endif
 
+#include "bench_frames.h"
 #include "bench_probe.h"
 #include "bench_signed_in.h"
 #include "core/config/app_config.h"
@@ -55,6 +70,7 @@
 #include "core/utils/local_time_zone.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
+#include "features/home/home_screen_state.h"
 #include "main/app_main.h"
 #include "main/window_bootstrap.h"
 #include "main/zir_ada_davov.h"
@@ -146,6 +162,40 @@ void writeObjects(const QString &point) {
   }
 }
 
+// The QML documents an engine has asked for, in the order it asked (RAVOVOD_BENCH_DOCUMENTS).
+class DocumentLog : public QQmlAbstractUrlInterceptor {
+ public:
+  QUrl intercept(const QUrl &url, DataType type) override {
+    if (type == QmlFile && !_seen.contains(url)) {
+      _seen.insert(url);
+      _order.append(url.toString());
+    }
+    return url;
+  }
+  QStringList documents() const { return _order; }
+  void clear() {
+    _seen.clear();
+    _order.clear();
+  }
+
+ private:
+  QSet<QUrl> _seen;
+  QStringList _order;
+};
+
+DocumentLog &documentLog() {
+  static DocumentLog log;
+  return log;
+}
+
+void writeDocuments(const QString &point) {
+  if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_DOCUMENTS")) return;
+  const QStringList documents = documentLog().documents();
+  std::fprintf(stderr, "=== documents at %s, further window: %lld\n", qPrintable(point),
+               static_cast<long long>(documents.size()));
+  for (const QString &url : documents) std::fprintf(stderr, "  %s\n", qPrintable(url));
+}
+
 // Waits for a condition, then for the process to settle; measures; runs the next step.
 class Phases : public QObject {
  public:
@@ -191,6 +241,7 @@ class Phases : public QObject {
     }
     if (!done) return;
     writeObjects(step.point);
+    writeDocuments(step.point);
     emitPoint(step.point, !overdue);
     const auto next = step.next;
     ++_index;
@@ -223,6 +274,10 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
   // Further windows start as the program starts them, against the same backend.
   WindowHost::instance().setWindowStarter([origin](WindowRuntime &opened, bool hiddenAtLaunch) {
     opened.provide<AppConfig>(AppConfig::forOrigin(origin));
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DOCUMENTS")) {
+      documentLog().clear();
+      opened.engine()->addUrlInterceptor(&documentLog());
+    }
     if (!opened.service<WindowBootstrap>().start(hiddenAtLaunch)) WindowHost::instance().closeWindowLater(&opened);
   });
   WindowRuntime *primary = WindowHost::instance().createWindow(AppWindowScope::primary());
@@ -245,7 +300,48 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
     runDetached(primary->service<MultiWindowService>().executeWindowCommand(further, QStringLiteral("close")),
                 QStringLiteral("bench.close"));
   };
+  const bool use = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE") == 1;
+  const int openAfterUseMs = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_AFTER_USE_MS")
+                                 ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPEN_AFTER_USE_MS")
+                                 : -1;
+  // The further window's first input, and its first openings after it.
+  const auto useWindow = [&](WindowRuntime *rt) {
+    QQuickWindow *window = rt ? rt->service<WindowBootstrap>().window() : nullptr;
+    if (!window) return;
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    if (openAfterUseMs < 0 || !signedIn) return;
+    auto *state = window->findChild<HomeScreenState *>(QStringLiteral("homeScreenState"));
+    if (!state) return;
+    auto clock = std::make_shared<bench::FrameClock>(window);
+    const auto opening = [clock, state, window](const char *what, std::function<void()> change) {
+      const double ms = clock->frame(std::move(change));
+      std::printf("first opening: %s %.2f ms (CPU %.2f: polish %.2f, sync %.2f, render %.2f)\n", what, ms,
+                  clock->last.cpu, clock->last.polish, clock->last.sync, clock->last.render);
+      std::fflush(stdout);
+      window->update();
+    };
+    QTimer::singleShot(openAfterUseMs, window, [=] {
+      opening("notice panel", [state] { state->switchRightPanel(QStringLiteral("notifications")); });
+      QTimer::singleShot(600, window, [=] {
+        opening("notice panel closed", [state] { state->switchRightPanel(QStringLiteral("notifications")); });
+        QTimer::singleShot(600, window, [=] {
+          opening("chat view", [state] { state->navigateTo(QStringLiteral("tiktok")); });
+        });
+      });
+    });
+  };
+  const auto useFurther = [&] { useWindow(furtherRuntime()); };
+  const bool primaryOpenings = qEnvironmentVariableIntValue("RAVOVOD_BENCH_PRIMARY_OPENINGS") == 1;
   std::vector<Phases::Step> steps;
+  if (primaryOpenings)
+    steps.push_back({QStringLiteral("primary-settled"),
+                     [&] {
+                       return showing(primary->service<WindowBootstrap>().window(), QStringLiteral("homeShell")) &&
+                              listedAccounts(primary) >= accounts;
+                     },
+                     [&] { useWindow(primary); }});
   steps.push_back({QStringLiteral("primary"),
                    [&] {
                      return showing(primary->service<WindowBootstrap>().window(), QStringLiteral("homeShell")) &&
@@ -260,7 +356,9 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
                        if (!signedIn) return showing(window, QStringLiteral("loginScreen"));
                        return showing(window, QStringLiteral("homeShell")) && listedAccounts(rt) >= accounts;
                      },
-                     close});
+                     use ? std::function<void()>(useFurther) : std::function<void()>(close)});
+    if (use)
+      steps.push_back({QStringLiteral("used%1").arg(cycle), [] { return true; }, close});
     steps.push_back({QStringLiteral("closed%1").arg(cycle),
                      [&] { return !further.isEmpty() && !furtherRuntime(); },
                      cycle < cycles ? std::function<void()>(open) : std::function<void()>([] { QCoreApplication::quit(); })});
@@ -299,6 +397,7 @@ Run runWorkstation(const QString &self, const QString &standIn, int accounts, in
   const int limitMs = int((2 * cycles + 1) * kPhaseLimitNs / 1'000'000) + 30'000;
   if (child.waitForFinished(limitMs)) {
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+      if (line.startsWith("first opening")) std::printf("%s\n", line.constData());
       if (!line.startsWith("point=")) continue;
       QString name;
       Point p;
@@ -384,7 +483,12 @@ int main(int argc, char **argv) {
     QList<double> primaries;
     for (const Run &run : results) primaries << (run.count(QStringLiteral("primary")) ? run.at(QStringLiteral("primary")).rss : -1);
     QStringList points{QStringLiteral("primary")};
-    for (int c = 1; c <= cycles; ++c) points << QStringLiteral("open%1").arg(c) << QStringLiteral("closed%1").arg(c);
+    const bool use = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE") == 1;
+    for (int c = 1; c <= cycles; ++c) {
+      points << QStringLiteral("open%1").arg(c);
+      if (use) points << QStringLiteral("used%1").arg(c);
+      points << QStringLiteral("closed%1").arg(c);
+    }
     for (const QString &point : points) {
       QList<double> rss, overPrimary, anon, file, used;
       bool allSettled = true;

@@ -269,6 +269,7 @@ bool WindowBootstrap::start(bool hiddenAtLaunch) {
     return false;
   }
   _window = window;
+  if (WindowContext *context = windowContextOf(_runtime.engine())) context->watchForUse(window);
   // The window manager of this runtime acts on this window and no other.
   if (auto *control = dynamic_cast<QWindowControl *>(&_runtime.service<WindowControl>())) control->bind(window);
   // Pages are made a slice per turn between frames (see AppShell): the engine hands such

@@ -1,8 +1,44 @@
 #include "main/window_context.h"
 
+#include <QEvent>
+
+#include "core/utils/heap_release.h"
 #include "main/zir_ada_davov.h"
 
-WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent) : QObject(parent), _runtime(runtime) {}
+WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent)
+    : QObject(parent), _runtime(runtime), _inUse(!runtime || !runtime->scope().isChild()) {}
+
+void WindowContext::watchForUse(QObject *window) {
+  if (_inUse || !window || _watched == window) return;
+  if (_watched) _watched->removeEventFilter(this);
+  _watched = window;
+  window->installEventFilter(this);
+}
+
+void WindowContext::releaseSoon() { heap_release::soon(); }
+
+bool WindowContext::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _watched && !_inUse) {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        _inUse = true;
+        // Removed after this event has been delivered: not from inside the window's own
+        // dispatch to its filters.
+        QMetaObject::invokeMethod(
+            this, [this] { if (_watched) _watched->removeEventFilter(this); }, Qt::QueuedConnection);
+        emit inUseChanged();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 WindowContext *WindowContext::create(QQmlEngine *qmlEngine, QJSEngine *) {
   auto *context = new WindowContext(WindowRuntime::fromEngine(qmlEngine));

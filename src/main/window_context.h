@@ -11,6 +11,12 @@ class ZirAdaDAVov;
 // QML's view of the window it runs in: `WindowContext` is a per-engine singleton, so each
 // window's QML reaches its own runtime (never another window's). State holders are exposed
 // through `root` once the window's root object exists.
+//
+// `inUse` tells whether the operator has used the window yet: the primary window (and the
+// player) from its start, a further workspace window from the first input that reaches it
+// (a pointer over it, a press, a key, a wheel, a touch). What a screen makes ahead only for
+// the operator's first openings waits for it, so that a further window that nobody has
+// turned to yet holds what it shows and no more.
 class WindowContext : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -20,6 +26,7 @@ class WindowContext : public QObject {
   Q_PROPERTY(QString role READ role CONSTANT)
   Q_PROPERTY(QString storageNamespace READ storageNamespace CONSTANT)
   Q_PROPERTY(ZirAdaDAVov *root READ root NOTIFY rootChanged)
+  Q_PROPERTY(bool inUse READ inUse NOTIFY inUseChanged)
 
  public:
   explicit WindowContext(WindowRuntime *runtime, QObject *parent = nullptr);
@@ -34,10 +41,23 @@ class WindowContext : public QObject {
 
   WindowRuntime *runtime() const { return _runtime; }
 
+  bool inUse() const { return _inUse; }
+  // Watches `window` (the runtime's own) for the first input, unless in use already.
+  void watchForUse(QObject *window);
+  // Asks for the process's release of what a burst of loading read once and no longer needs
+  // (heap_release::soon): a screen calls it once what it loaded ahead has been loaded.
+  Q_INVOKABLE void releaseSoon();
+
  signals:
   void rootChanged();
+  void inUseChanged();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QPointer<WindowRuntime> _runtime;
   QPointer<ZirAdaDAVov> _root;
+  QPointer<QObject> _watched;
+  bool _inUse = true;
 };

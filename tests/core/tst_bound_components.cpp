@@ -2,7 +2,10 @@
 // 6.4's Loader and a ListView's header and footer refuse to make. BoundLoader: each way a
 // screen hands it a component makes the item, in the context where the component's outer
 // ids are seen; turning it off or changing the component removes the item; it sizes like
-// Loader. BoundComponent: a view's header and footer are made and read the file's ids.
+// Loader; a component made from a file takes the loader's initial properties, and one still
+// loading is made once ready. BoundComponent: a view's header and footer are made and read the file's ids.
+#include <QColor>
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -231,6 +234,82 @@ class BoundComponentsTest : public QObject {
     incubation.incubateFor(5);
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loader->property("item").value<QQuickItem *>(), item);
+  }
+
+  // A component made from a file (not bound to the screen's file) is made with the loader's
+  // initial properties, its required ones among them (a required one missing would be a
+  // warning); a later change of them reaches the next item made, not the one shown.
+  void makesAFileWithItsInitialProperties() {
+    WarningsFail strict;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("Panel.qml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { required property string word\n"
+               "  property string shown: word + '!' }\n");
+    file.close();
+    const QByteArray url = QUrl::fromLocalFile(file.fileName()).toString().toUtf8();
+    IncubatedScreen screen("Item { id: root; property string word: 'given'\n"
+                           "  readonly property Component type: Qt.createComponent('" + url + "')\n"
+                           "  BoundLoader { objectName: 'loader'; initialProperties: ({ word: root.word })\n"
+                           "    sourceComponent: root.type } }");
+    QVERIFY(screen.root);
+    QObject *item = screen.loader->property("item").value<QObject *>();
+    QVERIFY(item);
+    QCOMPARE(item->property("shown").toString(), QStringLiteral("given!"));
+    screen.root->setProperty("word", QStringLiteral("later"));
+    QCOMPARE(screen.loader->property("item").value<QObject *>(), item);
+    QCOMPARE(item->property("shown").toString(), QStringLiteral("given!"));
+    screen.loader->setProperty("active", false);
+    screen.loader->setProperty("active", true);
+    item = screen.loader->property("item").value<QObject *>();
+    QVERIFY(item);
+    QCOMPARE(item->property("shown").toString(), QStringLiteral("later!"));
+  }
+
+  // A component still loading from its file (asynchronously, on the engine's loader thread)
+  // leaves the loader empty, without a warning, and its item is made once it is ready; a
+  // loader turned off before then makes nothing.
+  void aFileStillLoadingIsMadeOnceReady_data() {
+    QTest::addColumn<bool>("turnedOff");
+    QTest::newRow("active") << false;
+    QTest::newRow("turned off while loading") << true;
+  }
+  void aFileStillLoadingIsMadeOnceReady() {
+    QFETCH(bool, turnedOff);
+    WarningsFail strict;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("Late.qml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { required property color tone; color: tone; width: 30; height: 20 }\n");
+    file.close();
+    const QByteArray url = QUrl::fromLocalFile(file.fileName()).toString().toUtf8();
+    IncubatedScreen screen("Item { id: root\n"
+                           "  readonly property Component type: Qt.createComponent('" + url + "', Component.Asynchronous)\n"
+                           "  BoundLoader { objectName: 'loader'; initialProperties: ({ tone: 'red' })\n"
+                           "    sourceComponent: root.type } }");
+    QVERIFY(screen.root);
+    auto *type = screen.root->property("type").value<QQmlComponent *>();
+    QVERIFY(type);
+    QVERIFY(type->isLoading());
+    QSignalSpy loaded(screen.loader, SIGNAL(loaded()));
+    QVERIFY(!screen.loader->property("item").value<QObject *>());
+    if (turnedOff) screen.loader->setProperty("active", false);
+    QTRY_VERIFY(!type->isLoading());
+    QVERIFY(type->isReady());
+    if (turnedOff) {
+      QCoreApplication::processEvents();
+      QVERIFY(!screen.loader->property("item").value<QObject *>());
+      QCOMPARE(loaded.size(), 0);
+      screen.loader->setProperty("active", true);
+    }
+    auto *item = screen.loader->property("item").value<QQuickItem *>();
+    QVERIFY(item);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(item->property("color").value<QColor>(), QColor(Qt::red));
+    QCOMPARE(item->parentItem(), screen.loader);
+    QCOMPARE(screen.loader->implicitWidth(), 30.0);
   }
 
   // Turned off while its item is still being made: the making is dropped, nothing arrives.

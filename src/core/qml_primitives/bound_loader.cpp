@@ -37,13 +37,22 @@ BoundLoader::BoundLoader(QQuickItem *parent) : QQuickItem(parent) {
 BoundLoader::~BoundLoader() {
   if (_item)
     disconnect(_item, nullptr, this, nullptr);
+  disconnect(_componentStatus);
   dropIncubator();
+}
+
+void BoundLoader::setInitialProperties(const QVariantMap &properties) {
+  if (properties == _initialProperties)
+    return;
+  _initialProperties = properties;
+  emit initialPropertiesChanged();
 }
 
 void BoundLoader::setSourceComponent(QQmlComponent *component) {
   if (component == _component)
     return;
   clear();
+  disconnect(_componentStatus);
   _component = component;
   emit sourceComponentChanged();
   load();
@@ -86,6 +95,17 @@ void BoundLoader::load() {
   if (!isComponentComplete() || !_active || !_component || _object || (_incubator && _incubator->isLoading()))
     return;
   dropIncubator();
+  if (_component->isLoading()) {
+    // A file still loading on the engine's loader thread: made once it is ready.
+    if (!_componentStatus)
+      _componentStatus = connect(_component, &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading)
+          return;
+        disconnect(_componentStatus);
+        load();
+      });
+    return;
+  }
   if (!_component->isReady()) {
     qmlWarning(this) << "the component is not ready: " << _component->errorString();
     return;
@@ -99,6 +119,8 @@ void BoundLoader::load() {
   // outer part is under way (this part then joins it).
   _incubator = std::make_unique<BoundLoaderIncubator>(
       this, _asynchronous ? QQmlIncubator::Asynchronous : QQmlIncubator::AsynchronousIfNested);
+  if (!_initialProperties.isEmpty())
+    _incubator->setInitialProperties(_initialProperties);
   _component->create(*_incubator, context);
 }
 

@@ -24,7 +24,10 @@ class BoundLoaderIncubator;
 // incubation controller; turning `asynchronous` off meanwhile completes it at once, as
 // Loader does), and is destroyed (later, like Loader) when `active` turns false or the
 // component changes. There is no `source` URL: a file loaded by URL is not bound, and
-// Loader makes it.
+// Loader makes it. A component made from a file (`Qt.createComponent`) can be handed over
+// all the same: its item is made with `initialProperties` (as Loader's `setSource` does: its
+// required properties among them), and one still loading
+// asynchronously is made once it is ready.
 class BoundLoader : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -33,6 +36,8 @@ class BoundLoader : public QQuickItem {
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   Q_PROPERTY(bool asynchronous READ asynchronous WRITE setAsynchronous NOTIFY asynchronousChanged)
   Q_PROPERTY(QObject *item READ item NOTIFY itemChanged)
+  Q_PROPERTY(QVariantMap initialProperties READ initialProperties WRITE setInitialProperties NOTIFY
+                 initialPropertiesChanged)
 
  public:
   explicit BoundLoader(QQuickItem *parent = nullptr);
@@ -45,12 +50,16 @@ class BoundLoader : public QQuickItem {
   bool asynchronous() const { return _asynchronous; }
   void setAsynchronous(bool asynchronous);
   QObject *item() const { return _object; }
+  QVariantMap initialProperties() const { return _initialProperties; }
+  // Taken at the next making of the item: the item made already keeps what it was given.
+  void setInitialProperties(const QVariantMap &properties);
 
  signals:
   void sourceComponentChanged();
   void activeChanged();
   void asynchronousChanged();
   void itemChanged();
+  void initialPropertiesChanged();
   // The item has been made and completed.
   void loaded();
 
@@ -71,6 +80,8 @@ class BoundLoader : public QQuickItem {
   void updateSize(bool loaderResized);
 
   QPointer<QQmlComponent> _component;
+  QMetaObject::Connection _componentStatus;
+  QVariantMap _initialProperties;
   QPointer<QObject> _object;
   QPointer<QQuickItem> _item;
   std::unique_ptr<BoundLoaderIncubator> _incubator;

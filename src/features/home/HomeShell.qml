@@ -35,6 +35,7 @@ Item {
     readonly property string _preview: root ? root.previewScreen : ""
     onWidthChanged: screenState.setAvailableWidth(width)
     Component.onCompleted: {
+        home.askViewTypes();
         screenState.setAvailableWidth(width);
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
         else if (_preview === "home-view-settings") screenState.navigateTo("settings");
@@ -163,14 +164,23 @@ Item {
                 if (view === "settings") return "view-settings";
                 return "view-dashboard";
             }
-            onKeyChanged: { active = false; active = true; }
+            onKeyChanged: {
+                home.loadViewType(key);
+                active = false;
+                active = true;
+            }
+            Component.onCompleted: home.loadViewType(key)
+            // The views loaded by their address take the screen's state.
+            initialProperties: centralView.sourceComponent !== null
+                               && (centralView.sourceComponent === home.tiktokViewType
+                                   || centralView.sourceComponent === home.statsViewType) ? ({ homeState: screenState }) : ({})
             sourceComponent: {
                 switch (key) {
-                case "view-tiktok": return tiktokView;
+                case "view-tiktok": return home.tiktokViewType;
                 case "view-tiktok-denied": return tiktokDenied;
-                case "view-stats": return statsView;
+                case "view-stats": return home.statsViewType;
                 case "view-stats-denied": return statsDenied;
-                case "view-settings": return settingsView;
+                case "view-settings": return home.settingsViewType;
                 }
                 return dashboardView;
             }
@@ -178,21 +188,6 @@ Item {
         Component {
             id: dashboardView
             DashboardScreen { onOpenSessionManager: home.openSessionList() }
-        }
-        Component {
-            id: settingsView
-            SettingsScreen {}
-        }
-        Component {
-            id: statsView
-            StatisticsScreen { onOpenAccountChat: (accountId) => screenState.selectAccount(accountId) }
-        }
-        Component {
-            id: tiktokView
-            TikTokWorkspace {
-                accountId: screenState.selectedAccountId
-                onOpenConversationProfile: screenState.switchRightPanel("contact-card")
-            }
         }
         Component {
             id: tiktokDenied
@@ -251,11 +246,16 @@ Item {
                 easing.type: Easing.InOutCubic
             }
             BoundLoader {
+                id: rightPanelLoader
                 x: rightColumn.panelWidth * (1 - rightColumn.progress)
                 width: rightColumn.panelWidth
                 height: parent.height
                 opacity: rightColumn.progress
-                sourceComponent: RightPanel { homeState: screenState; shelf: rightPanelShelf }
+                sourceComponent: RightPanel {
+                    homeState: screenState
+                    shelf: rightPanelShelf
+                    sparesWanted: home.inUse
+                }
             }
         }
         // Where the right column's notice panels made ahead wait while it does not show them:
@@ -297,7 +297,12 @@ Item {
             anchors.fill: parent
             z: 5
             active: false
-            sourceComponent: SessionListScreen { onBack: home.closeSessionList() }
+            sourceComponent: home.sessionsPageType
+        }
+        Connections {
+            target: sessionPage.item
+            ignoreUnknownSignals: true
+            function onBack() { home.closeSessionList(); }
         }
 
         BoundLoader {
@@ -343,14 +348,18 @@ Item {
         }
     }
 
-    function openSessionList() { sessionPage.active = true; }
+    function openSessionList() {
+        home.sessionsPageType = home.loadedType(home.sessionsPageType, "../sessions/SessionListScreen.qml");
+        sessionPage.active = true;
+    }
     function closeSessionList() { sessionPage.active = false; }
 
     // The system settings sheet, opened from the rail.
     property Item settingsSheet: null
     function openSettingsSheet() {
         if (settingsSheet) return;
-        const s = settingsSheetComponent.createObject(home, { z: 30 });
+        home.settingsSheetType = home.loadedType(home.settingsSheetType, "HomeSettingsSheet.qml");
+        const s = home.settingsSheetType.createObject(home, { z: 30 });
         if (!s) return;
         s.closed.connect(function() {
             if (home.settingsSheet === s) home.settingsSheet = null;
@@ -358,9 +367,105 @@ Item {
         });
         settingsSheet = s;
     }
-    Component {
-        id: settingsSheetComponent
-        SettingsBottomSheet { anchors.fill: parent }
+
+    // The views the home screen does not open with (the chat, the statistics, the settings, the
+    // session list, the settings sheet) are files loaded by their address, not components
+    // named here: a component named in this file has the window's engine load and compile the
+    // types of everything it holds together with the home screen (the chat's alone are some
+    // 150 files, about 5 MB of the engine's type data), whether the view is ever opened or not.
+    // Each is loaded when it is first due (at once, in the turn that opens it), and ahead of
+    // that over the engine's loader thread once the window is in use (the primary window from
+    // its home screen's first frames, a further window from its operator's first input), so
+    // that a first opening finds its types as it did when this file named them.
+    property Component tiktokViewType: null
+    property Component statsViewType: null
+    property Component settingsViewType: null
+    property Component sessionsPageType: null
+    property Component settingsSheetType: null
+    // The component of `url` (relative to this file), loaded now unless it is ready already;
+    // one still loading on the loader thread is waited for.
+    function loadedType(type: Component, url: string): Component {
+        if (type !== null && type.status === Component.Ready)
+            return type;
+        return Qt.createComponent(url, Component.PreferSynchronous, home);
+    }
+    function loadViewType(key: string) {
+        if (key === "view-tiktok")
+            home.tiktokViewType = home.loadedType(home.tiktokViewType, "HomeTikTokView.qml");
+        else if (key === "view-stats")
+            home.statsViewType = home.loadedType(home.statsViewType, "HomeStatisticsView.qml");
+        else if (key === "view-settings")
+            home.settingsViewType = home.loadedType(home.settingsViewType, "../settings/SettingsScreen.qml");
+    }
+    // Loads the types of every view not loaded yet, over the loader thread.
+    function loadViewTypesAhead() {
+        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, home);
+        home.tiktokViewType = ahead(home.tiktokViewType, "HomeTikTokView.qml");
+        home.statsViewType = ahead(home.statsViewType, "HomeStatisticsView.qml");
+        home.settingsViewType = ahead(home.settingsViewType, "../settings/SettingsScreen.qml");
+        home.sessionsPageType = ahead(home.sessionsPageType, "../sessions/SessionListScreen.qml");
+        home.settingsSheetType = ahead(home.settingsSheetType, "HomeSettingsSheet.qml");
+    }
+    // Once every one of `types` has loaded, what the loading read once (the compiled files'
+    // pages of the program) goes back to the system, as after the window's start.
+    function releaseOnceLoaded(types: list<Component>) {
+        let left = 0;
+        const done = () => {
+            if (--left === 0)
+                WindowContext.releaseSoon();
+        };
+        for (const type of types) {
+            if (type === null || type.status !== Component.Loading)
+                continue;
+            ++left;
+            let seen = false;
+            type.statusChanged.connect(() => {
+                if (!seen && type.status !== Component.Loading) {
+                    seen = true;
+                    done();
+                }
+            });
+        }
+        if (left === 0)
+            WindowContext.releaseSoon();
+    }
+    // Whether the window is in use (see WindowContext.inUse): what the screen makes ahead for
+    // its first openings waits for it.
+    readonly property bool inUse: WindowContext.inUse
+    // Loaded ahead once the window is in use and a frame of its home screen has passed since
+    // (in the window's afterAnimating of the frame after it).
+    property int typesHeld: -1
+    property bool typesAsked: false
+    function askViewTypes() {
+        const win = home.Window.window;
+        if (!home.inUse || win === null || home.typesHeld >= 0 || home.typesAsked)
+            return;
+        home.typesHeld = 1;
+        win.update();
+    }
+    onInUseChanged: home.askViewTypes()
+    Window.onWindowChanged: home.askViewTypes()
+    Connections {
+        target: home.typesHeld >= 0 ? home.Window.window : null
+        function onAfterAnimating() {
+            if (home.typesHeld > 0) {
+                --home.typesHeld;
+                home.Window.window.update();
+                return;
+            }
+            home.typesHeld = -1;
+            home.typesAsked = true;
+            home.loadViewTypesAhead();
+            const column = rightPanelLoader.item as RightPanel;
+            if (column !== null)
+                column.loadPanelTypesAhead();
+            home.releaseOnceLoaded([home.tiktokViewType, home.statsViewType, home.settingsViewType,
+                                    home.sessionsPageType, home.settingsSheetType,
+                                    column !== null ? column.contactCardType : null,
+                                    column !== null ? column.translateType : null,
+                                    column !== null ? column.quickReplyType : null,
+                                    column !== null ? column.autoReplyType : null]);
+        }
     }
 
     // The preview pages below are loaded by their address: builds without the previews

@@ -16,6 +16,8 @@ Item {
     // pointer (it clips to no size). Moving a spare from there into the shown column changes
     // no item's visibility, which would reach every item of the panel and every binding on it.
     property Item shelf: null
+    // Whether the spares are made (see below): a further window makes them once it is in use.
+    property bool sparesWanted: true
 
     readonly property string panelId: homeState.activeRightPanel
     readonly property var titles: ({
@@ -208,7 +210,7 @@ Item {
     property int sparesHeld: 0
     function askSpares(hold: int) {
         const win = panel.Window.window;
-        if (panel.shelf === null || win === null)
+        if (panel.shelf === null || win === null || !panel.sparesWanted)
             return;
         panel.sparesDue = true;
         panel.sparesHeld = Math.max(panel.sparesHeld, hold);
@@ -225,12 +227,57 @@ Item {
             panel.keepSpares();
         }
     }
+    // The contact card, translation, quick-reply and auto-reply panels are files loaded by
+    // their address when first due (at once, in the turn that opens one), and ahead of that
+    // over the engine's loader thread once the window is in use (loadPanelTypesAhead, asked
+    // by the home screen): named here as components, their types (some 60 files) would be
+    // loaded and compiled for the window's engine with the home screen, opened or not.
+    property Component contactCardType: null
+    property Component translateType: null
+    property Component quickReplyType: null
+    property Component autoReplyType: null
+    readonly property var panelFiles: ({
+        "contact-card": "HomeContactCardPanel.qml",
+        "translate": "HomeTranslationPanel.qml",
+        "quick-reply": "HomeQuickReplyPanel.qml",
+        "auto-reply": "HomeAutoReplyPanel.qml"
+    })
+    // The component of `url` (relative to this file), loaded now unless it is ready already;
+    // one still loading on the loader thread is waited for.
+    function loadedType(type: Component, url: string): Component {
+        if (type !== null && type.status === Component.Ready)
+            return type;
+        return Qt.createComponent(url, Component.PreferSynchronous, panel);
+    }
+    function takesState(type: Component): bool {
+        return type !== null && (type === panel.contactCardType || type === panel.translateType
+                                 || type === panel.quickReplyType || type === panel.autoReplyType);
+    }
+    function loadPanelTypesAhead() {
+        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
+        panel.contactCardType = ahead(panel.contactCardType, panel.panelFiles["contact-card"]);
+        panel.translateType = ahead(panel.translateType, panel.panelFiles["translate"]);
+        panel.quickReplyType = ahead(panel.quickReplyType, panel.panelFiles["quick-reply"]);
+        panel.autoReplyType = ahead(panel.autoReplyType, panel.panelFiles["auto-reply"]);
+    }
     function contentFor(id: string): Component {
         switch (id) {
-        case "contact-card": return contactCard;
-        case "translate": return panel.homeState.canUseTranslation ? translate : translateDenied;
-        case "quick-reply": return quickReply;
-        case "auto-reply": return panel.homeState.canUseAutoReply ? autoReply : autoReplyDenied;
+        case "contact-card":
+            panel.contactCardType = panel.loadedType(panel.contactCardType, panel.panelFiles[id]);
+            return panel.contactCardType;
+        case "translate":
+            if (!panel.homeState.canUseTranslation)
+                return translateDenied;
+            panel.translateType = panel.loadedType(panel.translateType, panel.panelFiles[id]);
+            return panel.translateType;
+        case "quick-reply":
+            panel.quickReplyType = panel.loadedType(panel.quickReplyType, panel.panelFiles[id]);
+            return panel.quickReplyType;
+        case "auto-reply":
+            if (!panel.homeState.canUseAutoReply)
+                return autoReplyDenied;
+            panel.autoReplyType = panel.loadedType(panel.autoReplyType, panel.panelFiles[id]);
+            return panel.autoReplyType;
         case "notifications": return tiktokNotices;
         case "workstation-notifications": return workstationNotices;
         case "auto-follow": return autoFollow;
@@ -269,6 +316,7 @@ Item {
     Component.onCompleted: arrange()
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
+    onSparesWantedChanged: arrange()
     Window.onWindowChanged: arrange()
 
     BoundLoader {
@@ -281,6 +329,8 @@ Item {
         // Made by arrange() for every key that no spare shows.
         active: false
         sourceComponent: null
+        // The panels loaded by their address take the screen's state.
+        initialProperties: panel.takesState(content.sourceComponent) ? ({ homeState: panel.homeState }) : ({})
         // The workstation notice panel opens on the notice and section the window was opened for.
         onLoaded: {
             if (panel.homeState.activeRightPanel === "workstation-notifications") {
@@ -298,7 +348,7 @@ Item {
     // instead of making a panel in the opening frame; a new key lets the shown one go, and a
     // new spare is made. A spare that is not made yet (just signed in, the account just
     // switched) leaves the opening to the content loader, as before. Without a shelf the
-    // column keeps no spares.
+    // column keeps no spares, and none is made before they are wanted.
     BoundLoader {
         id: tiktokSpare
         objectName: "tiktokNoticeSpare"
@@ -343,22 +393,6 @@ Item {
         sourceComponent: workstationNoticesAhead
     }
 
-    Component { id: contactCard; ContactCardPanel { accountId: panel.homeState.selectedAccountId } }
-    Component {
-        id: translate
-        TranslationSettingsPanel {
-            conversation: panel.homeState.translationConversation
-            conversationIds: panel.homeState.translationConversationIds
-        }
-    }
-    Component {
-        id: quickReply
-        QuickReplyPanel {
-            accountId: panel.homeState.selectedAccountId
-            chatViewOpen: panel.homeState.currentView === "tiktok" || panel.homeState.currentView === "chat"
-        }
-    }
-    Component { id: autoReply; AIAutoReplyPanel { accountId: panel.homeState.selectedAccountId } }
     Component {
         id: tiktokNotices
         TikTokNotificationPanel {

@@ -49,6 +49,7 @@ Item {
         menuLoader.anchorX = p.x + widget.width;
         menuLoader.anchorY = p.y + widget.height + 6;
         menuLoader.active = true;
+        widget.loadTypesAhead();
     }
     function closeMenu() { menuLoader.active = false; }
 
@@ -56,7 +57,8 @@ Item {
         closeMenu();
         if (widget.dialog) return widget.dialog;
         const host = overlayHost();
-        const d = profileDialogComponent.createObject(host, { z: 0.5 });
+        widget.profileDialogType = widget.loadedType(widget.profileDialogType, "UserMenuProfileDialog.qml");
+        const d = widget.profileDialogType.createObject(host, { z: 0.5 });
         if (!d) return null;
         if (tab !== undefined) d.model.currentTab = tab;
         d.closed.connect(function() {
@@ -70,7 +72,8 @@ Item {
         closeMenu();
         if (widget.sheet) return widget.sheet;
         const host = overlayHost();
-        const s = settingsSheetComponent.createObject(host, { z: 0.5 });
+        widget.settingsSheetType = widget.loadedType(widget.settingsSheetType, "UserMenuSettingsSheet.qml");
+        const s = widget.settingsSheetType.createObject(host, { z: 0.5 });
         if (!s) return null;
         s.closed.connect(function() {
             if (widget.sheet === s) widget.sheet = null;
@@ -239,17 +242,23 @@ Item {
         }
     }
 
-    Component {
-        id: profileDialogComponent
-        ProfileDialog {
-            anchors.fill: parent
-        }
+    // The profile dialog and the settings sheet are files loaded by their address: named here
+    // as components, their types (some 45 files) would be loaded and compiled for the window's
+    // engine with the title bar, opened or not. They are loaded over the engine's loader
+    // thread when the menu first opens (the operator is then a click away from either), and
+    // at once if one is asked for before that has finished.
+    property Component profileDialogType: null
+    property Component settingsSheetType: null
+    function loadedType(type: Component, url: string): Component {
+        if (type !== null && type.status === Component.Ready)
+            return type;
+        return Qt.createComponent(url, Component.PreferSynchronous, widget);
     }
-    Component {
-        id: settingsSheetComponent
-        SettingsBottomSheet {
-            anchors.fill: parent
-        }
+    function loadTypesAhead() {
+        if (widget.profileDialogType === null)
+            widget.profileDialogType = Qt.createComponent("UserMenuProfileDialog.qml", Component.Asynchronous, widget);
+        if (widget.settingsSheetType === null)
+            widget.settingsSheetType = Qt.createComponent("UserMenuSettingsSheet.qml", Component.Asynchronous, widget);
     }
 
     // Screenshot previews of the menu and the dialogs.

@@ -1,0 +1,196 @@
+// What the home screen makes ahead for the operator's first openings, and when: the views it
+// does not open with (the chat, the statistics, the settings, the session list, the settings
+// sheet) and the right column's side panels are loaded by their address, so a window holds
+// none of their types until one is due or the window is in use; the notice panels' spares
+// wait for the window's use too. The primary window is in use from its start; a further
+// workspace window from the first input that reaches it. Whatever is asked for before its
+// types are loaded (or while they are still loading) opens in the same turn, as before.
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+#include "core/qml_primitives/bound_loader.h"
+#include "home_fixture.h"
+#include "main/window_context.h"
+
+namespace {
+
+// The QML documents an engine has asked for.
+class Documents : public QQmlAbstractUrlInterceptor {
+ public:
+  QUrl intercept(const QUrl &url, DataType type) override {
+    if (type == QmlFile) seen.insert(url.toString());
+    return url;
+  }
+  bool any(const QString &part) const {
+    return std::any_of(seen.cbegin(), seen.cend(), [&](const QString &url) { return url.contains(part); });
+  }
+  QSet<QString> seen;
+};
+
+// The home screen in a shown window whose incubation controller the engine uses, the
+// window watched for its first input as the window's bootstrap watches it.
+struct Shown {
+  TestClock clock;
+  hometest::Window w;
+  Documents documents;
+  std::unique_ptr<QObject> window;
+  QQuickWindow *quick = nullptr;
+
+  explicit Shown(const AppWindowScope &scope) : w(clock, scope) { w.runtime->engine()->addUrlInterceptor(&documents); }
+  ~Shown() {
+    w.home.reset();
+    window.reset();
+    w.runtime->engine()->removeUrlInterceptor(&documents);
+  }
+
+  bool open() {
+    if (!w.signIn()) return false;
+    w.scriptList();
+    window = qmltest::createFromText(*w.runtime, "import QtQuick\nimport QtQuick.Window\n"
+                                                 "Window { width: 1280; height: 800; visible: true }");
+    quick = qobject_cast<QQuickWindow *>(window.get());
+    if (!quick) return false;
+    w.runtime->engine()->setIncubationController(quick->incubationController());
+    w.context()->watchForUse(quick);
+    w.home = qmltest::create(*w.runtime, QStringLiteral("features/home/HomeShell.qml"),
+                             {{QStringLiteral("width"), 1280}, {QStringLiteral("height"), 800}});
+    auto *home = qobject_cast<QQuickItem *>(w.home.get());
+    if (!home) return false;
+    home->setParentItem(quick->contentItem());
+    if (!QTest::qWaitForWindowExposed(quick)) return false;
+    return QTest::qWaitFor(
+        [&] {
+          clock.advance(0);
+          return w.state()->sessionStartDone();
+        },
+        20'000);
+  }
+  // Frames drawn and the network quiet: what the window does ahead has had its chance.
+  bool settle(int frames = 30) {
+    for (int i = 0; i < frames; ++i) {
+      quick->update();
+      if (!QTest::qWaitForWindowExposed(quick)) return false;
+      QTest::qWait(10);
+    }
+    return QTest::qWaitFor([&] { return w.networkQuiet(); }, 10'000);
+  }
+  bool inUse() { return w.context()->inUse(); }
+  BoundLoader *spare(const char *name) { return qobject_cast<BoundLoader *>(w.find(QString::fromLatin1(name))); }
+  QQmlComponent *type(const char *property) { return w.home->property(property).value<QQmlComponent *>(); }
+  bool viewTypesReady() {
+    for (const char *p : {"tiktokViewType", "statsViewType", "settingsViewType", "sessionsPageType", "settingsSheetType"})
+      if (!type(p) || !type(p)->isReady()) return false;
+    return true;
+  }
+};
+
+const AppWindowScope kFurther = AppWindowScope::child(1, QStringLiteral("w2"));
+
+}  // namespace
+
+class HomeMadeInUseTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // A further window that nobody has used holds the home screen it shows and no more: no
+  // type of the chat, the statistics, the settings or the side panels, no notice panel
+  // made ahead. The first pointer over it puts it in use: the spares are made and the
+  // views' types are loaded ahead, while no view changes.
+  void aFurtherWindowMakesItsAheadOnceInUse() {
+    Shown s(kFurther);
+    QVERIFY(s.open());
+    QVERIFY(s.settle());
+    QVERIFY(!s.inUse());
+    QVERIFY(s.w.find("dashboardScreen"));
+    for (const char *part : {"/features/chat/", "TikTokWorkspace.qml", "/features/statistics/", "/features/settings/",
+                             "/features/sessions/", "/features/contact_card/", "/features/ai_auto_reply/",
+                             "QuickReplyPanel.qml", "ProfileDialog.qml"})
+      QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
+    QVERIFY(!s.spare("tiktokNoticeSpare")->active());
+    QVERIFY(!s.spare("workstationNoticeSpare")->active());
+    QVERIFY(!s.type("tiktokViewType"));
+
+    QTest::mouseMove(s.quick, QPoint(640, 400));
+    QTRY_VERIFY(s.inUse());
+    QTRY_VERIFY_WITH_TIMEOUT(s.viewTypesReady(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
+    QVERIFY(s.documents.any(QStringLiteral("/features/statistics/")));
+    QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(), 20'000);
+    QCOMPARE(s.w.state()->currentView(), QStringLiteral("dashboard"));
+    QVERIFY(!s.w.find("tiktokWorkspace"));
+  }
+
+  // The primary window is in use from its start: the views' types are loaded ahead with no
+  // input, and no view is made for it.
+  void thePrimaryLoadsTheViewTypesAhead() {
+    Shown s(AppWindowScope::primary());
+    QVERIFY(s.open());
+    QVERIFY(s.inUse());
+    QTRY_VERIFY_WITH_TIMEOUT(s.viewTypesReady(), 20'000);
+    QVERIFY(!s.w.find("tiktokWorkspace"));
+    QVERIFY(!s.w.find("statisticsScreen"));
+  }
+
+  // Each view, side panel and sheet opens in the turn that asks for it, with the screen's
+  // state: in a window that has loaded nothing ahead, and while the loads ahead are still
+  // under way on the loader thread.
+  void opensInTheTurnItIsAskedFor_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("whileLoadingAhead");
+    const QList<std::pair<QString, QString>> openings{
+        {QStringLiteral("view tiktok"), QStringLiteral("tiktokWorkspace")},
+        {QStringLiteral("view stats"), QStringLiteral("statisticsScreen")},
+        {QStringLiteral("view settings"), QStringLiteral("settingsScreen")},
+        {QStringLiteral("sessions"), QStringLiteral("sessionListScreen")},
+        {QStringLiteral("settings sheet"), QStringLiteral("settingsBottomSheet")},
+        {QStringLiteral("panel contact-card"), QStringLiteral("contactCardPanel")},
+        {QStringLiteral("panel quick-reply"), QStringLiteral("quickReplyPanel")},
+        {QStringLiteral("panel translate"), QStringLiteral("translationSettingsPanel")},
+        {QStringLiteral("panel auto-reply"), QStringLiteral("aiAutoReplyPanel")},
+    };
+    for (const auto &[what, made] : openings) {
+      QTest::newRow(qPrintable(what + QStringLiteral(", nothing loaded"))) << what << made << false;
+      QTest::newRow(qPrintable(what + QStringLiteral(", while loading ahead"))) << what << made << true;
+    }
+  }
+  void opensInTheTurnItIsAskedFor() {
+    QFETCH(QString, what);
+    QFETCH(QString, made);
+    QFETCH(bool, whileLoadingAhead);
+    Shown s(kFurther);
+    QVERIFY(s.open());
+    QVERIFY(!s.inUse());
+    HomeScreenState *state = s.w.state();
+    // An account selected, as the chat and the side panels need one.
+    state->selectAccount(QString::number(s.w.demo.accounts().at(0).id));
+    if (state->currentView() != QLatin1String("dashboard")) state->navigateTo(QStringLiteral("dashboard"));
+    QVERIFY(!s.w.find(made));
+    if (whileLoadingAhead) {
+      QVERIFY(QMetaObject::invokeMethod(s.w.home.get(), "loadViewTypesAhead"));
+      QVERIFY(QMetaObject::invokeMethod(s.w.find(QStringLiteral("rightPanel")), "loadPanelTypesAhead"));
+      QVERIFY(s.type("tiktokViewType") && s.type("tiktokViewType")->isLoading());
+    }
+    const QString name = what.section(u' ', 1);
+    if (what.startsWith(QLatin1String("view ")))
+      state->navigateTo(name);
+    else if (what.startsWith(QLatin1String("panel ")))
+      state->switchRightPanel(name);
+    else if (what == QLatin1String("sessions"))
+      QVERIFY(QMetaObject::invokeMethod(s.w.home.get(), "openSessionList"));
+    else
+      QVERIFY(QMetaObject::invokeMethod(s.w.home.get(), "openSettingsSheet"));
+    QObject *item = s.w.find(made);
+    QVERIFY2(item, qPrintable(made));
+    if (item->property("homeState").isValid())
+      QCOMPARE(item->property("homeState").value<QObject *>(), state);
+    if (what == QLatin1String("view tiktok") || what.startsWith(QLatin1String("panel ")))
+      if (item->property("accountId").isValid()) QCOMPARE(item->property("accountId").toString(), state->selectedAccountId());
+  }
+};
+
+QTEST_MAIN(HomeMadeInUseTest)
+#include "tst_home_made_in_use.moc"
