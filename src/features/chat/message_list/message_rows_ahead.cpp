@@ -1,0 +1,192 @@
+#include "features/chat/message_list/message_rows_ahead.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+#include <iterator>
+#include <memory>
+
+#include "core/models/message.h"
+#include "core/providers/messages/message_list_model.h"
+#include "core/window/window_runtime.h"
+#include "features/chat/message_rows/message_row_state.h"
+#include "features/chat/workspace/chat_text_warm_up.h"
+
+namespace {
+
+// A step a frame, as the text styles' warm-up takes its steps.
+constexpr int kStepIntervalMs = 16;
+
+// The rows made ahead, in this order: the kinds every conversation shows first (a peer's
+// text with its avatar, the operator's with its delivery line), then the parts fewer rows
+// make (a notice's card, hearts, a link's card, a failed send's reason and icon). A row of
+// its own kind each: every part a kind makes is made once.
+struct SampleRow {
+  bool isMe;
+  bool continuesSender;
+  bool startsDay;
+};
+
+constexpr SampleRow kRows[] = {
+    {false, false, true},  // a peer's text, its avatar beside it
+    {true, false, false},  // the operator's text, read
+    {false, false, false}, // a notice
+    {false, false, false}, // a peer's text with hearts
+    {false, true, false},  // a link from the peer, under the peer's row
+    {true, false, false},  // the operator's text that failed to send
+};
+
+QList<Message> sampleMessages(qint64 nowMs) {
+  QList<Message> out;
+  const auto make = [&](int i, bool isMe, MessageType type, const QString &content) {
+    MessageFields f;
+    f.id = QStringLiteral("rows-ahead-%1").arg(i);
+    f.isMe = isMe;
+    f.senderId = isMe ? QStringLiteral("me") : QStringLiteral("peer");
+    f.type = type;
+    f.content = content;
+    f.timestampMs = nowMs - qint64(std::size(kRows) - i) * 60'000;
+    f.isRead = true;
+    f.status = isMe ? MessageStatus::read : MessageStatus::sent;
+    return f;
+  };
+  out << Message(make(0, false, MessageType::text, QStringLiteral("你好，这件还有蓝色的吗？Is it still available in blue?")));
+  out << Message(make(1, true, MessageType::text, QStringLiteral("您好，蓝色 M 码有货，今天下单明天发出。")));
+  out << Message(make(2, false, MessageType::system, QStringLiteral("[消息请求] 你收到了一位陌生用户的消息")));
+  MessageFields hearts = make(3, false, MessageType::text, QStringLiteral("Love it!"));
+  hearts.reactions = QList<MessageReaction>(3, MessageReaction{QStringLiteral("e:love")});
+  out << Message(hearts);
+  out << Message(make(4, false, MessageType::text, QStringLiteral("https://shop.example.com/item/2041")));
+  MessageFields failed = make(5, true, MessageType::text, QStringLiteral("好的，马上为您安排。"));
+  failed.status = MessageStatus::failed;
+  failed.sendErrorCode = 7202;
+  failed.failureReason = QStringLiteral("[7202] 对方设置了私信权限，暂时无法发送");
+  out << Message(failed);
+  return out;
+}
+
+// One engine's run: the rows' component, the messages they show and the row of the last step.
+class RowsAheadRun : public QObject {
+ public:
+  RowsAheadRun(QQmlEngine *engine, Clock &clock, MessageRowsAhead *source)
+      : QObject(engine), _engine(engine), _source(source), _model(clock, this), _actions(this) {
+    setObjectName(QStringLiteral("messageRowsAheadRun"));
+    _model.schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
+    _model.flush();
+    _actions.setModel(&_model);
+    QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+  }
+
+  int taken() const { return _taken; }
+
+  static RowsAheadRun *of(const QQmlEngine *engine) {
+    return engine ? engine->findChild<RowsAheadRun *>(QStringLiteral("messageRowsAheadRun"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+  }
+
+ private:
+  void step() {
+    // The text styles first: a row made before them would open their fonts in its step.
+    chat_text_warm_up::schedule();
+    if (chat_text_warm_up::stepsTaken() < chat_text_warm_up::stepCount()) {
+      QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+      return;
+    }
+    delete _row;
+    if (_taken >= int(std::size(kRows))) {
+      // Done: what the rows were made from goes too.
+      _component.reset();
+      return;
+    }
+    if (!_component) {
+      _component = std::make_unique<QQmlComponent>(
+          _engine, QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/chat/message_rows/ChatMessageRow.qml")));
+    }
+    if (_component->isError()) {
+      qWarning().noquote() << "message rows ahead:" << _component->errorString();
+      _taken = int(std::size(kRows));
+      _component.reset();
+      return;
+    }
+    if (_component->isReady()) {
+      const SampleRow &row = kRows[_taken];
+      // The list's width once it has one (the element that started the run is gone otherwise).
+      const qreal width = _source && _source->rowWidth() >= 100 ? _source->rowWidth() : 600;
+      const QVariantMap properties{
+          {QStringLiteral("index"), _taken},
+          {QStringLiteral("isMe"), row.isMe},
+          {QStringLiteral("continuesSender"), row.continuesSender},
+          {QStringLiteral("startsDay"), row.startsDay},
+          {QStringLiteral("rowActions"), QVariant::fromValue(&_actions)},
+          {QStringLiteral("width"), width},
+      };
+      if (QObject *made = _component->createWithInitialProperties(properties)) {
+        QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
+        made->setParent(this);
+        _row = made;
+        show(qobject_cast<QQuickItem *>(made));
+      }
+    }
+    ++_taken;
+    QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+  }
+
+  // Drawn once in the list's window, outside its area and taking no input: its first frame
+  // rasterises the texts' glyphs and draws the icons' pictures, which a row's first frame did
+  // otherwise. Nothing looks it up by name (its parts' names are cleared) and it is let go at
+  // the next step.
+  void show(QQuickItem *row) {
+    QQuickItem *host = _source ? _source->host() : nullptr;
+    QQuickWindow *window = host ? host->window() : nullptr;
+    if (!row || !window) return;
+    for (QObject *part : row->findChildren<QObject *>()) part->setObjectName(QString());
+    row->setObjectName(QString());
+    row->setEnabled(false);
+    row->setX(-2 * (row->width() + window->width()) - 10'000);
+    row->setParentItem(window->contentItem());
+  }
+
+  QQmlEngine *_engine;
+  QPointer<MessageRowsAhead> _source;
+  MessageListModel _model;
+  MessageRowActions _actions;
+  std::unique_ptr<QQmlComponent> _component;
+  QPointer<QObject> _row;
+  int _taken = 0;
+};
+
+}  // namespace
+
+MessageRowsAhead::MessageRowsAhead(QObject *parent) : QObject(parent) {}
+
+void MessageRowsAhead::setRowWidth(qreal width) {
+  if (qFuzzyCompare(_rowWidth, width)) return;
+  _rowWidth = width;
+  emit rowWidthChanged();
+}
+
+void MessageRowsAhead::setHost(QQuickItem *host) {
+  if (_host == host) return;
+  _host = host;
+  emit hostChanged();
+}
+
+void MessageRowsAhead::componentComplete() {
+  QQmlEngine *engine = qmlEngine(this);
+  WindowRuntime *runtime = engine ? WindowRuntime::fromEngine(engine) : nullptr;
+  if (!runtime || RowsAheadRun::of(engine)) return;
+  new RowsAheadRun(engine, runtime->clock(), this);
+}
+
+int MessageRowsAhead::stepCount() { return int(std::size(kRows)); }
+
+int MessageRowsAhead::stepsTaken(const QQmlEngine *engine) {
+  const RowsAheadRun *run = RowsAheadRun::of(engine);
+  return run ? run->taken() : 0;
+}
