@@ -1,6 +1,9 @@
 #include "features/chat/message_list/message_rows_ahead.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDebug>
+#include <QImage>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,7 +43,19 @@ constexpr SampleRow kRows[] = {
     {false, false, false}, // a peer's text with hearts
     {false, true, false},  // a link from the peer, under the peer's row
     {true, false, false},  // the operator's text that failed to send
+    {false, false, false}, // a picture from the peer
 };
+
+// A small picture the row shows without the network (an inline PNG).
+QString inlinePicture() {
+  QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(0xC9, 0xEE, 0xE8));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
 
 QList<Message> sampleMessages(qint64 nowMs) {
   QList<Message> out;
@@ -56,7 +71,11 @@ QList<Message> sampleMessages(qint64 nowMs) {
     f.status = isMe ? MessageStatus::read : MessageStatus::sent;
     return f;
   };
-  out << Message(make(0, false, MessageType::text, QStringLiteral("你好，这件还有蓝色的吗？Is it still available in blue?")));
+  // The first text holds every printable ASCII character: its frame rasterises the glyphs the
+  // Latin text of most messages is drawn from.
+  QString ascii;
+  for (char c = 0x21; c < 0x7F; ++c) ascii += QLatin1Char(c);
+  out << Message(make(0, false, MessageType::text, QStringLiteral("你好，这件还有蓝色的吗？Is it still available in blue? ") + ascii));
   out << Message(make(1, true, MessageType::text, QStringLiteral("您好，蓝色 M 码有货，今天下单明天发出。")));
   out << Message(make(2, false, MessageType::system, QStringLiteral("[消息请求] 你收到了一位陌生用户的消息")));
   MessageFields hearts = make(3, false, MessageType::text, QStringLiteral("Love it!"));
@@ -68,6 +87,7 @@ QList<Message> sampleMessages(qint64 nowMs) {
   failed.sendErrorCode = 7202;
   failed.failureReason = QStringLiteral("[7202] 对方设置了私信权限，暂时无法发送");
   out << Message(failed);
+  out << Message(make(6, false, MessageType::image, inlinePicture()));
   return out;
 }
 
