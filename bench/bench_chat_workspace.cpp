@@ -186,6 +186,9 @@ int main(int argc, char **argv) {
     return out;
   };
   for (QQuickItem *r : messageRows()) rowsBefore.insert(r);
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_TRACE"))
+    std::fprintf(stderr, "[before the opening] conversation \"%s\", %d message rows, %d row items in the list\n",
+                 qPrintable(s.mp().selectedConversationId()), s.mp().messageModel()->count(), int(rowsBefore.size()));
   phase("open");
   Stats open;
   QElapsedTimer openTimer;

@@ -12,12 +12,15 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
 #include "core/models/message.h"
 #include "core/providers/messages/message_list_model.h"
+#include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_list/message_list_pacing.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 
@@ -91,11 +94,42 @@ QList<Message> sampleMessages(qint64 nowMs) {
   return out;
 }
 
+// The list's rows made ahead for an opening, by kind: the peer's texts and the operator's in
+// turn, as many of each as a conversation's end shows and the list keeps made below it. A
+// step makes at most three (about 2 ms each once the types are ready) and takes the ones of
+// its kind already in the pool again (well under 1 ms each), so the pool grows by three a
+// step.
+struct PoolStep {
+  bool isMe;
+  int rows;
+};
+constexpr PoolStep kPoolSteps[] = {{false, 3}, {true, 3}, {false, 6}, {true, 6}};
+// How many steps a busy list may put the pool's steps off by.
+constexpr int kPoolPolls = 120;
+
+QList<Message> pooledMessages(bool isMe, int count, qint64 nowMs) {
+  QList<Message> out;
+  for (int i = 0; i < count; ++i) {
+    MessageFields f;
+    f.id = QStringLiteral("rows-ahead-pool-%1").arg(i);
+    f.isMe = isMe;
+    // A sender of its own each: every row shows its avatar (and keeps it when reused).
+    f.senderId = (isMe ? QStringLiteral("me-") : QStringLiteral("peer-")) + QString::number(i);
+    f.content = i % 3 == 2 ? QStringLiteral("好的，收到。我们今天会为您安排发货，物流单号稍后发给您，请留意查收。")
+                           : QStringLiteral("请问这件还有蓝色的吗？");
+    f.timestampMs = nowMs - qint64(count - i) * 60'000;
+    f.isRead = true;
+    f.status = isMe ? MessageStatus::read : MessageStatus::sent;
+    out << Message(f);
+  }
+  return out;
+}
+
 // One engine's run: the rows' component, the messages they show and the row of the last step.
 class RowsAheadRun : public QObject {
  public:
   RowsAheadRun(QQmlEngine *engine, Clock &clock, MessageRowsAhead *source)
-      : QObject(engine), _engine(engine), _source(source), _model(clock, this), _actions(this) {
+      : QObject(engine), _engine(engine), _source(source), _clock(clock), _model(clock, this), _actions(this) {
     setObjectName(QStringLiteral("messageRowsAheadRun"));
     _model.schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
     _model.flush();
@@ -120,8 +154,9 @@ class RowsAheadRun : public QObject {
     }
     delete _row;
     if (_taken >= int(std::size(kRows))) {
-      // Done: what the rows were made from goes too.
+      // What the rows were made from goes; then the list's own rows, a few a step.
       _component.reset();
+      if (poolStep()) QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
       return;
     }
     if (!_component) {
@@ -157,6 +192,34 @@ class RowsAheadRun : public QObject {
     QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
   }
 
+  // The list's own rows of the common kinds, made ahead by the list itself: a few sample rows
+  // put in front of the rows it shows and let go again before the window draws
+  // (MessageListPacing::beginAhead), so that their items wait in its reuse pool for the
+  // opening of a conversation longer than the one shown (a switch from a conversation whose
+  // rows fill the view takes those instead). A step a kind; a step that finds the list busy
+  // (a batch due, a page being handed over, the operator scrolling) waits for the next. False
+  // once done, or when the list cannot make rows in front of its own (it shows a conversation
+  // from further down than its first row, whose rows fill its pool at the next switch).
+  bool poolStep() {
+    QQuickItem *list = _source ? _source->host() : nullptr;
+    auto *rows = list ? qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>()) : nullptr;
+    if (!rows || _pooled >= int(std::size(kPoolSteps))) return false;
+    if (++_polls > kPoolPolls) return false;
+    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
+    if (list->property("count").toInt() > 0) {
+      QQuickItem *first = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+      if (!first) return false;
+    }
+    const PoolStep &step = kPoolSteps[_pooled];
+    if (!rows->beginAhead(pooledMessages(step.isMe, step.rows, _clock.nowMs()))) return true;
+    QMetaObject::invokeMethod(list, "forceLayout");
+    rows->endAhead();
+    QMetaObject::invokeMethod(list, "forceLayout");
+    ++_pooled;
+    return _pooled < int(std::size(kPoolSteps));
+  }
+
   // Drawn once in the list's window, outside its area and taking no input: its first frame
   // rasterises the texts' glyphs and draws the icons' pictures, which a row's first frame did
   // otherwise. Nothing looks it up by name (its parts' names are cleared) and it is let go at
@@ -174,11 +237,14 @@ class RowsAheadRun : public QObject {
 
   QQmlEngine *_engine;
   QPointer<MessageRowsAhead> _source;
+  Clock &_clock;
   MessageListModel _model;
   MessageRowActions _actions;
   std::unique_ptr<QQmlComponent> _component;
   QPointer<QObject> _row;
   int _taken = 0;
+  int _pooled = 0;
+  int _polls = 0;
 };
 
 }  // namespace
