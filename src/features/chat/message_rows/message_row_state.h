@@ -249,6 +249,12 @@ class MessageRowState : public QObject {
   // keeps holds no animation objects (each would be one more object every collection of the
   // script engine marks).
   Q_INVOKABLE void playEntry(QQuickItem *row);
+  // The list keeps the row in its reuse pool (true) or hands it a row again (false). A pooled
+  // row reads nothing: its index is no row of the list's any more, and the changes of the
+  // rows and of the conversation it hears meanwhile are not its own. Handed a row again, it
+  // reads its row (the list has given it the row's index by then) and takes the conversation
+  // as it stands.
+  Q_INVOKABLE void setPooled(bool pooled);
   QString avatarUrl() const { return _actions ? _actions->avatarFor(_message) : QString(); }
   bool bare() const { return _bare; }
   bool sticker() const { return _sticker; }
@@ -356,6 +362,9 @@ class MessageRowState : public QObject {
   bool _approving = false;
   bool _deleting = false;
   quint64 _generation = 0;  // bumped when the row is given another message or conversation
+  bool _pooled = false;
+  // Heard while pooled: the conversation changed (recomputed when the row is handed on).
+  bool _contextChangedWhilePooled = false;
   bool _heartShown = false;
   std::unique_ptr<Timer> _heartTimer;
   QMetaObject::Connection _providerConnection;
