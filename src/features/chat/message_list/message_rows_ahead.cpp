@@ -138,6 +138,8 @@ class RowsAheadRun : public QObject {
   }
 
   int taken() const { return _taken; }
+  int pooled() const { return _pooled; }
+  bool done() const { return _done; }
 
   static RowsAheadRun *of(const QQmlEngine *engine) {
     return engine ? engine->findChild<RowsAheadRun *>(QStringLiteral("messageRowsAheadRun"), Qt::FindDirectChildrenOnly)
@@ -156,7 +158,10 @@ class RowsAheadRun : public QObject {
     if (_taken >= int(std::size(kRows))) {
       // What the rows were made from goes; then the list's own rows, a few a step.
       _component.reset();
-      if (poolStep()) QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+      if (poolStep())
+        QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+      else
+        _done = true;
       return;
     }
     if (!_component) {
@@ -167,6 +172,7 @@ class RowsAheadRun : public QObject {
       qWarning().noquote() << "message rows ahead:" << _component->errorString();
       _taken = int(std::size(kRows));
       _component.reset();
+      _done = true;
       return;
     }
     if (_component->isReady()) {
@@ -245,6 +251,7 @@ class RowsAheadRun : public QObject {
   int _taken = 0;
   int _pooled = 0;
   int _polls = 0;
+  bool _done = false;
 };
 
 }  // namespace
@@ -275,4 +282,16 @@ int MessageRowsAhead::stepCount() { return int(std::size(kRows)); }
 int MessageRowsAhead::stepsTaken(const QQmlEngine *engine) {
   const RowsAheadRun *run = RowsAheadRun::of(engine);
   return run ? run->taken() : 0;
+}
+
+int MessageRowsAhead::poolStepCount() { return int(std::size(kPoolSteps)); }
+
+int MessageRowsAhead::poolStepsTaken(const QQmlEngine *engine) {
+  const RowsAheadRun *run = RowsAheadRun::of(engine);
+  return run ? run->pooled() : 0;
+}
+
+bool MessageRowsAhead::done(const QQmlEngine *engine) {
+  const RowsAheadRun *run = RowsAheadRun::of(engine);
+  return run && run->done();
 }

@@ -18,7 +18,9 @@ class QQmlEngine;
 // first opening: one row a step, a step a frame apart, so that each step is a turn of the event
 // loop of its own with the window's frames and input between them. The steps start once the
 // chat text styles are warm (chat_text_warm_up, which it starts if nothing has), so a row's
-// step opens no font. The rows are made from a few messages of its own, at the list's width,
+// step opens no font. Then the list makes rows of its own ahead, a few a step, which wait in
+// its reuse pool for the opening of a conversation longer than the one it shows (see
+// MessageListPacing::beginAhead). The rows are made from a few messages of its own, at the list's width,
 // and drawn once in the list's window outside its area (their glyphs rasterised, their icons'
 // pictures drawn), taking no input and with their parts' names cleared; each is let go at the
 // next step: what stays is the engine's ready types and the window's glyph and picture caches.
@@ -47,6 +49,12 @@ class MessageRowsAhead : public QObject, public QQmlParserStatus {
   // and the benchmarks).
   static int stepCount();
   static int stepsTaken(const QQmlEngine *engine);
+  // The same for the steps in which the list makes its own rows ahead (after the others); a
+  // run that found the list unable to make them ends with fewer.
+  static int poolStepCount();
+  static int poolStepsTaken(const QQmlEngine *engine);
+  // Whether the run of `engine` has ended.
+  static bool done(const QQmlEngine *engine);
 
  signals:
   void rowWidthChanged();
