@@ -355,6 +355,7 @@ void MessageRowState::playEntry(QQuickItem *row) {
   grow->setDuration(300);
   grow->setEasingCurve(QEasingCurve::OutBack);
   entry->start(QAbstractAnimation::DeleteWhenStopped);
+  _entry = entry;
 }
 
 void MessageRowState::setActions(MessageRowActions *actions) {
@@ -429,7 +430,11 @@ void MessageRowState::readModelRow() {
 void MessageRowState::setPooled(bool pooled) {
   if (pooled == _pooled) return;
   _pooled = pooled;
-  if (_pooled) return;
+  if (_pooled) {
+    // Its end values at once (the animation is let go as it stops).
+    if (_entry) _entry->setCurrentTime(_entry->totalDuration());
+    return;
+  }
   const bool contextChanged = std::exchange(_contextChangedWhilePooled, false);
   const Message *m = watchedRow();
   if (m && !_message.isSameInstance(*m)) {

@@ -15,6 +15,7 @@
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_translation.h"
 
+class QAbstractAnimation;
 class QQuickItem;
 class AuthProvider;
 class MessageListModel;
@@ -363,6 +364,9 @@ class MessageRowState : public QObject {
   bool _deleting = false;
   quint64 _generation = 0;  // bumped when the row is given another message or conversation
   bool _pooled = false;
+  // The entry playing (ended at once when the row goes to the pool: a row made and pooled
+  // before it is drawn, as the rows a list makes ahead are, would play it unseen).
+  QPointer<QAbstractAnimation> _entry;
   // Heard while pooled: the conversation changed (recomputed when the row is handed on).
   bool _contextChangedWhilePooled = false;
   bool _heartShown = false;
