@@ -275,9 +275,17 @@ int main(int argc, char **argv) {
     std::printf("open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms; rows in view at the end: "
                 "%d new, %d reused (%d rows made new in all)\n", openMs,
                 static_cast<long long>(open.ms.size()), open.worst(), inViewNew, inViewReused, madeNew);
-    if (!idle.ms.isEmpty())
-      std::printf("idle before the opening: %lld frames, slowest %.2f ms, %d over 16 ms\n",
-                  static_cast<long long>(idle.ms.size()), idle.worst(), idle.over(16));
+    if (!idle.ms.isEmpty()) {
+      double cpu = 0;
+      int cpuOver = 0;
+      for (const bench::FramePhases &p : idle.phases) {
+        cpu = std::max(cpu, p.cpu);
+        if (p.cpu > 16) ++cpuOver;
+      }
+      std::printf("idle before the opening: %lld frames, slowest %.2f ms, %d over 16 ms; window thread CPU: slowest %.2f ms, "
+                  "%d over 16 ms\n",
+                  static_cast<long long>(idle.ms.size()), idle.worst(), idle.over(16), cpu, cpuOver);
+    }
     std::fflush(stdout);
     std::_Exit(0);
   }
