@@ -129,11 +129,16 @@ QList<Message> pooledMessages(bool isMe, int count, qint64 nowMs) {
 class RowsAheadRun : public QObject {
  public:
   RowsAheadRun(QQmlEngine *engine, Clock &clock, MessageRowsAhead *source)
-      : QObject(engine), _engine(engine), _source(source), _clock(clock), _model(clock, this), _actions(this) {
+      : QObject(engine),
+        _engine(engine),
+        _source(source),
+        _clock(clock),
+        _model(std::make_unique<MessageListModel>(clock)),
+        _actions(std::make_unique<MessageRowActions>()) {
     setObjectName(QStringLiteral("messageRowsAheadRun"));
-    _model.schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
-    _model.flush();
-    _actions.setModel(&_model);
+    _model->schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
+    _model->flush();
+    _actions->setModel(_model.get());
     QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
   }
 
@@ -158,6 +163,8 @@ class RowsAheadRun : public QObject {
     if (_taken >= int(std::size(kRows))) {
       // What the rows were made from goes; then the list's own rows, a few a step.
       _component.reset();
+      _actions.reset();
+      _model.reset();
       if (poolStep())
         QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
       else
@@ -172,6 +179,8 @@ class RowsAheadRun : public QObject {
       qWarning().noquote() << "message rows ahead:" << _component->errorString();
       _taken = int(std::size(kRows));
       _component.reset();
+      _actions.reset();
+      _model.reset();
       _done = true;
       return;
     }
@@ -184,7 +193,7 @@ class RowsAheadRun : public QObject {
           {QStringLiteral("isMe"), row.isMe},
           {QStringLiteral("continuesSender"), row.continuesSender},
           {QStringLiteral("startsDay"), row.startsDay},
-          {QStringLiteral("rowActions"), QVariant::fromValue(&_actions)},
+          {QStringLiteral("rowActions"), QVariant::fromValue(_actions.get())},
           {QStringLiteral("width"), width},
       };
       if (QObject *made = _component->createWithInitialProperties(properties)) {
@@ -244,8 +253,9 @@ class RowsAheadRun : public QObject {
   QQmlEngine *_engine;
   QPointer<MessageRowsAhead> _source;
   Clock &_clock;
-  MessageListModel _model;
-  MessageRowActions _actions;
+  // What the standalone rows read (let go with them).
+  std::unique_ptr<MessageListModel> _model;
+  std::unique_ptr<MessageRowActions> _actions;
   std::unique_ptr<QQmlComponent> _component;
   QPointer<QObject> _row;
   int _taken = 0;
