@@ -96,14 +96,15 @@ QList<Message> sampleMessages(qint64 nowMs) {
 
 // The list's rows made ahead for an opening, by kind: the peer's texts and the operator's in
 // turn, as many of each as a conversation's end shows and the list keeps made below it. A
-// step makes two (3 to 4 ms each with the list's layouts, once the types are ready) and takes
-// the ones of its kind already in the pool again (under 1 ms each), so the pool grows by two
-// a step: each step stays well inside a frame.
+// step makes at most two (3 to 4 ms each with the list's layouts, once the types are ready;
+// the first of each kind one alone: the list's first row of a kind also readies the delegate
+// it is made from) and takes the ones of its kind already in the pool again (under 1 ms
+// each): each step stays well inside a frame.
 struct PoolStep {
   bool isMe;
   int rows;
 };
-constexpr PoolStep kPoolSteps[] = {{false, 2}, {true, 2}, {false, 4}, {true, 4}, {false, 6}, {true, 6}};
+constexpr PoolStep kPoolSteps[] = {{false, 1}, {true, 1}, {false, 2}, {true, 2}, {false, 4}, {true, 4}, {false, 6}, {true, 6}};
 // How many steps a busy list may put the pool's steps off by.
 constexpr int kPoolPolls = 120;
 
