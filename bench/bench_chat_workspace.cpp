@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <valgrind/callgrind.h>
+
 #include "../tests/chat_workspace/workspace_fixture.h"
 #include "bench_frames.h"
 #include "bench_measure.h"
@@ -156,6 +158,19 @@ int main(int argc, char **argv) {
   const QString target = served.value(1)->id;
   s.mp().mutableState().records.setMessages(target, history(s.clock.nowMs(), 5000));
 
+  // The window idles before the operator opens a conversation, as the program's does: frames
+  // paced to 16 ms for 2.4 s, in which the one-time work done ahead of a first opening runs (the
+  // chat texts' styles, the rows made ahead); RAVOVOD_BENCH_OPEN_NO_IDLE=1 opens at once.
+  Stats idle;
+  if (!qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_NO_IDLE")) {
+    for (int i = 0; i < 150; ++i) {
+      QElapsedTimer paced;
+      paced.start();
+      idle.add(frames.frame([] {}), frames);
+      bench::paceFrame(paced);
+    }
+  }
+
   // Phase marks on stderr, to line the engine's collection log up with the phases
   // (QT_LOGGING_RULES=qt.qml.gc.allocatorStats=true; bench/gc_phases.py counts them).
   auto phase = [](const char *name) { std::fprintf(stderr, "bench phase: %s\n", name); };
@@ -177,6 +192,9 @@ int main(int argc, char **argv) {
   for (QQuickItem *r : messageRows()) rowsBefore.insert(r);
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_WARMED"))
     s.w.until([] { return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount(); }, 10'000);
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_TRACE"))
+    std::fprintf(stderr, "[before the opening] conversation \"%s\", %d message rows, %d row items in the list\n",
+                 qPrintable(s.mp().selectedConversationId()), s.mp().messageModel()->count(), int(rowsBefore.size()));
   phase("open");
   Stats open;
   QElapsedTimer openTimer;
@@ -226,6 +244,9 @@ int main(int argc, char **argv) {
           std::fprintf(stderr, "      %s %s y %.0f h %.0f visible %d\n", r->metaObject()->className(), qPrintable(r->objectName()), r->y(), r->height(), int(r->isVisible()));
     }
   };
+  // Under callgrind (`--collect-atstart=no`) only the opening's frames are counted, up to the
+  // one that shows the list at its end.
+  CALLGRIND_TOGGLE_COLLECT;
   open.ms << frames.frame([&] { s.mp().openListConversation(target); });
   traceOpen("click");
   while (openTimer.elapsed() < 10'000) {
@@ -236,6 +257,7 @@ int main(int argc, char **argv) {
         l->property("atYEnd").toBool())
       break;
   }
+  CALLGRIND_TOGGLE_COLLECT;
   const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
   // The operator's look at the conversation before the list scroll: frames at the program's
   // pace (bench::paceFrame).
@@ -262,6 +284,17 @@ int main(int argc, char **argv) {
     std::printf("open: at its end and shown after %.1f ms (%lld frames), slowest frame %.2f ms; rows in view at the end: "
                 "%d new, %d reused (%d rows made new in all)\n", openMs,
                 static_cast<long long>(open.ms.size()), open.worst(), inViewNew, inViewReused, madeNew);
+    if (!idle.ms.isEmpty()) {
+      double cpu = 0;
+      int cpuOver = 0;
+      for (const bench::FramePhases &p : idle.phases) {
+        cpu = std::max(cpu, p.cpu);
+        if (p.cpu > 16) ++cpuOver;
+      }
+      std::printf("idle before the opening: %lld frames, slowest %.2f ms, %d over 16 ms; window thread CPU: slowest %.2f ms, "
+                  "%d over 16 ms\n",
+                  static_cast<long long>(idle.ms.size()), idle.worst(), idle.over(16), cpu, cpuOver);
+    }
     std::fflush(stdout);
     std::_Exit(0);
   }

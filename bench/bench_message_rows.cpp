@@ -62,9 +62,14 @@ int main(int argc, char **argv) {
   MessageRowActions actions;
   actions.setModel(&model);
 
+  // The rows made ahead in idle steps, as the program's message list makes them
+  // (MessageRowsAhead); RAVOVOD_BENCH_NO_ROWS_AHEAD=1 leaves them out (a library without them).
+  const QByteArray rowsAhead = qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_ROWS_AHEAD")
+                                   ? QByteArray()
+                                   : QByteArray("  MessageRowsAhead { rowWidth: view.width; host: view }\n");
   std::unique_ptr<QObject> window = qmltest::createFromText(
       runtime,
-      "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+      QByteArray("import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
       "Window { id: root; width: 900; height: 760; visible: true\n"
       "  property var listModel\n"
       "  property MessageRowActions rowActions\n"
@@ -73,7 +78,8 @@ int main(int argc, char **argv) {
       "    delegate: root.plain ? plainRow : chosenRow }\n"
       "  property bool plain: false\n"
       "  ChatMessageRowChooser { id: chosenRow; rowActions: root.rowActions }\n"
-      "  Component { id: plainRow; ChatMessageRow { width: ListView.view.width; rowActions: root.rowActions } } }",
+      "  Component { id: plainRow; ChatMessageRow { width: ListView.view.width; rowActions: root.rowActions } }\n") +
+          rowsAhead + "}",
       {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}, {QStringLiteral("plain"), plain}});
   if (!window) return 1;
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
@@ -167,6 +173,21 @@ int main(int argc, char **argv) {
                            (model.data(at, continuesRole).toBool() ? QStringLiteral(" (repeats its sender)") : QString());
       byKind[kind] << int(1 + child->findChildren<QObject *>().size());
       itemsByKind[kind] << bench::countItems(child);
+    }
+    // RAVOVOD_BENCH_OBJECTS=tree: the objects of the first row of each kind, by class.
+    if (qEnvironmentVariable("RAVOVOD_BENCH_OBJECTS") == QLatin1String("tree")) {
+      QSet<QString> shown;
+      for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (!child->objectName().startsWith(QLatin1String("chatMessageRow_"))) continue;
+        const QString kind = model.data(model.index(child->property("index").toInt(), 0), kindRole).toString();
+        if (shown.contains(kind)) continue;
+        shown.insert(kind);
+        QMap<QString, int> classes;
+        for (QObject *o : child->findChildren<QObject *>())
+          classes[QString::fromLatin1(o->metaObject()->className()) + u' ' + o->objectName()] += 1;
+        std::printf("%s:\n", qPrintable(kind));
+        for (auto c = classes.cbegin(); c != classes.cend(); ++c) std::printf("  %3d %s\n", c.value(), qPrintable(c.key()));
+      }
     }
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
       QStringList counts, items;

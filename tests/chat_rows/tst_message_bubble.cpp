@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "core/providers/messages/message_list_model.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/message_rows/bubble_shape.h"
@@ -469,6 +470,58 @@ class MessageBubbleTest : public QObject {
     QVERIFY(QMetaObject::invokeMethod(row.item("deliveryAppealButton"), "clicked"));
     QCOMPARE(appeal.count(), 1);
     QCOMPARE(appeal.at(0).at(0).toString(), QStringLiteral("7301"));
+  }
+
+  // A row in the list's reuse pool reads nothing (the rows' and the conversation's changes it
+  // hears are not its own, and its index is no row any more); handed a row again, it reads
+  // that row and takes the conversation as it stands.
+  void aPooledRowReadsNothingUntilItIsHandedARowAgain() {
+    TestClock clock;
+    MessageListModel model(clock);
+    const Message a = make("1", MessageType::text, "first");
+    const Message b = make("2", MessageType::text, "second");
+    const Message c = make("3", MessageType::text, "third");
+    model.schedule(QStringLiteral("conv"), {a, b});
+    model.flush();
+    MessageRowActions actions;
+    actions.setModel(&model);
+    MessageRowState rs;
+    rs.setActions(&actions);
+    rs.setModelRow(0);
+    QCOMPARE(rs.messageId(), QStringLiteral("1"));
+    QSignalSpy read(&rs, &MessageRowState::messageChanged);
+
+    rs.setPooled(true);
+    // Its row changes, the conversation changes, and the list gives it another index.
+    model.schedule(QStringLiteral("conv"), {c, b});
+    model.flush();
+    actions.setConversationId(QStringLiteral("conv-2"));
+    rs.setModelRow(1);
+    QCOMPARE(read.count(), 0);
+    QCOMPARE(rs.messageId(), QStringLiteral("1"));
+
+    // Handed row 1 again: its message, read once.
+    rs.setPooled(false);
+    QCOMPARE(rs.messageId(), QStringLiteral("2"));
+    QCOMPARE(rs.content(), QStringLiteral("second"));
+    QCOMPARE(read.count(), 1);
+
+    // Pooled and handed the same row: nothing to read again, unless the conversation changed.
+    rs.setPooled(true);
+    rs.setPooled(false);
+    QCOMPARE(read.count(), 1);
+    rs.setPooled(true);
+    actions.setConversationId(QStringLiteral("conv-3"));
+    QCOMPARE(read.count(), 1);
+    rs.setPooled(false);
+    QCOMPARE(read.count(), 2);
+    QCOMPARE(rs.messageId(), QStringLiteral("2"));
+    // Out of the pool, it follows its row's changes again.
+    MessageChanges edited;
+    edited.content = QStringLiteral("second, edited");
+    model.schedule(QStringLiteral("conv"), {c, b.copyWith(edited)});
+    model.flush();
+    QCOMPARE(rs.content(), QStringLiteral("second, edited"));
   }
 
   void peerRowsShowNoDeliveryLineAndTimestampsCanBeHidden() {

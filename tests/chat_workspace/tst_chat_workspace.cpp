@@ -5,6 +5,7 @@
 // older pages that leave the view still, day separators, the header and permission texts,
 // the desktop/compact switch at 980 px and the chat viewport reports.
 #include <QDateTime>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include "core/providers/messages/live_chat.h"
@@ -14,6 +15,7 @@
 #include "core/utils/overlay_tracker.h"
 #include "core/window/idle_collector.h"
 #include "features/chat/dialogs/conversation_report_dialog.h"
+#include "features/chat/message_list/message_rows_ahead.h"
 #include "features/chat/workspace/chat_workspace_rules.h"
 #include "painted_region.h"
 #include "workspace_fixture.h"
@@ -388,6 +390,92 @@ class ChatWorkspaceTest : public QObject {
     }
     QVERIFY(inView >= 5);
     QVERIFY2(reused * 2 >= inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
+  }
+
+  // While a short conversation is shown, the list makes rows of the common kinds ahead (put in
+  // front of its row and let go before the window draws): in no frame does it show one of
+  // them, nor move. A longer conversation opened after it shows its rows in view on those row
+  // items, taken from the list's reuse pool, none made anew, each showing its own message.
+  void anOpeningAfterAShortConversationTakesTheRowsTheListMadeAhead() {
+    Workspace s({.conversations = 5, .messages = 1});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    QTRY_VERIFY(s.list() && s.list()->isVisible() && s.list()->property("count").toInt() == 1);
+    const QString shownId = s.mp().selectedConversationId();
+    QVERIFY(!shownId.isEmpty());
+    QString wrong;
+    int frames = 0;
+    double endBefore = s.distanceFromEnd();
+    QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      ++frames;
+      if (!wrong.isEmpty()) return;
+      QQuickItem *l = s.list();
+      const QList<Message> all = s.mp().messageModel()->rows();
+      if (l->property("count").toInt() != all.size()) wrong = QStringLiteral("the list counted %1 rows").arg(l->property("count").toInt());
+      for (int i = 0; wrong.isEmpty() && i < all.size(); ++i) {
+        QQuickItem *row = itemAtIndex(l, i);
+        if (row && row->property("messageId").toString() != all.at(i)->id)
+          wrong = QStringLiteral("row %1 showed %2").arg(i).arg(row->property("messageId").toString());
+      }
+      if (wrong.isEmpty() && std::abs(s.distanceFromEnd() - endBefore) > 0.5)
+        wrong = QStringLiteral("the list moved %1 px").arg(s.distanceFromEnd() - endBefore);
+    });
+    const QQmlEngine *engine = qmlEngine(s.item);
+    QVERIFY(s.w.until([&] {
+      s.quickWindow->requestUpdate();
+      return MessageRowsAhead::done(engine);
+    }, 20'000));
+    QObject::disconnect(watch);
+    QVERIFY(frames > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(MessageRowsAhead::poolStepsTaken(engine), MessageRowsAhead::poolStepCount());
+    QCOMPARE(s.mp().selectedConversationId(), shownId);
+
+    // A conversation of 40 messages, the operator's and the peer's in turn.
+    QString target;
+    for (const Conversation &c : served)
+      if (c->id != shownId && target.isEmpty()) target = c->id;
+    QList<Message> history;
+    const qint64 now = s.clock.nowMs();
+    for (int i = 0; i < 40; ++i) {
+      MessageFields f;
+      f.id = QString::number(7300000000000000000LL + i);
+      f.isMe = i % 2 == 1;
+      f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
+      f.content = QStringLiteral("message %1").arg(i);
+      f.timestampMs = now - qint64(40 - i) * 60'000;
+      f.isRead = true;
+      history << Message(f);
+    }
+    s.mp().mutableState().records.setMessages(target, history);
+    QSet<QQuickItem *> before;
+    auto *content = s.list()->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems())
+      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) before.insert(child);
+    QVERIFY2(before.size() >= 9, qPrintable(QStringLiteral("%1 row items").arg(before.size())));
+    watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      QQuickItem *l = s.list();
+      if (!wrong.isEmpty() || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() < 5) return;
+      if (s.mp().selectedConversationId() != target) wrong = QStringLiteral("the list showed the conversation before");
+      else wrong = rowsWrong(s);
+    });
+    QVERIFY(s.clickConversation(target));
+    QTRY_COMPARE(s.mp().selectedConversationId(), target);
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QObject::disconnect(watch);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+    const int count = s.list()->property("count").toInt();
+    int inView = 0, reused = 0;
+    for (int i = count - 1; i >= 0 && i >= count - 8; --i) {
+      QQuickItem *row = itemAtIndex(s.list(), i);
+      if (!row) continue;
+      ++inView;
+      if (before.contains(row)) ++reused;
+    }
+    QVERIFY(inView >= 5);
+    QVERIFY2(reused == inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
   }
 
   // The list's header and footer are drawn with it: the history status above the rows, and

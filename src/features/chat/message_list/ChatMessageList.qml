@@ -141,6 +141,13 @@ Item {
         }
     }
 
+    // The rows' one-time work (their types made ready, each kind's parts made once, the first
+    // texts laid out) done in idle steps before the first opening, not in its frame.
+    MessageRowsAhead {
+        rowWidth: list.width
+        host: list
+    }
+
     // The jump-to-latest shortcut over the lower right corner.
     Rectangle {
         id: jump

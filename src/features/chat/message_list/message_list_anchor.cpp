@@ -112,7 +112,9 @@ void MessageListAnchor::holdFillOfNewRows() {
 }
 
 void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {
-  if (!_list) return;
+  // Rows put in ahead and let go before the window draws (MessageListPacing::beginAhead):
+  // nothing to keep in place for them.
+  if (!_list || _rows.passingAhead()) return;
   if (_fillHeld) return;
   endStandBelow();
   _anchorId.clear();

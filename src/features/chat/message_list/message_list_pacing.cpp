@@ -4,6 +4,7 @@
 
 #include "core/providers/messages/message_list_model.h"
 #include "core/utils/clock.h"
+#include "features/chat/message_rows/message_row_rules.h"
 
 MessageListPacing::MessageListPacing(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -11,6 +12,7 @@ MessageListPacing::~MessageListPacing() = default;
 
 void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
   if (source == _source && _timer) return;
+  endAhead();
   beginResetModel();
   for (const QMetaObject::Connection &c : std::as_const(_connections)) disconnect(c);
   _connections.clear();
@@ -40,6 +42,7 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
                             &MessageListPacing::sourceAboutToChangeLayout);
     _connections << connect(s, &QAbstractItemModel::layoutChanged, this, &MessageListPacing::sourceLayoutChanged);
     _connections << connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+      endAhead();
       beginResetModel();
       _timer->stop();
     });
@@ -57,14 +60,30 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
 
 int MessageListPacing::rowCount(const QModelIndex &parent) const {
   if (parent.isValid() || !_source) return 0;
-  return _source->count() - _held;
+  return int(_ahead.size()) + _source->count() - _held;
 }
 
 QVariant MessageListPacing::data(const QModelIndex &index, int role) const {
   if (!_source || !index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const int row = index.row() + _held;
+  const int ahead = int(_ahead.size());
+  if (index.row() < ahead) {
+    // What the list's delegate reads of a row; a sample row shows only its own message.
+    const Message &here = _ahead.at(index.row());
+    const Message *above = index.row() > 0 ? &_ahead.at(index.row() - 1) : nullptr;
+    switch (role) {
+    case MessageListModel::MessageIdRole: return here->id;
+    case MessageListModel::IsMeRole: return here->isMe;
+    case MessageListModel::RowKindRole: return message_row::rowKind(here);
+    case MessageListModel::ContinuesSenderRole:
+      return above && (*above)->senderId == here->senderId && (*above)->isMe == here->isMe;
+    case MessageListModel::StartsDayRole: return index.row() == 0;
+    default: return {};
+    }
+  }
+  const int shown = index.row() - ahead;
+  const int row = shown + _held;
   // The first row shown has no row above it in the list while rows are held there.
-  if (index.row() == 0 && _held > 0) {
+  if (shown == 0 && _held > 0) {
     if (role == MessageListModel::ContinuesSenderRole) return false;
     if (role == MessageListModel::StartsDayRole) return _source->startsDayAtTop(row);
   }
@@ -75,7 +94,10 @@ QHash<int, QByteArray> MessageListPacing::roleNames() const {
   return _source ? _source->roleNames() : QHash<int, QByteArray>();
 }
 
-const Message &MessageListPacing::at(int row) const { return _source->at(row + _held); }
+const Message &MessageListPacing::at(int row) const {
+  const int ahead = int(_ahead.size());
+  return row < ahead ? _ahead.at(row) : _source->at(row - ahead + _held);
+}
 
 void MessageListPacing::setRowsPerStep(int rows) {
   rows = std::max(1, rows);
@@ -86,20 +108,38 @@ void MessageListPacing::setRowsPerStep(int rows) {
 
 int MessageListPacing::indexOfId(const QString &messageId) const {
   const int row = _source ? _source->indexOfId(messageId) : -1;
-  return row >= _held ? row - _held : -1;
+  return row >= _held ? row - _held + int(_ahead.size()) : -1;
 }
 
 int MessageListPacing::indexOfIdNear(const QString &messageId, int expected) const {
-  const int row = _source ? _source->indexOfIdNear(messageId, expected >= 0 ? expected + _held : -1) : -1;
-  return row >= _held ? row - _held : -1;
+  const int ahead = int(_ahead.size());
+  const int row = _source ? _source->indexOfIdNear(messageId, expected >= ahead ? expected - ahead + _held : -1) : -1;
+  return row >= _held ? row - _held + ahead : -1;
 }
 
 QVariantMap MessageListPacing::get(int row) const {
-  if (!_source || row < 0 || row >= rowCount()) return {};
-  return _source->get(row + _held);
+  if (!_source || row < int(_ahead.size()) || row >= rowCount()) return {};
+  return _source->get(row - int(_ahead.size()) + _held);
 }
 
 void MessageListPacing::handOverAll() { handOver(_held); }
+
+bool MessageListPacing::beginAhead(const QList<Message> &rows) {
+  if (!_source || rows.isEmpty() || !_ahead.isEmpty() || _held > 0 || _source->hasPending()) return false;
+  _passingAhead = true;
+  beginInsertRows({}, 0, int(rows.size()) - 1);
+  _ahead = rows;
+  endInsertRows();
+  _passingAhead = false;
+  return true;
+}
+
+void MessageListPacing::endAhead() {
+  if (_ahead.isEmpty()) return;
+  beginRemoveRows({}, 0, int(_ahead.size()) - 1);
+  _ahead.clear();
+  endRemoveRows();
+}
 
 // A frame in which the message model takes a page in (its batch is due) is left to that
 // page: the step waits for the next frame (see sourceInserted).
@@ -134,6 +174,7 @@ void MessageListPacing::handOver(int rows) {
 }
 
 void MessageListPacing::sourceAboutToInsert(int first, int last) {
+  endAhead();
   const int rows = last - first + 1;
   const int shown = _source->count() - _held;
   // Into the held rows (or right above the shown ones while rows are held): they wait too.
@@ -206,6 +247,7 @@ void MessageListPacing::sourceMoved() {
 }
 
 void MessageListPacing::sourceAboutToChangeLayout() {
+  endAhead();
   handOverAll();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   _layoutHeld = persistentIndexList();

@@ -81,6 +81,18 @@ class MessageListPacing : public QAbstractListModel {
   // Hands every held row to the list now, as one insert.
   Q_INVOKABLE void handOverAll();
 
+  // Rows of a few sample messages put in front of the rows shown (beginAhead) and let go again
+  // (endAhead) before the window draws, so that the list makes items for them and keeps the
+  // items in its reuse pool: the rows made ahead of an opening (MessageRowsAhead). Between the
+  // two, list row r < aheadRows() is sample row r and the rows shown follow them; nothing
+  // else may change the rows meanwhile. False (and nothing put in) while the message model
+  // has a batch due or rows are held.
+  bool beginAhead(const QList<Message> &rows);
+  void endAhead();
+  int aheadRows() const { return int(_ahead.size()); }
+  // While they go in or out (the list's anchor keeps nothing in place for them).
+  bool passingAhead() const { return _passingAhead || !_ahead.isEmpty(); }
+
  signals:
   void countChanged();
   void heldRowsChanged();
@@ -103,6 +115,8 @@ class MessageListPacing : public QAbstractListModel {
   void sourceLayoutChanged();
 
   QPointer<MessageListModel> _source;
+  QList<Message> _ahead;
+  bool _passingAhead = false;
   QList<QMetaObject::Connection> _connections;
   std::unique_ptr<Timer> _timer;
   int _held = 0;

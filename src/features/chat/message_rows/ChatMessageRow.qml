@@ -28,6 +28,10 @@ Column {
     spacing: 6
     bottomPadding: 0
 
+    // In the list's reuse pool the row reads nothing (see MessageRowState.setPooled).
+    ListView.onPooled: bubble.rowState.setPooled(true)
+    ListView.onReused: bubble.rowState.setPooled(false)
+
     readonly property string dayLabel: day.label
     readonly property bool unreadAbove: scroll ? scroll.unreadMarkerIndex === index : false
 

@@ -1,5 +1,7 @@
 #include "features/chat/message_rows/message_row_state.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <utility>
 
@@ -421,6 +423,7 @@ void MessageRowState::playEntry(QQuickItem *row) {
   grow->setDuration(300);
   grow->setEasingCurve(QEasingCurve::OutBack);
   entry->start(QAbstractAnimation::DeleteWhenStopped);
+  _entry = entry;
 }
 
 void MessageRowState::setActions(MessageRowActions *actions) {
@@ -435,6 +438,10 @@ void MessageRowState::setActions(MessageRowActions *actions) {
       ++_generation;
       _approving = false;
       _deleting = false;
+      if (_pooled) {
+        _contextChangedWhilePooled = true;
+        return;
+      }
       recompute();
     });
     connect(_actions, &MessageRowActions::modelChanged, this, [this] {
@@ -479,7 +486,25 @@ const Message *MessageRowState::watchedRow() const {
 }
 
 void MessageRowState::readModelRow() {
+  if (_pooled) return;
   if (const Message *m = watchedRow()) setMessage(*m);
+}
+
+void MessageRowState::setPooled(bool pooled) {
+  if (pooled == _pooled) return;
+  _pooled = pooled;
+  if (_pooled) {
+    // Its end values at once (the animation is let go as it stops).
+    if (_entry) _entry->setCurrentTime(_entry->totalDuration());
+    return;
+  }
+  const bool contextChanged = std::exchange(_contextChangedWhilePooled, false);
+  const Message *m = watchedRow();
+  if (m && !_message.isSameInstance(*m)) {
+    setMessage(*m);  // recomputes with the conversation as it stands
+    return;
+  }
+  if (contextChanged) recompute();
 }
 
 qint64 MessageRowState::nowMs() const {

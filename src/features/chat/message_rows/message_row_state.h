@@ -15,6 +15,7 @@
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_translation.h"
 
+class QAbstractAnimation;
 class QQuickItem;
 class AuthProvider;
 class MessageListModel;
@@ -264,6 +265,12 @@ class MessageRowState : public QObject {
   // keeps holds no animation objects (each would be one more object every collection of the
   // script engine marks).
   Q_INVOKABLE void playEntry(QQuickItem *row);
+  // The list keeps the row in its reuse pool (true) or hands it a row again (false). A pooled
+  // row reads nothing: its index is no row of the list's any more, and the changes of the
+  // rows and of the conversation it hears meanwhile are not its own. Handed a row again, it
+  // reads its row (the list has given it the row's index by then) and takes the conversation
+  // as it stands.
+  Q_INVOKABLE void setPooled(bool pooled);
   QString avatarUrl() const { return _actions ? _actions->avatarFor(_message) : QString(); }
   bool bare() const { return _bare; }
   bool sticker() const { return _sticker; }
@@ -373,6 +380,12 @@ class MessageRowState : public QObject {
   bool _approving = false;
   bool _deleting = false;
   quint64 _generation = 0;  // bumped when the row is given another message or conversation
+  bool _pooled = false;
+  // The entry playing (ended at once when the row goes to the pool: a row made and pooled
+  // before it is drawn, as the rows a list makes ahead are, would play it unseen).
+  QPointer<QAbstractAnimation> _entry;
+  // Heard while pooled: the conversation changed (recomputed when the row is handed on).
+  bool _contextChangedWhilePooled = false;
   bool _heartShown = false;
   std::unique_ptr<Timer> _heartTimer;
   QMetaObject::Connection _providerConnection;
