@@ -59,6 +59,32 @@ QQuickItem *itemAtIndex(QQuickItem *list, int index) {
   return item;
 }
 
+// The message row items the list holds now (in view, cached or in its reuse pool).
+QSet<QQuickItem *> rowItemsOf(QQuickItem *list) {
+  QSet<QQuickItem *> rows;
+  auto *content = list->property("contentItem").value<QQuickItem *>();
+  for (QQuickItem *child : content->childItems())
+    if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) rows.insert(child);
+  return rows;
+}
+
+// Of the (at most 8) rows at the list's end: how many are made and how many are among `before`.
+struct RowsAtEnd {
+  int inView = 0;
+  int reused = 0;
+};
+RowsAtEnd rowsAtEnd(QQuickItem *list, const QSet<QQuickItem *> &before) {
+  RowsAtEnd end;
+  const int count = list->property("count").toInt();
+  for (int i = count - 1; i >= 0 && i >= count - 8; --i) {
+    QQuickItem *row = itemAtIndex(list, i);
+    if (!row) continue;
+    ++end.inView;
+    if (before.contains(row)) ++end.reused;
+  }
+  return end;
+}
+
 // The row item of a message among the rows the list holds made (by its id: the list's row
 // numbers are not the message model's while rows of a page are still being handed over).
 QQuickItem *rowItem(QQuickItem *list, const QString &messageId) {
@@ -340,10 +366,7 @@ class ChatWorkspaceTest : public QObject {
     QTRY_COMPARE(s.mp().selectedConversationId(), served.at(2)->id);
     QVERIFY(s.openedAtEnd());
     settle(s);
-    QSet<QQuickItem *> before;
-    auto *content = s.list()->property("contentItem").value<QQuickItem *>();
-    for (QQuickItem *child : content->childItems())
-      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) before.insert(child);
+    const QSet<QQuickItem *> before = rowItemsOf(s.list());
     QVERIFY(before.size() >= 5);
 
     const QString target = served.at(3)->id;
@@ -380,14 +403,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(s.distanceFromEnd() <= 1.0);
     // The rows at the end are mostly rows of the conversation before, rebound.
-    const int count = s.list()->property("count").toInt();
-    int inView = 0, reused = 0;
-    for (int i = count - 1; i >= 0 && i >= count - 8; --i) {
-      QQuickItem *row = itemAtIndex(s.list(), i);
-      if (!row) continue;
-      ++inView;
-      if (before.contains(row)) ++reused;
-    }
+    const auto [inView, reused] = rowsAtEnd(s.list(), before);
     QVERIFY(inView >= 5);
     QVERIFY2(reused * 2 >= inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
   }
@@ -448,10 +464,7 @@ class ChatWorkspaceTest : public QObject {
       history << Message(f);
     }
     s.mp().mutableState().records.setMessages(target, history);
-    QSet<QQuickItem *> before;
-    auto *content = s.list()->property("contentItem").value<QQuickItem *>();
-    for (QQuickItem *child : content->childItems())
-      if (child->objectName().startsWith(QLatin1String("chatMessageRow_"))) before.insert(child);
+    const QSet<QQuickItem *> before = rowItemsOf(s.list());
     QVERIFY2(before.size() >= 9, qPrintable(QStringLiteral("%1 row items").arg(before.size())));
     watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
       QQuickItem *l = s.list();
@@ -466,14 +479,7 @@ class ChatWorkspaceTest : public QObject {
     QObject::disconnect(watch);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(s.distanceFromEnd() <= 1.0);
-    const int count = s.list()->property("count").toInt();
-    int inView = 0, reused = 0;
-    for (int i = count - 1; i >= 0 && i >= count - 8; --i) {
-      QQuickItem *row = itemAtIndex(s.list(), i);
-      if (!row) continue;
-      ++inView;
-      if (before.contains(row)) ++reused;
-    }
+    const auto [inView, reused] = rowsAtEnd(s.list(), before);
     QVERIFY(inView >= 5);
     QVERIFY2(reused == inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
   }
