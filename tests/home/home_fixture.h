@@ -6,8 +6,10 @@
 // made from its QML. Accounts may be scripted (rows as the backend sends them).
 #include <QNetworkReply>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "../accounts/account_fixture.h"
@@ -131,6 +133,29 @@ struct Window : authtest::TestWindow {
         return nullptr;
     }
     return home.get();
+  }
+  // The home screen in a shown window of its own whose incubation controller the engine uses
+  // (as the program's), its session start run. `prepare` sees the window before the home
+  // screen is made. The caller keeps the window, and lets it go after the home screen.
+  QQuickWindow *openInWindow(std::unique_ptr<QObject> &window, const QVariantMap &props = {},
+                             const std::function<void(QQuickWindow *)> &prepare = {}) {
+    window = qmltest::createFromText(*runtime, "import QtQuick\nimport QtQuick.Window\n"
+                                               "Window { width: 1280; height: 800; visible: true }");
+    auto *quick = qobject_cast<QQuickWindow *>(window.get());
+    if (!quick) return nullptr;
+    runtime->engine()->setIncubationController(quick->incubationController());
+    if (prepare) prepare(quick);
+    auto *item = qobject_cast<QQuickItem *>(open(props, false));
+    if (!item) return nullptr;
+    item->setParentItem(quick->contentItem());
+    if (!QTest::qWaitForWindowExposed(quick)) return nullptr;
+    const bool started = QTest::qWaitFor(
+        [&] {
+          clock.advance(0);
+          return state()->sessionStartDone();
+        },
+        20'000);
+    return started ? quick : nullptr;
   }
   bool networkQuiet() { return ::networkQuiet(*runtime); }
   // Moves the clock a second at a time and lets the requests started on the way land

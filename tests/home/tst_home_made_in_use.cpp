@@ -50,24 +50,8 @@ struct Shown {
   bool open() {
     if (!w.signIn()) return false;
     w.scriptList();
-    window = qmltest::createFromText(*w.runtime, "import QtQuick\nimport QtQuick.Window\n"
-                                                 "Window { width: 1280; height: 800; visible: true }");
-    quick = qobject_cast<QQuickWindow *>(window.get());
-    if (!quick) return false;
-    w.runtime->engine()->setIncubationController(quick->incubationController());
-    w.context()->watchForUse(quick);
-    w.home = qmltest::create(*w.runtime, QStringLiteral("features/home/HomeShell.qml"),
-                             {{QStringLiteral("width"), 1280}, {QStringLiteral("height"), 800}});
-    auto *home = qobject_cast<QQuickItem *>(w.home.get());
-    if (!home) return false;
-    home->setParentItem(quick->contentItem());
-    if (!QTest::qWaitForWindowExposed(quick)) return false;
-    return QTest::qWaitFor(
-        [&] {
-          clock.advance(0);
-          return w.state()->sessionStartDone();
-        },
-        20'000);
+    quick = w.openInWindow(window, {}, [&](QQuickWindow *shown) { w.context()->watchForUse(shown); });
+    return quick != nullptr;
   }
   // Frames drawn and the network quiet: what the window does ahead has had its chance.
   bool settle(int frames = 30) {

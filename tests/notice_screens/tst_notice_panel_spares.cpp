@@ -41,25 +41,8 @@ struct Column {
 
   bool open(const QVariantMap &props = {}) {
     if (!w.signIn()) return false;
-    window = qmltest::createFromText(*w.runtime, "import QtQuick\nimport QtQuick.Window\n"
-                                                 "Window { width: 1280; height: 800; visible: true }");
-    quick = qobject_cast<QQuickWindow *>(window.get());
-    if (!quick) return false;
-    w.runtime->engine()->setIncubationController(quick->incubationController());
-    QVariantMap p = props;
-    p.insert(QStringLiteral("width"), 1280);
-    p.insert(QStringLiteral("height"), 800);
-    w.home = qmltest::create(*w.runtime, QStringLiteral("features/home/HomeShell.qml"), p);
-    auto *home = qobject_cast<QQuickItem *>(w.home.get());
-    if (!home) return false;
-    home->setParentItem(quick->contentItem());
-    if (!QTest::qWaitForWindowExposed(quick)) return false;
-    return QTest::qWaitFor(
-        [&] {
-          clock.advance(0);
-          return w.state()->sessionStartDone();
-        },
-        20'000);
+    quick = w.openInWindow(window, props);
+    return quick != nullptr;
   }
 
   HomeScreenState *state() { return w.state(); }
