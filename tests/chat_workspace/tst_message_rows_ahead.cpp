@@ -97,9 +97,9 @@ class MessageRowsAheadTest : public QObject {
     QVERIFY2(!tookInput, "a row made ahead takes input");
     QVERIFY2(!foundByName, "a row made ahead answers to a row's name");
 
-    // The last row is let go at the step after it; then nothing more comes.
+    // The last row is let go at the step after it; then the run ends and nothing more comes.
     QTRY_VERIFY(content->childItems() == itemsBefore);
-    QTest::qWait(100);
+    QTRY_VERIFY(MessageRowsAhead::done(w.engine()));
     QCOMPARE(MessageRowsAhead::stepsTaken(w.engine()), MessageRowsAhead::stepCount());
     QVERIFY(content->childItems() == itemsBefore);
     qInstallMessageHandler(previous);

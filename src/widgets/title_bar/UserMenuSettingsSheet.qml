@@ -1,8 +1,0 @@
-import QtQuick
-import Ravovod
-
-// The system settings sheet as the operator's menu opens it: over the whole layer it is made
-// in. Loaded by its address when the menu first opens (see UserInfoWidget).
-SettingsBottomSheet {
-    anchors.fill: parent
-}
