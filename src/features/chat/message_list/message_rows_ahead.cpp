@@ -163,9 +163,7 @@ class RowsAheadRun : public QObject {
     delete _row;
     if (_taken >= int(std::size(kRows))) {
       // What the rows were made from goes; then the list's own rows, a few a step.
-      _component.reset();
-      _actions.reset();
-      _model.reset();
+      letGoOfSamples();
       if (poolStep())
         QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
       else
@@ -179,9 +177,7 @@ class RowsAheadRun : public QObject {
     if (_component->isError()) {
       qWarning().noquote() << "message rows ahead:" << _component->errorString();
       _taken = int(std::size(kRows));
-      _component.reset();
-      _actions.reset();
-      _model.reset();
+      letGoOfSamples();
       _done = true;
       return;
     }
@@ -206,6 +202,13 @@ class RowsAheadRun : public QObject {
     }
     ++_taken;
     QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+  }
+
+  // The standalone rows' component and what they read.
+  void letGoOfSamples() {
+    _component.reset();
+    _actions.reset();
+    _model.reset();
   }
 
   // The list's own rows of the common kinds, made ahead by the list itself: a few sample rows
