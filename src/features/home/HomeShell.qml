@@ -358,7 +358,7 @@ Item {
     property Item settingsSheet: null
     function openSettingsSheet() {
         if (settingsSheet) return;
-        home.settingsSheetType = home.loadedType(home.settingsSheetType, "HomeSettingsSheet.qml");
+        home.settingsSheetType = home.loadedType(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
         const s = home.settingsSheetType.createObject(home, { z: 30 });
         if (!s) return;
         s.closed.connect(function() {
@@ -404,7 +404,7 @@ Item {
         home.statsViewType = ahead(home.statsViewType, "HomeStatisticsView.qml");
         home.settingsViewType = ahead(home.settingsViewType, "../settings/SettingsScreen.qml");
         home.sessionsPageType = ahead(home.sessionsPageType, "../sessions/SessionListScreen.qml");
-        home.settingsSheetType = ahead(home.settingsSheetType, "HomeSettingsSheet.qml");
+        home.settingsSheetType = ahead(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
     }
     // Once every one of `types` has loaded, what the loading read once (the compiled files'
     // pages of the program) goes back to the system, as after the window's start.

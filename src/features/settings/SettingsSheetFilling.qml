@@ -1,8 +1,9 @@
 import QtQuick
 import Ravovod
 
-// The system settings sheet over the whole home screen (made with the home screen as its
-// parent); loaded by its address when first due (see HomeShell's view types).
+// The system settings sheet over the whole of the item it is made in (the home screen, or the
+// layer the operator's menu opens it in). Loaded by its address when first due (see
+// HomeShell's view types and UserInfoWidget).
 SettingsBottomSheet {
     anchors.fill: parent
 }

@@ -72,7 +72,7 @@ Item {
         closeMenu();
         if (widget.sheet) return widget.sheet;
         const host = overlayHost();
-        widget.settingsSheetType = widget.loadedType(widget.settingsSheetType, "UserMenuSettingsSheet.qml");
+        widget.settingsSheetType = widget.loadedType(widget.settingsSheetType, "../../features/settings/SettingsSheetFilling.qml");
         const s = widget.settingsSheetType.createObject(host, { z: 0.5 });
         if (!s) return null;
         s.closed.connect(function() {
@@ -258,7 +258,7 @@ Item {
         if (widget.profileDialogType === null)
             widget.profileDialogType = Qt.createComponent("UserMenuProfileDialog.qml", Component.Asynchronous, widget);
         if (widget.settingsSheetType === null)
-            widget.settingsSheetType = Qt.createComponent("UserMenuSettingsSheet.qml", Component.Asynchronous, widget);
+            widget.settingsSheetType = Qt.createComponent("../../features/settings/SettingsSheetFilling.qml", Component.Asynchronous, widget);
     }
 
     // Screenshot previews of the menu and the dialogs.
