@@ -2,6 +2,7 @@
 // server on it; the window's facility talks to it exactly as to a desktop's service.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ using authtest::run;
 namespace {
 
 // org.freedesktop.Notifications as a desktop offers it, recording every call.
-class RecordingNotificationServer : public QObject {
+class RecordingNotificationServer : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -35,13 +36,25 @@ class RecordingNotificationServer : public QObject {
   QList<uint> closed;
   QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
   uint nextId = 40;
+  // A desktop slow to answer: Notify's replies wait until answerHeld().
+  bool holdReplies = false;
+
+  void answerHeld() {
+    for (const auto &[call, id] : std::exchange(_held, {})) QDBusConnection(_connection).send(call.createReply(id));
+  }
 
  public slots:
   QStringList GetCapabilities() { return capabilities; }
   uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
               const QStringList &actions, const QVariantMap &hints, int) {
     notified.append({appName, replacesId, summary, body, actions, hints});
-    return replacesId ? replacesId : ++nextId;
+    const uint id = replacesId ? replacesId : ++nextId;
+    if (holdReplies) {
+      setDelayedReply(true);
+      _connection = connection().name();
+      _held.append({message(), id});
+    }
+    return id;
   }
   void CloseNotification(uint id) {
     closed.append(id);
@@ -51,6 +64,10 @@ class RecordingNotificationServer : public QObject {
  signals:
   void ActionInvoked(uint id, const QString &actionKey);
   void NotificationClosed(uint id, uint reason);
+
+ private:
+  QList<std::pair<QDBusMessage, uint>> _held;
+  QString _connection;
 };
 
 bool settled(const std::shared_ptr<authtest::Outcome<bool>> &out) {
@@ -262,6 +279,8 @@ class DBusToastsTest : public QObject {
     NotificationService service(facility, clock, [] { return std::optional<bool>(true); });
     QVERIFY(settled(run(service.initialize())));
     AppSettings settings;
+    // The first toast's call is still out while the rest of the burst comes in.
+    _server->holdReplies = true;
     for (int i = 1; i <= 10; ++i) {
       clock.advance(300);  // no storm: at most four a second
       NotificationService::MessageToast t;
@@ -272,6 +291,9 @@ class DBusToastsTest : public QObject {
       std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(t), settings);
       if (rest) runDetached(std::move(*rest), QStringLiteral("test"));
     }
+    QTRY_COMPARE(_server->notified.size(), 1);
+    _server->holdReplies = false;
+    _server->answerHeld();
     QTRY_COMPARE(_server->notified.size(), 2);
     QTest::qWait(50);
     QCOMPARE(_server->notified.size(), 2);
