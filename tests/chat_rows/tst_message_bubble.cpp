@@ -462,6 +462,45 @@ class MessageBubbleTest : public QObject {
     QCOMPARE(got, controls);
   }
 
+  // The tips a row's items show on hover, whose hosts the row makes only while the pointer is
+  // over the item.
+  void tipsShowWhileThePointerRestsOnTheirItem_data() {
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("hovered");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("tip");
+    MessageChanges refused;
+    refused.sendErrorCode = 7202;
+    refused.failureReason = QStringLiteral("[7202] 对方设置了私信权限");
+    QTest::newRow("a failed message's delivery icon: its reason")
+        << make("7301", MessageType::text, "hello", true, MessageStatus::failed).copyWith(refused)
+        << "deliveryStatusIcon" << "deliveryStatusTip" << "[7202] 对方设置了私信权限";
+    QTest::newRow("an own message's time: the full time")
+        << make("7302", MessageType::text, "hello", true) << "messageTime" << "messageTimeTip" << "2026-12-15 09:07:05";
+    QTest::newRow("a notice's time: the full time")
+        << make("7303", MessageType::system, "[系统消息] body") << "messageTime" << "messageTimeTip"
+        << "2026-12-15 09:07:05";
+  }
+  void tipsShowWhileThePointerRestsOnTheirItem() {
+    QFETCH(Message, message);
+    QFETCH(QString, hovered);
+    QFETCH(QString, host);
+    QFETCH(QString, tip);
+    Row row(message);
+    QQuickItem *target = row.item(qPrintable(hovered));
+    QVERIFY(target && target->isVisible());
+    QVERIFY(!row.item(qPrintable(host)));
+    QVERIFY(QTest::qWaitForWindowExposed(target->window()));
+    QTest::mouseMove(target->window(), target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    QObject *shown = nullptr;
+    QTRY_VERIFY(row.item(qPrintable(host)) &&
+                (shown = qmltest::find<QObject>(row.item(qPrintable(host)), QStringLiteral("hoverTip"))) &&
+                shown->property("visible").toBool());
+    QCOMPARE(shown->property("text").toString(), tip);
+    QTest::mouseMove(target->window(), QPoint(690, 590));
+    QTRY_VERIFY(!row.shown(qPrintable(host)));
+  }
+
   void appealButtonAsksForTheDialog() {
     MessageChanges c;
     c.sendErrorCode = 7290;
@@ -528,13 +567,21 @@ class MessageBubbleTest : public QObject {
     Row peer(make("1", MessageType::text, "hi"));
     QVERIFY(!peer.shown("deliveryStatusLine"));
     QCOMPARE(peer.text("messageTime"), QStringLiteral("09:07"));
-    // The full time is the time's tip, asked for once the pointer rests on the time.
+    // The full time is the time's tip, whose host is made once the pointer rests on the time
+    // (a row carries none of it before) and goes when the pointer leaves.
     QQuickItem *time = peer.item("messageTime");
-    QQuickItem *tip = peer.item("messageTimeTip");
-    QCOMPARE(tip->property("text").toString(), QString());
+    QVERIFY(!peer.item("messageTimeTip"));
     QVERIFY(QTest::qWaitForWindowExposed(time->window()));
     QTest::mouseMove(time->window(), time->mapToScene(QPointF(time->width() / 2, time->height() / 2)).toPoint());
-    QTRY_COMPARE(tip->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
+    QTRY_VERIFY(peer.item("messageTimeTip"));
+    QTRY_COMPARE(peer.item("messageTimeTip")->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
+    // The tip itself shows, with the full time.
+    QObject *shownTip = nullptr;
+    QTRY_VERIFY((shownTip = qmltest::find<QObject>(peer.item("messageTimeTip"), QStringLiteral("hoverTip"))) &&
+                shownTip->property("visible").toBool());
+    QCOMPARE(shownTip->property("text").toString(), QStringLiteral("2026-12-15 09:07:05"));
+    QTest::mouseMove(time->window(), QPoint(690, 590));
+    QTRY_VERIFY(!peer.shown("messageTimeTip"));
     Row own(make("1", MessageType::text, "hi", true), {{"showTimestamp", false}});
     QVERIFY(!own.shown("messageTimeLine"));
     QVERIFY(!own.shown("deliveryStatusLine"));

@@ -94,11 +94,17 @@ Item {
                 color: lineState.shownColor
                 size: lineState.shownSize
             }
-            HoverTip {
-                objectName: "deliveryStatusTip"
-                text: line.tooltipText
-                delayMs: 250
-                timeoutMs: line.failed ? 6000 : 5000
+            // The status's tip, its host made only while the pointer is over the icon.
+            HoverHandler { id: iconHover }
+            BoundLoader {
+                anchors.fill: parent
+                active: iconHover.hovered
+                sourceComponent: HoverTip {
+                    objectName: "deliveryStatusTip"
+                    text: line.tooltipText
+                    delayMs: 250
+                    timeoutMs: line.failed ? 6000 : 5000
+                }
             }
         }
 

@@ -417,14 +417,19 @@ Item {
                         color: AppTheme.colors.onSurfaceVariant
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
-                        HoverTip {
-                            id: timeTip
-                            objectName: "messageTimeTip"
-                            // Asked for only while the pointer rests on the time, so a reused row
-                            // rebinds nothing here.
-                            text: timeTip.hovered ? rs.detailedTime : ""
-                            delayMs: 250
-                            timeoutMs: 5000
+                        // The full time's tip. Its host is made only while the pointer is over
+                        // the time: a row carries this one handler for it, and a reused row
+                        // rebinds nothing here.
+                        HoverHandler { id: timeHover }
+                        BoundLoader {
+                            anchors.fill: parent
+                            active: timeHover.hovered
+                            sourceComponent: HoverTip {
+                                objectName: "messageTimeTip"
+                                text: rs.detailedTime
+                                delayMs: 250
+                                timeoutMs: 5000
+                            }
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravovod
 
@@ -41,7 +42,7 @@ Item {
             // The body's natural width comes from its own measure, not from the wrapped text,
             // whose implicit width follows the width this box gives it.
             width: Math.min(column.width, Math.max(chip.width, body.visible ? Math.ceil(bodyMeasure.advanceWidth) : 0,
-                                                   actions.visible ? buttons.implicitWidth : 0) + 32)
+                                                   actions.visible ? actions.implicitWidth : 0) + 32)
             x: (column.width - width) / 2
             height: inner.implicitHeight + 24
             radius: 16
@@ -114,48 +115,60 @@ Item {
                     font.pixelSize: 13
                     lineHeight: 1.2
                 }
-                Column {
+                // The request's buttons and note, made only for a notice that offers them (one
+                // notice of a conversation at most): every other notice carries none of them.
+                BoundLoader {
                     id: actions
-                    objectName: "requestActions"
-                    visible: card.rowState !== null && card.rowState.showRequestActions
+                    active: card.rowState !== null && card.rowState.showRequestActions
+                    visible: active
                     width: inner.width
-                    spacing: 6
-                    Row {
-                        id: buttons
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 8
-                        RequestButton {
-                            objectName: "requestApproveButton"
-                            visible: card.rowState !== null && card.rowState.canApproveRequest
-                            filled: true
-                            icon: "check_circle"
-                            label: qsTr("批准请求")
-                            busy: card.rowState !== null && card.rowState.approving
-                            enabled: !card.busy
-                            onClicked: card.rowState.approveRequest()
+                    // As wide as its buttons (the note wraps at the box's width).
+                    sourceComponent: Item {
+                        objectName: "requestActions"
+                        implicitWidth: buttons.implicitWidth
+                        implicitHeight: actionColumn.implicitHeight
+                        Column {
+                            id: actionColumn
+                            width: parent.width
+                            spacing: 6
+                            Row {
+                                id: buttons
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 8
+                                RequestButton {
+                                    objectName: "requestApproveButton"
+                                    visible: card.rowState !== null && card.rowState.canApproveRequest
+                                    filled: true
+                                    icon: "check_circle"
+                                    label: qsTr("批准请求")
+                                    busy: card.rowState !== null && card.rowState.approving
+                                    enabled: !card.busy
+                                    onClicked: card.rowState.approveRequest()
+                                }
+                                RequestButton {
+                                    objectName: "requestDeleteButton"
+                                    visible: card.rowState !== null && card.rowState.canDeleteRequest
+                                    filled: false
+                                    icon: "delete"
+                                    label: qsTr("删除请求")
+                                    busy: card.rowState !== null && card.rowState.deletingRequest
+                                    enabled: !card.busy
+                                    onClicked: card.rowState.deleteRequest()
+                                }
+                            }
+                            Text {
+                                objectName: "requestNote"
+                                visible: text !== ""
+                                width: parent.width
+                                text: card.rowState ? card.rowState.requestNote : ""
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                color: AppTheme.colors.onSurfaceVariant
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 11
+                            }
                         }
-                        RequestButton {
-                            objectName: "requestDeleteButton"
-                            visible: card.rowState !== null && card.rowState.canDeleteRequest
-                            filled: false
-                            icon: "delete"
-                            label: qsTr("删除请求")
-                            busy: card.rowState !== null && card.rowState.deletingRequest
-                            enabled: !card.busy
-                            onClicked: card.rowState.deleteRequest()
-                        }
-                    }
-                    Text {
-                        objectName: "requestNote"
-                        visible: text !== ""
-                        width: parent.width
-                        text: card.rowState ? card.rowState.requestNote : ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: AppTheme.colors.onSurfaceVariant
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 11
                     }
                 }
             }
@@ -170,10 +183,17 @@ Item {
             color: AppTheme.colors.onSurfaceVariant
             font.family: AppTheme.fontFamily
             font.pixelSize: 11
-            HoverTip {
-                text: card.rowState ? card.rowState.detailedTime : ""
-                delayMs: 250
-                timeoutMs: 5000
+            // The full time's tip, its host made only while the pointer is over the time.
+            HoverHandler { id: timeHover }
+            BoundLoader {
+                anchors.fill: parent
+                active: timeHover.hovered
+                sourceComponent: HoverTip {
+                    objectName: "messageTimeTip"
+                    text: card.rowState ? card.rowState.detailedTime : ""
+                    delayMs: 250
+                    timeoutMs: 5000
+                }
             }
         }
     }
