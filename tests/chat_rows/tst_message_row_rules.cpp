@@ -145,6 +145,50 @@ class MessageRowRulesTest : public QObject {
     QFETCH(Message, message);
     QFETCH(QString, kind);
     QCOMPARE(contentKindName(contentKind(message)), kind);
+    // The bare bubble told from the kind agrees with the one that makes the sticker check again.
+    const ContentKind k = contentKind(message);
+    QCOMPARE(usesBareMediaBubble(message, k),
+             (k == ContentKind::image || k == ContentKind::sticker) && usesBareMediaBubble(message));
+  }
+
+  // The words that make a text or an address a sticker's, found in one pass as the
+  // case-insensitive search finds each (every character case-folded: the Kelvin sign is a
+  // "k", the long s an "s").
+  void stickerWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sticker");
+    const QString payload = QString(40'000, u'A') + QStringLiteral("sTiCkEr") + QString(40'000, u'b');
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("spaces only") << "   " << false;
+    QTest::newRow("Chinese word") << "[表情]" << true;
+    QTest::newRow("sticker in capitals") << "https://x.example.com/STICKER/1.png" << true;
+    QTest::newRow("emoji at the very end") << "a/b/Emoji" << true;
+    QTest::newRow("a word cut at the end") << "https://x.example.com/stick" << false;
+    QTest::newRow("a word begun twice") << "ststickers" << true;
+    QTest::newRow("emo and ji apart") << "emo-ji" << false;
+    QTest::newRow("animated WebP") << "https://x.example.com/1.AWebP" << true;
+    QTest::newRow("WebP alone") << "https://x.example.com/1.webp" << false;
+    QTest::newRow("TikTok CDN alone") << "https://p16.tiktokcdn.com/obj/1.jpg" << false;
+    QTest::newRow("TikTok CDN and WebP") << "https://p16.TIKTOKCDN.com/obj/1.webp" << true;
+    QTest::newRow("WebP before the CDN's name") << "x.webp?from=tiktokcdn" << true;
+    QTest::newRow("Kelvin sign") << QStringLiteral("stic\u212Aer") << true;
+    QTest::newRow("long s") << QStringLiteral("\u017Fticker") << true;
+    QTest::newRow("dotted capital I") << QStringLiteral("\u0130moji") << false;
+    QTest::newRow("fullwidth letters") << QStringLiteral("\uFF53ticker") << false;
+    QTest::newRow("deep in a long inline picture") << "data:image/png;base64," + payload << true;
+    QTest::newRow("a long inline picture without it")
+        << "data:image/png;base64," + QString(80'000, u'Q') + QStringLiteral("stickes") << false;
+  }
+  void stickerWords() {
+    QFETCH(QString, text);
+    QFETCH(bool, sticker);
+    QCOMPARE(isStickerLikeImageContent(text), sticker);
+    // As the plain case-insensitive searches answer.
+    const QStringView t = QStringView(text).trimmed();
+    const auto has = [t](const char *word) { return t.contains(QLatin1String(word), Qt::CaseInsensitive); };
+    const bool plain = !t.isEmpty() && (t.contains(u"表情") || has("sticker") || has("emoji") || has(".awebp") ||
+                                        (has(kTikTokCdnFragment) && has(".webp")));
+    QCOMPARE(isStickerLikeImageContent(text), plain);
   }
 
   // The message list keeps its delegates apart by these kinds.
@@ -185,6 +229,7 @@ class MessageRowRulesTest : public QObject {
     const Message m = make("1", MessageType::sticker, "[表情]").copyWith(c);
     QVERIFY(isStickerMessage(m));
     QCOMPARE(usesBareMediaBubble(m), bare);
+    QCOMPARE(usesBareMediaBubble(m, contentKind(m)), bare);
   }
 
   void hearts_data() {

@@ -170,14 +170,43 @@ bool canRenderAsImage(const Message &message) {
   return type == MessageType::image || type == MessageType::sticker || looksLikeRenderableImageUrl(message->content);
 }
 
+namespace {
+// A character as a case-insensitive search compares it: case-folded.
+char16_t folded(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+  return char16_t(QChar::toCaseFolded(char32_t(u)));
+}
+// `word` (lower case) stands at `at` of `t`, whatever the case of its letters after the first.
+bool wordAt(QStringView t, qsizetype at, QLatin1StringView word) {
+  if (t.size() - at < word.size()) return false;
+  for (qsizetype i = 1; i < word.size(); ++i)
+    if (folded(t[at + i]) != char16_t(word[i].unicode())) return false;
+  return true;
+}
+}  // namespace
+
 bool isStickerLikeImageContent(const QString &text) {
-  // Read in place, without a copy (an inline picture's address is long).
+  // Read in place, without a copy, and once for all the words (an inline picture's address is
+  // long): "sticker", "emoji" or ".awebp" anywhere, or the TikTok CDN's name and ".webp" both.
   const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return false;
-  const auto has = [t](const char *word) { return t.contains(QLatin1String(word), Qt::CaseInsensitive); };
-  if (t.contains(u"表情") || has("sticker") || has("emoji")) return true;
-  if (has(".awebp")) return true;
-  return has(kTikTokCdnFragment) && has(".webp");
+  if (t.contains(u"表情")) return true;
+  const QLatin1StringView cdnName(kTikTokCdnFragment);
+  const char16_t cdnFirst = char16_t(cdnName.front().unicode());
+  bool cdn = false, webp = false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const char16_t c = folded(t[i]);
+    if (c == u's' && wordAt(t, i, QLatin1StringView("sticker"))) return true;
+    if (c == u'e' && wordAt(t, i, QLatin1StringView("emoji"))) return true;
+    if (c == u'.') {
+      if (wordAt(t, i, QLatin1StringView(".awebp"))) return true;
+      webp = webp || wordAt(t, i, QLatin1StringView(".webp"));
+    }
+    if (c == cdnFirst) cdn = cdn || wordAt(t, i, cdnName);
+    if (cdn && webp) return true;
+  }
+  return false;
 }
 
 bool isStickerMessage(const Message &message) {
@@ -202,6 +231,12 @@ bool isStickerMessage(const Message &message) {
 
 bool usesBareMediaBubble(const Message &message) {
   return (isStickerMessage(message) || canRenderAsImage(message)) && !message->replyTo && !message->operatorMarker;
+}
+
+bool usesBareMediaBubble(const Message &message, ContentKind kind) {
+  if (kind != ContentKind::image && kind != ContentKind::sticker) return false;
+  // Of these two kinds the sticker check said "sticker" for the one and not for the other.
+  return (kind == ContentKind::sticker || canRenderAsImage(message)) && !message->replyTo && !message->operatorMarker;
 }
 
 ContentKind contentKind(const Message &message) {

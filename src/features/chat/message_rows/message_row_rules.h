@@ -40,6 +40,9 @@ bool isStickerLikeImageContent(const QString &text);
 bool isStickerMessage(const Message &message);
 // A picture or sticker drawn without a bubble (no reply quote, no supervisor marker).
 bool usesBareMediaBubble(const Message &message);
+// Whether a message of `kind` (contentKind's) is a picture or sticker drawn without a bubble:
+// the same answer, without the sticker check made again.
+bool usesBareMediaBubble(const Message &message, ContentKind kind);
 ContentKind contentKind(const Message &message);
 // The part of the row that differs by kind, as the message list's delegates are kept apart
 // by it (a reused row then keeps its content instead of building another): "notice",

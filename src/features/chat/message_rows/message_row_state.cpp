@@ -522,8 +522,7 @@ void MessageRowState::recompute() {
   followUiLanguage(this, _languageConnection, &MessageRowState::retranslate);
   _kind = message_row::contentKind(_message);
   _sticker = _kind == message_row::ContentKind::sticker;
-  _bare = _kind != message_row::ContentKind::notice && message_row::usesBareMediaBubble(_message) &&
-          (_kind == message_row::ContentKind::image || _sticker);
+  _bare = message_row::usesBareMediaBubble(_message, _kind);
   _hearts = message_row::heartCount(_message->reactions);
   MessageProvider *provider = _actions ? _actions->provider() : nullptr;
   _reacted = provider && _hearts > 0 && provider->isMessageReactedByMe(_message, _actions->accountId());
