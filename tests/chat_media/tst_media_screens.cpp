@@ -176,7 +176,6 @@ class MediaScreensTest : public QObject {
     QVERIFY(videoTap);
     QTest::mouseClick(w, Qt::LeftButton, {}, qmltest::centreInScene(videoTap));
     QTRY_VERIFY(qmltest::find<QQuickItem>(made[8], "videoCardOpeningOverlay")->isVisible());
-    auto *error = qmltest::find<QQuickItem>(made[10], "messageImageError");
     const QString media = backend.api("/cs-workstation/chat/media");
     for (int delay : {1200, 4000, 9000, 18000}) {
       const qsizetype before = backend.requestsTo(media).size();
@@ -184,7 +183,10 @@ class MediaScreensTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(backend.requestsTo(media).size() > before, 20000);
       QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageReload")->isVisible(), 20000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 20000);
+    // The error pill is made once the picture has failed for good.
+    QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageError") &&
+                                 qmltest::find<QQuickItem>(made[10], "messageImageError")->isVisible(),
+                             20000);
     QTest::qWait(300);
     const QString states = QStringLiteral("chat-media-states-%1-%2.png").arg(english ? "en" : "zh", theme);
     QVERIFY(w->grabWindow().save(QDir(dir).filePath(states)));

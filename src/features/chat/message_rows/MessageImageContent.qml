@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import QtQuick.Templates as T
@@ -32,27 +33,35 @@ Item {
         devicePixelRatio: Screen.devicePixelRatio
     }
 
-    // No picture to show: the icon and the kind's name.
-    Row {
+    // No picture to show: the icon and the kind's name. Made, as the narrow bubble's icon, the
+    // error pill and the reload button below, only for a picture that shows it: most show
+    // none of them.
+    BoundLoader {
         id: plain
-        objectName: "messageImageUnavailable"
-        visible: !st.showable
-        spacing: 6
-        MediaGlyph { name: st.sticker ? "sticker" : "image"; color: root.captionColor; size: 18 }
-        Text {
-            objectName: "messageImageUnavailableLabel"
-            text: st.sticker ? qsTr("表情") : qsTr("图片")
-            color: root.captionColor
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 14
+        active: !st.showable
+        visible: active
+        sourceComponent: Row {
+            objectName: "messageImageUnavailable"
+            spacing: 6
+            MediaGlyph { name: st.sticker ? "sticker" : "image"; color: root.captionColor; size: 18 }
+            Text {
+                objectName: "messageImageUnavailableLabel"
+                text: st.sticker ? qsTr("表情") : qsTr("图片")
+                color: root.captionColor
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+            }
         }
     }
 
-    MediaCompactFallback {
+    BoundLoader {
         id: compactView
-        visible: st.showable && st.compact
-        sticker: st.sticker
-        boxWidth: st.boxWidth
+        active: st.showable && st.compact
+        visible: active
+        sourceComponent: MediaCompactFallback {
+            sticker: st.sticker
+            boxWidth: st.boxWidth
+        }
     }
 
     Item {
@@ -99,29 +108,32 @@ Item {
             height: width
             strokeWidth: 2.5
         }
-        Rectangle {
+        BoundLoader {
             id: errorPill
-            objectName: "messageImageError"
-            visible: picture.status === Image.Error && st.retryCount > 4
+            active: picture.status === Image.Error && st.retryCount > 4
+            visible: active
             anchors.centerIn: parent
-            width: Math.min(box.width - 12, errorRow.implicitWidth + 20)
-            height: 30
-            radius: 15
-            color: AppTheme.colors.errorContainer
-            Row {
-                id: errorRow
-                anchors.centerIn: parent
-                spacing: 6
-                MediaGlyph { name: "broken_image"; size: 16; color: AppTheme.colors.onErrorContainer; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    objectName: "messageImageErrorText"
-                    visible: box.width >= 160
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: st.sticker ? qsTr("表情加载失败") : qsTr("图片加载失败")
-                    elide: Text.ElideRight
-                    color: AppTheme.colors.onErrorContainer
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
+            sourceComponent: Rectangle {
+                objectName: "messageImageError"
+                width: Math.min(box.width - 12, errorRow.implicitWidth + 20)
+                height: 30
+                radius: 15
+                color: AppTheme.colors.errorContainer
+                Row {
+                    id: errorRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    MediaGlyph { name: "broken_image"; size: 16; color: AppTheme.colors.onErrorContainer; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        objectName: "messageImageErrorText"
+                        visible: box.width >= 160
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: st.sticker ? qsTr("表情加载失败") : qsTr("图片加载失败")
+                        elide: Text.ElideRight
+                        color: AppTheme.colors.onErrorContainer
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
                 }
             }
         }
@@ -141,23 +153,26 @@ Item {
             Accessible.name: st.sticker ? qsTr("表情贴纸，点击查看大图") : qsTr("聊天图片，点击查看大图")
             onClicked: root.openPreview()
         }
-        Rectangle {
+        BoundLoader {
             id: reloadButton
-            objectName: "messageImageReload"
-            visible: st.loadFailed
+            active: st.loadFailed
+            visible: active
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 6
-            width: 28
-            height: 28
-            radius: 14
-            color: Qt.rgba(0, 0, 0, 0.55)
-            MediaGlyph { anchors.centerIn: parent; name: "refresh"; size: 16; color: "white" }
-            HoverTip { text: qsTr("重新加载图片") }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: st.reload()
+            sourceComponent: Rectangle {
+                objectName: "messageImageReload"
+                width: 28
+                height: 28
+                radius: 14
+                color: Qt.rgba(0, 0, 0, 0.55)
+                MediaGlyph { anchors.centerIn: parent; name: "refresh"; size: 16; color: "white" }
+                HoverTip { text: qsTr("重新加载图片") }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: st.reload()
+                }
             }
         }
     }
