@@ -181,7 +181,9 @@ class MediaScreensTest : public QObject {
       const qsizetype before = backend.requestsTo(media).size();
       clock.advance(delay);
       QTRY_VERIFY_WITH_TIMEOUT(backend.requestsTo(media).size() > before, 20000);
-      QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageReload")->isVisible(), 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageReload") &&
+                                   qmltest::find<QQuickItem>(made[10], "messageImageReload")->isVisible(),
+                               20000);
     }
     // The error pill is made once the picture has failed for good.
     QTRY_VERIFY_WITH_TIMEOUT(qmltest::find<QQuickItem>(made[10], "messageImageError") &&
