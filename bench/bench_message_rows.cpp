@@ -134,20 +134,27 @@ int main(int argc, char **argv) {
   // The first frame at the end: the model goes in once the window stands, as in the pane.
   const int madeBefore = made();
   CALLGRIND_TOGGLE_COLLECT;
+  const bool trace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE");
+  int madeAtTop = 0;
   const double firstMs = frames.frame([&] {
     window->setProperty("listModel", QVariant::fromValue(&model));
+    // RAVOVOD_BENCH_TRACE=1: how many of the frame's rows the list made at the history's top
+    // (where a model given to it shows first) before it went to the end.
+    if (trace) madeAtTop = made() - madeBefore;
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
   });
   CALLGRIND_TOGGLE_COLLECT;
   const int firstMade = made() - madeBefore;
   // RAVOVOD_BENCH_TRACE=1: the first frame's phases, and where it stands on the monotonic clock
   // (to cut a profile to it).
-  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE")) {
+  if (trace) {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const bench::FramePhases &p = frames.last;
-    std::fprintf(stderr, "[first frame] change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); ended at %.6f\n", p.change,
-                 p.polish, p.sync, p.render, p.cpu, double(ts.tv_sec) + ts.tv_nsec / 1e9);
+    std::fprintf(stderr,
+                 "[first frame] change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); rows made at the top %d; ended "
+                 "at %.6f\n",
+                 p.change, p.polish, p.sync, p.render, p.cpu, madeAtTop, double(ts.tv_sec) + ts.tv_nsec / 1e9);
   }
   for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
   // RAVOVOD_BENCH_SHOT_FIRST=<file.png>: a picture of the rows the first frame made, once their
