@@ -385,6 +385,8 @@ class MessageBubbleTest : public QObject {
     QTest::addColumn<QStringList>("steps");  // id:status[:client id], one per turn
     QTest::addColumn<QString>("leaving");     // the icon fading out after the last step, "" none
     QTest::addColumn<QString>("shownIcon");
+    QTest::newRow("a new row: its first status alone") << QStringList{"7401:read"} << "" << "done_all";
+    QTest::newRow("a new failed row: its first status alone") << QStringList{"7401:failed"} << "" << "error_outline";
     QTest::newRow("sent, then read") << QStringList{"7401:sent", "7401:read"} << "check" << "done_all";
     QTest::newRow("a reused row: failed, then another message read")
         << QStringList{"7401:failed", "7402:read"} << "" << "done_all";

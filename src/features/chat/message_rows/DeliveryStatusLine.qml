@@ -34,23 +34,6 @@ Item {
     readonly property color _secondaryText: AppTheme.colors.onSurfaceVariant
     readonly property color _tertiary: AppTheme.colors.tertiary
 
-    DeliveryLineState {
-        id: lineState
-        subject: line.subject
-        status: line.status
-        failureReason: line.failureReason
-        sendErrorCode: line.sendErrorCode
-        appealStatus: line.appealStatus
-        canAppeal: line.canAppeal
-        hasVerify: line.hasVerify
-        hasResend: line.hasResend
-        hasAppeal: line.hasAppeal
-        readColor: AppTheme.colors.primary
-        failedColor: AppTheme.colors.error
-        pendingColor: line._tertiary
-        plainColor: line._secondaryText
-    }
-
     // All items on one line; a narrower width given by the row wraps them.
     readonly property real naturalWidth: iconBox.width + (verifyButton.visible ? 6 + verifyButton.width : 0)
                                          + (resendButton.visible ? 6 + resendButton.width : 0)
@@ -214,5 +197,25 @@ Item {
             tone: AppTheme.colors.secondary
             onClicked: line.appealRequested()
         }
+    }
+
+    // Declared last: the engine evaluates a file's bindings last to first when it makes the
+    // line, so the state has the message's status before the bindings that read it are
+    // evaluated, and none of them is evaluated a second time for its arrival.
+    DeliveryLineState {
+        id: lineState
+        subject: line.subject
+        status: line.status
+        failureReason: line.failureReason
+        sendErrorCode: line.sendErrorCode
+        appealStatus: line.appealStatus
+        canAppeal: line.canAppeal
+        hasVerify: line.hasVerify
+        hasResend: line.hasResend
+        hasAppeal: line.hasAppeal
+        readColor: AppTheme.colors.primary
+        failedColor: AppTheme.colors.error
+        pendingColor: line._tertiary
+        plainColor: line._secondaryText
     }
 }

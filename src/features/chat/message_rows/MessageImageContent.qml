@@ -25,14 +25,6 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    MessageImageState {
-        id: st
-        message: root.message
-        actions: root.actions
-        availableWidth: root.availableWidth
-        devicePixelRatio: Screen.devicePixelRatio
-    }
-
     // No picture to show: the icon and the kind's name. Made, as the narrow bubble's icon, the
     // error pill and the reload button below, only for a picture that shows it: most show
     // none of them.
@@ -199,5 +191,18 @@ Item {
     Component {
         id: previewComponent
         MessageImagePreview {}
+    }
+
+    // Declared last: the engine evaluates a file's bindings last to first when it makes the
+    // picture, so the state has its message and actions before the bindings that read it are
+    // evaluated (none of them is evaluated again for their arrival), and it works out the
+    // picture's address once.
+    MessageImageState {
+        id: st
+        // The actions before the message: the address is worked out when the message comes.
+        actions: root.actions
+        message: root.message
+        availableWidth: root.availableWidth
+        devicePixelRatio: Screen.devicePixelRatio
     }
 }
