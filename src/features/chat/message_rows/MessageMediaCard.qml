@@ -21,15 +21,6 @@ Item {
     implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
     height: implicitHeight
 
-    MessageCardState {
-        id: cs
-        message: holder.message
-        actions: holder.actions
-        // The video cover's box.
-        availableWidth: holder.availableWidth
-        devicePixelRatio: Screen.devicePixelRatio
-    }
-
     BoundLoader {
         id: loader
         width: Math.min(holder.availableWidth, item ? (item as Item).implicitWidth : 0)
@@ -52,5 +43,18 @@ Item {
             availableWidth: holder.availableWidth
             foreground: holder.foreground
         }
+    }
+
+    // Declared last: the engine evaluates a file's bindings last to first when it makes the
+    // card, so the state has its actions and then its message before the bindings that read
+    // it are evaluated: the card of the message's kind is made at once (not the frame first,
+    // let go for a video's card), and none of its bindings is evaluated again for them.
+    MessageCardState {
+        id: cs
+        actions: holder.actions
+        message: holder.message
+        // The video cover's box.
+        availableWidth: holder.availableWidth
+        devicePixelRatio: Screen.devicePixelRatio
     }
 }

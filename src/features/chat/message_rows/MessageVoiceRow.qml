@@ -23,12 +23,6 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    MessageVoiceState {
-        id: vs
-        message: root.message
-        actions: root.actions
-    }
-
     Row {
         id: plain
         visible: root.plainOnly
@@ -134,5 +128,14 @@ Item {
                 font.pixelSize: 12
             }
         }
+    }
+
+    // Declared last: the engine evaluates a file's bindings last to first when it makes the
+    // row, so the state has its actions and its message before the bindings that read it are
+    // evaluated, and none of them is evaluated again for their arrival.
+    MessageVoiceState {
+        id: vs
+        actions: root.actions
+        message: root.message
     }
 }

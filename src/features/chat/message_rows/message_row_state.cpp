@@ -7,8 +7,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
+#include <QEasingCurve>
+#include <QVariantAnimation>
 #include <QQuickItem>
 
 #include "core/providers/auth_provider.h"
@@ -411,17 +411,19 @@ void MessageRowState::showMoreContent() {
 
 void MessageRowState::playEntry(QQuickItem *row) {
   if (!row) return;
-  auto *entry = new QParallelAnimationGroup(this);
-  auto *fade = new QPropertyAnimation(row, "opacity", entry);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
-  fade->setDuration(300);
-  fade->setEasingCurve(QEasingCurve::InQuad);
-  auto *grow = new QPropertyAnimation(row, "scale", entry);
-  grow->setStartValue(0.8);
-  grow->setEndValue(1.0);
-  grow->setDuration(300);
-  grow->setEasingCurve(QEasingCurve::OutBack);
+  // One animation for both values, written to the row directly: its opacity from 0 to 1 on an
+  // in-quad curve and its scale from 0.8 to 1 on an out-back one, over 300 ms, each value what
+  // a property animation of its own from the same start to the same end would give.
+  auto *entry = new QVariantAnimation(this);
+  entry->setStartValue(0.0);
+  entry->setEndValue(1.0);
+  entry->setDuration(300);
+  connect(entry, &QVariantAnimation::valueChanged, row, [row](const QVariant &value) {
+    static const QEasingCurve fade(QEasingCurve::InQuad), grow(QEasingCurve::OutBack);
+    const qreal progress = value.toReal();
+    row->setOpacity(0.0 + (1.0 - 0.0) * fade.valueForProgress(progress));
+    row->setScale(0.8 + (1.0 - 0.8) * grow.valueForProgress(progress));
+  });
   entry->start(QAbstractAnimation::DeleteWhenStopped);
   _entry = entry;
 }
