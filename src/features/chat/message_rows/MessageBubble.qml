@@ -261,10 +261,11 @@ Item {
                                 font.pixelSize: 14
                                 lineHeight: 1.25
                             }
-                            // "Show more", made only for a text cut short (few are).
+                            // "Show more", made only for a text cut short (few are; a picture's
+                            // long inline address is no text to show more of).
                             BoundLoader {
                                 id: showMore
-                                active: rs.contentCut
+                                active: rs.contentCut && rs.kind === "text"
                                 visible: active
                                 sourceComponent: Text {
                                     objectName: "messageShowMore"
