@@ -41,7 +41,7 @@ Item {
             objectName: "systemNoticeBox"
             // The body's natural width comes from its own measure, not from the wrapped text,
             // whose implicit width follows the width this box gives it.
-            width: Math.min(column.width, Math.max(chip.width, body.visible ? Math.ceil(bodyMeasure.advanceWidth) : 0,
+            width: Math.min(column.width, Math.max(chip.width, body.visible ? bodyMeasure.bodyWidth : 0,
                                                    actions.visible ? actions.implicitWidth : 0) + 32)
             x: (column.width - width) / 2
             height: inner.implicitHeight + 24
@@ -98,6 +98,9 @@ Item {
                 }
                 TextMetrics {
                     id: bodyMeasure
+                    // Measured once per text and font (the metrics shape the text again on
+                    // every read of their width, and the box reads it whenever it is laid out).
+                    readonly property real bodyWidth: Math.ceil(advanceWidth)
                     font: body.font
                     text: body.text
                 }
