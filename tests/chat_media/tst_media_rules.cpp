@@ -71,6 +71,28 @@ class MediaRulesTest : public QObject {
     QCOMPARE(mm::isBackendMediaUrl(url, context()), backend);
   }
 
+  // What a picture shows from: a web address through the window's display proxy; a picture
+  // given inline as it is (no proxy takes it), whatever its case and the spaces around it.
+  void pictureDisplayAddress_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a web picture goes through the proxy")
+        << " https://cdn.example.com/a.png " << "proxied:https://cdn.example.com/a.png";
+    QTest::newRow("a picture given inline") << "data:image/png;base64,iVBORw0KGgo="
+                                            << "data:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("a picture given inline, in capitals, among spaces")
+        << "  DATA:image/png;base64,iVBORw0KGgo= " << "DATA:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("a long inline picture")
+        << "data:image/png;base64," + QString(100'000, u'A') << "data:image/png;base64," + QString(100'000, u'A');
+  }
+  void pictureDisplayAddress() {
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    MediaUrlContext ctx = context();
+    ctx.resolveDisplayUrl = [](const QString &u) { return QStringLiteral("proxied:") + u; };
+    QCOMPARE(mm::resolveImageUrlForDisplay(url, ctx), shown);
+  }
+
   void sizeAndDurationTexts_data() {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("bytes");

@@ -288,6 +288,9 @@ QString resolveImageSourceUrl(const Message &message, const QString &backendFall
 
 QString resolveImageUrlForDisplay(const QString &url, const MediaUrlContext &ctx) {
   const QString t = url.trimmed();
+  // A picture given inline is shown as it is: the display proxy and the HEIC proxy take
+  // http(s) addresses only, and its text (often long) is not parsed as an address to learn it.
+  if (t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return t;
   if (!message_row::looksLikeRenderableImageUrl(t) || isBackendMediaUrl(t, ctx)) return t;
   const QString display = ctx.resolveDisplayUrl ? ctx.resolveDisplayUrl(t) : t;
   return AvatarUtils::proxyHeicImageUrl(display, ctx);
