@@ -183,7 +183,7 @@ Item {
         // first time a title is laid out: 3 to 5 ms of fontconfig, which the first opening
         // would otherwise pay. It is looked up here once, in an idle frame of its own, before
         // the first spare.
-        if (headerFonts.text.length === 0) {
+        if (headerFonts.text.length === 0 && !panel.sparesAtOnce) {
             headerFonts.text = Object.keys(panel.titles).map(panelId => panel.titles[panelId][0]).join("");
             // Measured when read: the read is used, so that compiled code keeps it.
             if (headerFonts.advanceWidth >= 0) panel.askSpares(1);
@@ -194,6 +194,7 @@ Item {
         // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
         // that closes a panel, or follows an opening or the other spare's making.
         gc();
+        panel.sparesAtOnce = false;
         if (tiktokDue) {
             tiktokSpare.active = false;
             tiktokSpare.account = account;
@@ -316,7 +317,17 @@ Item {
     Component.onCompleted: arrange()
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
-    onSparesWantedChanged: arrange()
+    // A window whose spares were not wanted until now (a further window at its first input)
+    // begins its first spare in this turn, its title font looked up after it: the operator
+    // may open a notice panel within a few tenths of a second, and an opening that finds the
+    // spare in its making completes it (arrange) instead of making a panel in its frame.
+    property bool sparesAtOnce: false
+    onSparesWantedChanged: {
+        panel.sparesAtOnce = panel.sparesWanted;
+        panel.arrange();
+        if (panel.sparesAtOnce && panel.sparesDue)
+            panel.keepSpares();
+    }
     Window.onWindowChanged: arrange()
 
     BoundLoader {
