@@ -149,6 +149,7 @@ Item {
                 // Named here, not by a binding: the binding on the panel id may not have
                 // followed the change yet, and the loader would make the old panel first.
                 content.sourceComponent = panel.contentFor(id);
+                content.initialProperties = panel.contentProperties(content.sourceComponent);
                 content.active = key.length > 0;
             }
         }
@@ -196,10 +197,14 @@ Item {
         gc();
         panel.sparesAtOnce = false;
         if (tiktokDue) {
+            panel.tiktokNoticeType = panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
+            tiktokSpare.sourceComponent = panel.tiktokNoticeType;
             tiktokSpare.active = false;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
         } else {
+            panel.workstationNoticeType = panel.aheadType(panel.workstationNoticeType, panel.workstationNoticeFile);
+            workstationSpare.sourceComponent = panel.workstationNoticeType;
             workstationSpare.active = true;
         }
     }
@@ -250,6 +255,28 @@ Item {
             return type;
         return Qt.createComponent(url, Component.PreferSynchronous, panel);
     }
+    // The notice panels are files loaded by their address too: at an opening that finds no
+    // spare (at once), and for the spares (over the loader thread, when the first is due).
+    // Named here as components, their types would be loaded with the home screen of a window
+    // that nobody has used yet.
+    property Component tiktokNoticeType: null
+    property Component workstationNoticeType: null
+    readonly property string tiktokNoticeFile: "../notices/TikTokNotificationPanel.qml"
+    readonly property string workstationNoticeFile: "../notices/WorkstationNotificationPanel.qml"
+    function aheadType(type: Component, url: string): Component {
+        return type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
+    }
+    // What a panel made by the content loader starts with.
+    function contentProperties(type: Component): var {
+        if (panel.takesState(type))
+            return { homeState: panel.homeState };
+        // The account from the start: handed over at completion, the panel would build its
+        // cards over every account first and again over this one.
+        if (type !== null && type === panel.tiktokNoticeType)
+            return { accountId: panel.homeState.selectedAccountId,
+                     initialNotificationId: panel.homeState.initialNotificationId };
+        return {};
+    }
     function takesState(type: Component): bool {
         return type !== null && (type === panel.contactCardType || type === panel.translateType
                                  || type === panel.quickReplyType || type === panel.autoReplyType);
@@ -279,8 +306,12 @@ Item {
                 return autoReplyDenied;
             panel.autoReplyType = panel.loadedType(panel.autoReplyType, panel.panelFiles[id]);
             return panel.autoReplyType;
-        case "notifications": return tiktokNotices;
-        case "workstation-notifications": return workstationNotices;
+        case "notifications":
+            panel.tiktokNoticeType = panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
+            return panel.tiktokNoticeType;
+        case "workstation-notifications":
+            panel.workstationNoticeType = panel.loadedType(panel.workstationNoticeType, panel.workstationNoticeFile);
+            return panel.workstationNoticeType;
         case "auto-follow": return autoFollow;
         }
         return null;
@@ -310,8 +341,11 @@ Item {
         function onViewChanged() { panel.arrange(); }
         // A permission given or taken while its panel shows swaps the panel for its lock text.
         function onPermissionsChanged() {
-            if (content.active)
-                content.sourceComponent = panel.contentFor(panel.homeState.activeRightPanel);
+            if (content.active) {
+                const type = panel.contentFor(panel.homeState.activeRightPanel);
+                content.initialProperties = panel.contentProperties(type);
+                content.sourceComponent = type;
+            }
         }
     }
     Component.onCompleted: arrange()
@@ -341,7 +375,8 @@ Item {
         active: false
         sourceComponent: null
         // The panels loaded by their address take the screen's state.
-        initialProperties: panel.takesState(content.sourceComponent) ? ({ homeState: panel.homeState }) : ({})
+        // What the panel starts with: set with its component (arrange, onPermissionsChanged).
+        initialProperties: ({})
         // The workstation notice panel opens on the notice and section the window was opened for.
         onLoaded: {
             if (panel.homeState.activeRightPanel === "workstation-notifications") {
@@ -380,7 +415,8 @@ Item {
             if (!making)
                 panel.spareMade();
         }
-        sourceComponent: tiktokNoticesAhead
+        sourceComponent: null
+        initialProperties: ({ accountId: tiktokSpare.account, standby: true })
     }
     BoundLoader {
         id: workstationSpare
@@ -401,35 +437,25 @@ Item {
             if (!making)
                 panel.spareMade();
         }
-        sourceComponent: workstationNoticesAhead
+        sourceComponent: null
+        initialProperties: ({ standby: true })
+    }
+    // A TikTok notice panel (shown by the content loader or a spare) opens a conversation.
+    Connections {
+        target: content.item
+        ignoreUnknownSignals: true
+        function onOpenConversation(account: string) { panel.openConversation(account); }
+    }
+    Connections {
+        target: tiktokSpare.item
+        ignoreUnknownSignals: true
+        function onOpenConversation(account: string) { panel.openConversation(account); }
+    }
+    function openConversation(account: string) {
+        panel.homeState.selectAccount(account);
+        panel.homeState.navigateTo("tiktok");
     }
 
-    Component {
-        id: tiktokNotices
-        TikTokNotificationPanel {
-            // The account from the start: handed over at completion, the panel would build its
-            // cards over every account first and again over this one.
-            accountId: panel.homeState.selectedAccountId
-            Component.onCompleted: initialNotificationId = panel.homeState.initialNotificationId
-            onOpenConversation: account => {
-                panel.homeState.selectAccount(account);
-                panel.homeState.navigateTo("tiktok");
-            }
-        }
-    }
-    Component { id: workstationNotices; WorkstationNotificationPanel {} }
-    Component {
-        id: tiktokNoticesAhead
-        TikTokNotificationPanel {
-            accountId: tiktokSpare.account
-            standby: true
-            onOpenConversation: account => {
-                panel.homeState.selectAccount(account);
-                panel.homeState.navigateTo("tiktok");
-            }
-        }
-    }
-    Component { id: workstationNoticesAhead; WorkstationNotificationPanel { standby: true } }
     Component {
         id: translateDenied
         PermissionPanel {

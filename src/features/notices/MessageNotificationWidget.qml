@@ -89,13 +89,13 @@ Item {
         // Made when the centre first opens, from its file loaded by its address then: named
         // here, the content and its types would be made with the title bar, opened or not.
         contentItem: BoundLoader {
-            id: centreContent
             active: false
             sourceComponent: null
             initialProperties: ({ centre: st })
         }
     }
     function fillCentre() {
+        const centreContent = dropdown.contentItem as BoundLoader;
         if (centreContent.sourceComponent === null)
             centreContent.sourceComponent = Qt.createComponent("NotificationCentreContent.qml",
                                                                Component.PreferSynchronous, bell);
