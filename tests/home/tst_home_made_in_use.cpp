@@ -91,18 +91,25 @@ class HomeMadeInUseTest : public QObject {
     QVERIFY(s.w.find("dashboardScreen"));
     for (const char *part : {"/features/chat/", "TikTokWorkspace.qml", "/features/statistics/", "/features/settings/",
                              "/features/sessions/", "/features/contact_card/", "/features/ai_auto_reply/",
-                             "QuickReplyPanel.qml", "ProfileDialog.qml"})
+                             "QuickReplyPanel.qml", "ProfileDialog.qml", "TikTokNotificationPanel.qml",
+                             "WorkstationNotificationPanel.qml", "NotificationDetailDialog.qml",
+                             "NotificationVideoCard.qml", "NotificationCentreContent.qml", "AccountContextMenu.qml",
+                             "AccountProfileEditDialog.qml", "AccountFilterDrawer.qml", "AccountDetailPopover.qml"})
       QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
     QVERIFY(!s.spare("tiktokNoticeSpare")->active());
     QVERIFY(!s.spare("workstationNoticeSpare")->active());
     QVERIFY(!s.type("tiktokViewType"));
 
     QTest::mouseMove(s.quick, QPoint(640, 400));
-    QTRY_VERIFY(s.inUse());
+    QVERIFY(s.inUse());
+    // The first spare is begun in the turn of the first input, not frames later: a notice
+    // panel opened a few tenths of a second after it completes that spare.
+    QVERIFY(s.spare("tiktokNoticeSpare")->active());
     QTRY_VERIFY_WITH_TIMEOUT(s.viewTypesReady(), 20'000);
     QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
     QVERIFY(s.documents.any(QStringLiteral("/features/statistics/")));
     QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("TikTokNotificationPanel.qml")));
     QCOMPARE(s.w.state()->currentView(), QStringLiteral("dashboard"));
     QVERIFY(!s.w.find("tiktokWorkspace"));
   }
@@ -140,6 +147,11 @@ class HomeMadeInUseTest : public QObject {
       QTest::newRow(qPrintable(what + QStringLiteral(", nothing loaded"))) << what << made << false;
       QTest::newRow(qPrintable(what + QStringLiteral(", while loading ahead"))) << what << made << true;
     }
+    // The notice panels, in a window that has made no spare and loaded none of their types.
+    QTest::newRow("panel notifications, nothing loaded")
+        << QStringLiteral("panel notifications") << QStringLiteral("tiktokNotificationPanel") << false;
+    QTest::newRow("panel workstation-notifications, nothing loaded")
+        << QStringLiteral("panel workstation-notifications") << QStringLiteral("workstationNotificationPanel") << false;
   }
   void opensInTheTurnItIsAskedFor() {
     QFETCH(QString, what);
