@@ -195,14 +195,20 @@ Item {
         // in one frame came to 17 to 20 ms), runs here, before the making begins: in a frame
         // that closes a panel, or follows an opening or the other spare's making.
         gc();
-        panel.sparesAtOnce = false;
         if (tiktokDue) {
-            panel.tiktokNoticeType = panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
-            tiktokSpare.sourceComponent = panel.tiktokNoticeType;
+            // At a window's first input its type is loaded in that turn (a few milliseconds of
+            // a frame that shows nothing new), so that an opening in the very next turns finds
+            // a spare it can complete; otherwise over the loader thread.
+            panel.tiktokNoticeType = panel.sparesAtOnce
+                    ? panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile)
+                    : panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
             tiktokSpare.active = false;
+            tiktokSpare.sourceComponent = panel.tiktokNoticeType;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
+            panel.sparesAtOnce = false;
         } else {
+            panel.sparesAtOnce = false;
             panel.workstationNoticeType = panel.aheadType(panel.workstationNoticeType, panel.workstationNoticeFile);
             workstationSpare.sourceComponent = panel.workstationNoticeType;
             workstationSpare.active = true;
@@ -280,6 +286,19 @@ Item {
     function takesState(type: Component): bool {
         return type !== null && (type === panel.contactCardType || type === panel.translateType
                                  || type === panel.quickReplyType || type === panel.autoReplyType);
+    }
+    // The types of one side panel, over the loader thread.
+    function loadPanelTypeAhead(id: string) {
+        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
+        const url = panel.panelFiles[id];
+        if (id === "contact-card")
+            panel.contactCardType = ahead(panel.contactCardType, url);
+        else if (id === "translate")
+            panel.translateType = ahead(panel.translateType, url);
+        else if (id === "quick-reply")
+            panel.quickReplyType = ahead(panel.quickReplyType, url);
+        else if (id === "auto-reply")
+            panel.autoReplyType = ahead(panel.autoReplyType, url);
     }
     function loadPanelTypesAhead() {
         const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
