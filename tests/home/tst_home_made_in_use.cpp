@@ -113,9 +113,12 @@ class HomeMadeInUseTest : public QObject {
 
     QTest::mouseMove(s.quick, QPoint(640, 400));
     QVERIFY(s.inUse());
-    // The first spare is begun in the turn of the first input, not frames later: a notice
-    // panel opened a few tenths of a second after it completes that spare.
-    QVERIFY(s.spare("tiktokNoticeSpare")->active());
+    // The first spare's type is loaded in the turn of the first input, and its making begins
+    // after the next frame (not after the frames of a lookup ahead of it): a notice panel
+    // opened a few tenths of a second after the input completes that spare.
+    QVERIFY(s.panelType("tiktokNoticeType") && s.panelType("tiktokNoticeType")->isReady());
+    s.quick->update();
+    QVERIFY(QTest::qWaitFor([&] { return s.spare("tiktokNoticeSpare")->active(); }, 100));
     QTRY_VERIFY_WITH_TIMEOUT(s.type("tiktokViewType") && s.type("tiktokViewType")->isReady(), 20'000);
     QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
     QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(), 20'000);

@@ -196,12 +196,7 @@ Item {
         // that closes a panel, or follows an opening or the other spare's making.
         gc();
         if (tiktokDue) {
-            // At a window's first input its type is loaded in that turn (a few milliseconds of
-            // a frame that shows nothing new), so that an opening in the very next turns finds
-            // a spare it can complete; otherwise over the loader thread.
-            panel.tiktokNoticeType = panel.sparesAtOnce
-                    ? panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile)
-                    : panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
+            panel.tiktokNoticeType = panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
             tiktokSpare.active = false;
             tiktokSpare.sourceComponent = panel.tiktokNoticeType;
             tiktokSpare.account = account;
@@ -371,15 +366,18 @@ Item {
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
     // A window whose spares were not wanted until now (a further window at its first input)
-    // begins its first spare in this turn, its title font looked up after it: the operator
-    // may open a notice panel within a few tenths of a second, and an opening that finds the
-    // spare in its making completes it (arrange) instead of making a panel in its frame.
+    // loads the TikTok panel's type in this turn (a few milliseconds of a frame that shows
+    // nothing new) and begins that spare after the next frame, its title font looked up after
+    // it: the operator may open a notice panel within a few tenths of a second. An opening
+    // before that frame makes its panel at once with its type loaded, as a window with its
+    // types loaded from the start did; one after it completes the spare in its making
+    // (arrange) instead of making a panel in its frame.
     property bool sparesAtOnce: false
     onSparesWantedChanged: {
         panel.sparesAtOnce = panel.sparesWanted;
+        if (panel.sparesWanted)
+            panel.tiktokNoticeType = panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
         panel.arrange();
-        if (panel.sparesAtOnce && panel.sparesDue)
-            panel.keepSpares();
     }
     Window.onWindowChanged: arrange()
 
