@@ -2,8 +2,10 @@
 // does not open with (the chat, the statistics, the settings, the session list, the settings
 // sheet) and the right column's side panels are loaded by their address, so a window holds
 // none of their types until one is due or the window is in use; the notice panels' spares
-// wait for the window's use too. The primary window is in use from its start; a further
-// workspace window from the first input that reaches it. Whatever is asked for before its
+// wait for the window's use too. The primary window is in use from its start and loads every
+// view's types ahead; a further workspace window is in use from the first input that reaches
+// it, and loads the chat view's ahead then and another view's or panel's when the pointer
+// comes over its entry. Whatever is asked for before its
 // types are loaded (or while they are still loading) opens in the same turn, as before.
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
@@ -65,6 +67,14 @@ struct Shown {
   bool inUse() { return w.context()->inUse(); }
   BoundLoader *spare(const char *name) { return qobject_cast<BoundLoader *>(w.find(QString::fromLatin1(name))); }
   QQmlComponent *type(const char *property) { return w.home->property(property).value<QQmlComponent *>(); }
+  QQmlComponent *panelType(const char *property) {
+    QObject *column = w.find(QStringLiteral("rightPanel"));
+    return column ? column->property(property).value<QQmlComponent *>() : nullptr;
+  }
+  QPoint centreOf(const char *name) {
+    auto *item = qobject_cast<QQuickItem *>(w.find(QString::fromLatin1(name)));
+    return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+  }
   bool viewTypesReady() {
     for (const char *p : {"tiktokViewType", "statsViewType", "settingsViewType", "sessionsPageType", "settingsSheetType"})
       if (!type(p) || !type(p)->isReady()) return false;
@@ -81,8 +91,9 @@ class HomeMadeInUseTest : public QObject {
  private slots:
   // A further window that nobody has used holds the home screen it shows and no more: no
   // type of the chat, the statistics, the settings or the side panels, no notice panel
-  // made ahead. The first pointer over it puts it in use: the spares are made and the
-  // views' types are loaded ahead, while no view changes.
+  // made ahead. The first pointer over it puts it in use: the spares are made and the chat
+  // view's types are loaded ahead, while no view changes; another view's or side panel's
+  // types load ahead once the pointer comes over its entry.
   void aFurtherWindowMakesItsAheadOnceInUse() {
     Shown s(kFurther);
     QVERIFY(s.open());
@@ -91,20 +102,43 @@ class HomeMadeInUseTest : public QObject {
     QVERIFY(s.w.find("dashboardScreen"));
     for (const char *part : {"/features/chat/", "TikTokWorkspace.qml", "/features/statistics/", "/features/settings/",
                              "/features/sessions/", "/features/contact_card/", "/features/ai_auto_reply/",
-                             "QuickReplyPanel.qml", "ProfileDialog.qml"})
+                             "QuickReplyPanel.qml", "ProfileDialog.qml", "TikTokNotificationPanel.qml",
+                             "WorkstationNotificationPanel.qml", "NotificationDetailDialog.qml",
+                             "NotificationVideoCard.qml", "NotificationCentreContent.qml", "AccountContextMenu.qml",
+                             "AccountProfileEditDialog.qml", "AccountFilterDrawer.qml", "AccountDetailPopover.qml"})
       QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
     QVERIFY(!s.spare("tiktokNoticeSpare")->active());
     QVERIFY(!s.spare("workstationNoticeSpare")->active());
     QVERIFY(!s.type("tiktokViewType"));
 
     QTest::mouseMove(s.quick, QPoint(640, 400));
-    QTRY_VERIFY(s.inUse());
-    QTRY_VERIFY_WITH_TIMEOUT(s.viewTypesReady(), 20'000);
+    QVERIFY(s.inUse());
+    // The first spare's type is loaded in the turn of the first input, and its making begins
+    // after the next frame (not after the frames of a lookup ahead of it): a notice panel
+    // opened a few tenths of a second after the input completes that spare.
+    QVERIFY(s.panelType("tiktokNoticeType") && s.panelType("tiktokNoticeType")->isReady());
+    s.quick->update();
+    QVERIFY(QTest::qWaitFor([&] { return s.spare("tiktokNoticeSpare")->active(); }, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(s.type("tiktokViewType") && s.type("tiktokViewType")->isReady(), 20'000);
     QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
-    QVERIFY(s.documents.any(QStringLiteral("/features/statistics/")));
     QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("TikTokNotificationPanel.qml")));
+    QVERIFY(s.settle(5));
+    for (const char *part : {"/features/statistics/", "/features/settings/", "QuickReplyPanel.qml"})
+      QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
+    QVERIFY(!s.type("statsViewType"));
+
+    QTest::mouseMove(s.quick, s.centreOf("railStatsButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(s.type("statsViewType") && s.type("statsViewType")->isReady(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("/features/statistics/")));
+    QVERIFY(!s.documents.any(QStringLiteral("QuickReplyPanel.qml")));
+    QTest::mouseMove(s.quick, s.centreOf("stripQuickReply"));
+    QTRY_VERIFY_WITH_TIMEOUT(s.panelType("quickReplyType") && s.panelType("quickReplyType")->isReady(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("QuickReplyPanel.qml")));
+    QVERIFY(!s.documents.any(QStringLiteral("/features/settings/")));
     QCOMPARE(s.w.state()->currentView(), QStringLiteral("dashboard"));
     QVERIFY(!s.w.find("tiktokWorkspace"));
+    QVERIFY(!s.w.find("quickReplyPanel"));
   }
 
   // The primary window is in use from its start: the views' types are loaded ahead with no
@@ -140,6 +174,11 @@ class HomeMadeInUseTest : public QObject {
       QTest::newRow(qPrintable(what + QStringLiteral(", nothing loaded"))) << what << made << false;
       QTest::newRow(qPrintable(what + QStringLiteral(", while loading ahead"))) << what << made << true;
     }
+    // The notice panels, in a window that has made no spare and loaded none of their types.
+    QTest::newRow("panel notifications, nothing loaded")
+        << QStringLiteral("panel notifications") << QStringLiteral("tiktokNotificationPanel") << false;
+    QTest::newRow("panel workstation-notifications, nothing loaded")
+        << QStringLiteral("panel workstation-notifications") << QStringLiteral("workstationNotificationPanel") << false;
   }
   void opensInTheTurnItIsAskedFor() {
     QFETCH(QString, what);

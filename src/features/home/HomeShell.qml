@@ -35,6 +35,7 @@ Item {
     readonly property string _preview: root ? root.previewScreen : ""
     onWidthChanged: screenState.setAvailableWidth(width)
     Component.onCompleted: {
+        home.inUseAtStart = home.inUse;
         home.askViewTypes();
         screenState.setAvailableWidth(width);
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
@@ -127,6 +128,7 @@ Item {
             homeState: screenState
             localeProvider: home.root ? home.root.appLocaleProvider : null
             themeProvider: home.root ? home.root.themeProvider : null
+            onApproached: what => home.loadApproachedAhead(what)
         }
 
         // The operator's accounts: 280 px open, 64 px folded (the sidebar animates its width).
@@ -278,6 +280,7 @@ Item {
             homeState: screenState
             messageProvider: home.root ? home.root.messageProvider : null
             accountProvider: home.root ? home.root.accountProvider : null
+            onApproached: panelId => home.loadApproachedAhead(panelId)
         }
 
         // The sidebar's collapse handle, travelling with the sidebar's right edge.
@@ -432,6 +435,33 @@ Item {
     // Whether the window is in use (see WindowContext.inUse): what the screen makes ahead for
     // its first openings waits for it.
     readonly property bool inUse: WindowContext.inUse
+    // A window in use from its start (the primary) loads the types of every view and side
+    // panel ahead. A window put in use later (a further workspace window, at its operator's
+    // first input) loads the chat view's ahead, the view its operator opens first, and each
+    // of the others when the pointer comes over its entry (loadApproachedAhead): a window used
+    // on its overview and its chat holds the types of those, not of every view it could open.
+    // The session list and the settings view, whose entries are not the rail's or the
+    // strip's, load when first due.
+    property bool inUseAtStart: false
+    function loadApproachedAhead(what: string) {
+        if (!home.inUse)
+            return;
+        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, home);
+        if (what === "stats") {
+            home.statsViewType = ahead(home.statsViewType, "HomeStatisticsView.qml");
+            home.releaseOnceLoaded([home.statsViewType]);
+        } else if (what === "settings-sheet") {
+            home.settingsSheetType = ahead(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
+            home.releaseOnceLoaded([home.settingsSheetType]);
+        } else {
+            const column = rightPanelLoader.item as RightPanel;
+            if (column === null)
+                return;
+            column.loadPanelTypeAhead(what);
+            home.releaseOnceLoaded([column.contactCardType, column.translateType, column.quickReplyType,
+                                    column.autoReplyType]);
+        }
+    }
     // Loaded ahead once the window is in use and a frame of its home screen has passed since
     // (in the window's afterAnimating of the frame after it).
     property int typesHeld: -1
@@ -455,6 +485,12 @@ Item {
             }
             home.typesHeld = -1;
             home.typesAsked = true;
+            if (!home.inUseAtStart) {
+                home.tiktokViewType = home.tiktokViewType !== null ? home.tiktokViewType
+                                    : Qt.createComponent("HomeTikTokView.qml", Component.Asynchronous, home);
+                home.releaseOnceLoaded([home.tiktokViewType]);
+                return;
+            }
             home.loadViewTypesAhead();
             const column = rightPanelLoader.item as RightPanel;
             if (column !== null)

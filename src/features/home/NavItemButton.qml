@@ -11,6 +11,8 @@ Item {
     property bool isSelected: false
     property string label: ""
     signal tapped()
+    // The pointer has come over the button: what it opens may be wanted soon.
+    signal approached()
 
     implicitWidth: 48
     implicitHeight: 48
@@ -33,6 +35,13 @@ Item {
             color: button.isSelected ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
         }
     }
-    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+        onHoveredChanged: {
+            if (hover.hovered)
+                button.approached();
+        }
+    }
     TapHandler { onTapped: button.tapped() }
 }

@@ -10,6 +10,9 @@ Item {
     required property HomeScreenState homeState
     property AppLocaleProvider localeProvider: null
     property ThemeProvider themeProvider: null
+    // The pointer has come over the entry of a view ("stats") or of the settings sheet
+    // ("settings-sheet"): the home screen may load its types ahead.
+    signal approached(string what)
 
     implicitWidth: 64
 
@@ -84,6 +87,7 @@ Item {
             label: qsTr("系统设置")
             isSelected: false
             onTapped: rail.homeState.openSystemSettings()
+            onApproached: rail.approached("settings-sheet")
         }
     }
 
@@ -122,6 +126,7 @@ Item {
                 label: qsTr("数据统计")
                 isSelected: rail.homeState.currentView === "stats"
                 onTapped: rail.homeState.navigateTo("stats")
+                onApproached: rail.approached("stats")
             }
         }
     }

@@ -19,6 +19,8 @@ Item {
     property bool shouldPulse: false
     property int badgeCount: 0
     signal tapped()
+    // The pointer has come over the button: what it opens may be wanted soon.
+    signal approached()
 
     readonly property bool hasAttentionState: showAttentionState && !isSelected && !isDisabled
     readonly property bool pulseActive: shouldPulse && hasAttentionState
@@ -100,7 +102,14 @@ Item {
             color: AppTheme.helpers.unreadBadgeForeground
         }
     }
-    HoverHandler { id: hover; cursorShape: button.isDisabled ? Qt.ArrowCursor : Qt.PointingHandCursor }
+    HoverHandler {
+        id: hover
+        cursorShape: button.isDisabled ? Qt.ArrowCursor : Qt.PointingHandCursor
+        onHoveredChanged: {
+            if (hover.hovered && !button.isDisabled)
+                button.approached();
+        }
+    }
     TapHandler { enabled: !button.isDisabled; onTapped: button.tapped() }
     HoverTip { text: button.tooltip; delayMs: 420 }
 }

@@ -9,6 +9,9 @@ Item {
     objectName: "rightFunctionStrip"
 
     required property HomeScreenState homeState
+    // The pointer has come over the entry of a side panel: the home screen may load its types
+    // ahead.
+    signal approached(string panelId)
     property MessageProvider messageProvider: null
     property AccountProvider accountProvider: null
     // The contact-card status of the selected conversation ({kind, exists, canView}), from
@@ -63,6 +66,7 @@ Item {
                 showAttentionState: strip.cardEntry.attention
                 shouldPulse: strip.cardEntry.attention
                 onTapped: strip.homeState.switchRightPanel("contact-card")
+                onApproached: strip.approached("contact-card")
             }
             RightFunctionButton {
                 objectName: "stripTranslate"
@@ -72,6 +76,7 @@ Item {
                 isDisabled: !strip.homeState.canUseTranslation
                 disabledHint: qsTr("当前客服账号没有使用翻译权限")
                 onTapped: strip.homeState.switchRightPanel("translate")
+                onApproached: strip.approached("translate")
             }
             RightFunctionButton {
                 objectName: "stripQuickReply"
@@ -79,6 +84,7 @@ Item {
                 label: qsTr("回复")
                 isSelected: strip.homeState.activeRightPanel === "quick-reply"
                 onTapped: strip.homeState.switchRightPanel("quick-reply")
+                onApproached: strip.approached("quick-reply")
             }
             RightFunctionButton {
                 objectName: "stripAutoReply"
@@ -89,6 +95,7 @@ Item {
                 disabledHint: qsTr("当前客服账号没有使用自动回复权限")
                 badgeCount: strip.homeState.showAIBadge ? strip.homeState.aiPendingCount : 0
                 onTapped: strip.homeState.switchRightPanel("auto-reply")
+                onApproached: strip.approached("auto-reply")
             }
             RightFunctionButton {
                 objectName: "stripAutoFollow"

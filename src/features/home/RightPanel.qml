@@ -149,6 +149,7 @@ Item {
                 // Named here, not by a binding: the binding on the panel id may not have
                 // followed the change yet, and the loader would make the old panel first.
                 content.sourceComponent = panel.contentFor(id);
+                content.initialProperties = panel.contentProperties(content.sourceComponent);
                 content.active = key.length > 0;
             }
         }
@@ -183,7 +184,7 @@ Item {
         // first time a title is laid out: 3 to 5 ms of fontconfig, which the first opening
         // would otherwise pay. It is looked up here once, in an idle frame of its own, before
         // the first spare.
-        if (headerFonts.text.length === 0) {
+        if (headerFonts.text.length === 0 && !panel.sparesAtOnce) {
             headerFonts.text = Object.keys(panel.titles).map(panelId => panel.titles[panelId][0]).join("");
             // Measured when read: the read is used, so that compiled code keeps it.
             if (headerFonts.advanceWidth >= 0) panel.askSpares(1);
@@ -195,10 +196,16 @@ Item {
         // that closes a panel, or follows an opening or the other spare's making.
         gc();
         if (tiktokDue) {
+            panel.tiktokNoticeType = panel.aheadType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
             tiktokSpare.active = false;
+            tiktokSpare.sourceComponent = panel.tiktokNoticeType;
             tiktokSpare.account = account;
             tiktokSpare.active = true;
+            panel.sparesAtOnce = false;
         } else {
+            panel.sparesAtOnce = false;
+            panel.workstationNoticeType = panel.aheadType(panel.workstationNoticeType, panel.workstationNoticeFile);
+            workstationSpare.sourceComponent = panel.workstationNoticeType;
             workstationSpare.active = true;
         }
     }
@@ -249,9 +256,44 @@ Item {
             return type;
         return Qt.createComponent(url, Component.PreferSynchronous, panel);
     }
+    // The notice panels are files loaded by their address too: at an opening that finds no
+    // spare (at once), and for the spares (over the loader thread, when the first is due).
+    // Named here as components, their types would be loaded with the home screen of a window
+    // that nobody has used yet.
+    property Component tiktokNoticeType: null
+    property Component workstationNoticeType: null
+    readonly property string tiktokNoticeFile: "../notices/TikTokNotificationPanel.qml"
+    readonly property string workstationNoticeFile: "../notices/WorkstationNotificationPanel.qml"
+    function aheadType(type: Component, url: string): Component {
+        return type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
+    }
+    // What a panel made by the content loader starts with.
+    function contentProperties(type: Component): var {
+        if (panel.takesState(type))
+            return { homeState: panel.homeState };
+        // The account from the start: handed over at completion, the panel would build its
+        // cards over every account first and again over this one.
+        if (type !== null && type === panel.tiktokNoticeType)
+            return { accountId: panel.homeState.selectedAccountId,
+                     initialNotificationId: panel.homeState.initialNotificationId };
+        return {};
+    }
     function takesState(type: Component): bool {
         return type !== null && (type === panel.contactCardType || type === panel.translateType
                                  || type === panel.quickReplyType || type === panel.autoReplyType);
+    }
+    // The types of one side panel, over the loader thread.
+    function loadPanelTypeAhead(id: string) {
+        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
+        const url = panel.panelFiles[id];
+        if (id === "contact-card")
+            panel.contactCardType = ahead(panel.contactCardType, url);
+        else if (id === "translate")
+            panel.translateType = ahead(panel.translateType, url);
+        else if (id === "quick-reply")
+            panel.quickReplyType = ahead(panel.quickReplyType, url);
+        else if (id === "auto-reply")
+            panel.autoReplyType = ahead(panel.autoReplyType, url);
     }
     function loadPanelTypesAhead() {
         const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
@@ -278,8 +320,12 @@ Item {
                 return autoReplyDenied;
             panel.autoReplyType = panel.loadedType(panel.autoReplyType, panel.panelFiles[id]);
             return panel.autoReplyType;
-        case "notifications": return tiktokNotices;
-        case "workstation-notifications": return workstationNotices;
+        case "notifications":
+            panel.tiktokNoticeType = panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
+            return panel.tiktokNoticeType;
+        case "workstation-notifications":
+            panel.workstationNoticeType = panel.loadedType(panel.workstationNoticeType, panel.workstationNoticeFile);
+            return panel.workstationNoticeType;
         case "auto-follow": return autoFollow;
         }
         return null;
@@ -309,14 +355,30 @@ Item {
         function onViewChanged() { panel.arrange(); }
         // A permission given or taken while its panel shows swaps the panel for its lock text.
         function onPermissionsChanged() {
-            if (content.active)
-                content.sourceComponent = panel.contentFor(panel.homeState.activeRightPanel);
+            if (content.active) {
+                const type = panel.contentFor(panel.homeState.activeRightPanel);
+                content.initialProperties = panel.contentProperties(type);
+                content.sourceComponent = type;
+            }
         }
     }
     Component.onCompleted: arrange()
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
-    onSparesWantedChanged: arrange()
+    // A window whose spares were not wanted until now (a further window at its first input)
+    // loads the TikTok panel's type in this turn (a few milliseconds of a frame that shows
+    // nothing new) and begins that spare after the next frame, its title font looked up after
+    // it: the operator may open a notice panel within a few tenths of a second. An opening
+    // before that frame makes its panel at once with its type loaded, as a window with its
+    // types loaded from the start did; one after it completes the spare in its making
+    // (arrange) instead of making a panel in its frame.
+    property bool sparesAtOnce: false
+    onSparesWantedChanged: {
+        panel.sparesAtOnce = panel.sparesWanted;
+        if (panel.sparesWanted)
+            panel.tiktokNoticeType = panel.loadedType(panel.tiktokNoticeType, panel.tiktokNoticeFile);
+        panel.arrange();
+    }
     Window.onWindowChanged: arrange()
 
     BoundLoader {
@@ -330,7 +392,8 @@ Item {
         active: false
         sourceComponent: null
         // The panels loaded by their address take the screen's state.
-        initialProperties: panel.takesState(content.sourceComponent) ? ({ homeState: panel.homeState }) : ({})
+        // What the panel starts with: set with its component (arrange, onPermissionsChanged).
+        initialProperties: ({})
         // The workstation notice panel opens on the notice and section the window was opened for.
         onLoaded: {
             if (panel.homeState.activeRightPanel === "workstation-notifications") {
@@ -369,7 +432,8 @@ Item {
             if (!making)
                 panel.spareMade();
         }
-        sourceComponent: tiktokNoticesAhead
+        sourceComponent: null
+        initialProperties: ({ accountId: tiktokSpare.account, standby: true })
     }
     BoundLoader {
         id: workstationSpare
@@ -390,35 +454,25 @@ Item {
             if (!making)
                 panel.spareMade();
         }
-        sourceComponent: workstationNoticesAhead
+        sourceComponent: null
+        initialProperties: ({ standby: true })
+    }
+    // A TikTok notice panel (shown by the content loader or a spare) opens a conversation.
+    Connections {
+        target: content.item
+        ignoreUnknownSignals: true
+        function onOpenConversation(account: string) { panel.openConversation(account); }
+    }
+    Connections {
+        target: tiktokSpare.item
+        ignoreUnknownSignals: true
+        function onOpenConversation(account: string) { panel.openConversation(account); }
+    }
+    function openConversation(account: string) {
+        panel.homeState.selectAccount(account);
+        panel.homeState.navigateTo("tiktok");
     }
 
-    Component {
-        id: tiktokNotices
-        TikTokNotificationPanel {
-            // The account from the start: handed over at completion, the panel would build its
-            // cards over every account first and again over this one.
-            accountId: panel.homeState.selectedAccountId
-            Component.onCompleted: initialNotificationId = panel.homeState.initialNotificationId
-            onOpenConversation: account => {
-                panel.homeState.selectAccount(account);
-                panel.homeState.navigateTo("tiktok");
-            }
-        }
-    }
-    Component { id: workstationNotices; WorkstationNotificationPanel {} }
-    Component {
-        id: tiktokNoticesAhead
-        TikTokNotificationPanel {
-            accountId: tiktokSpare.account
-            standby: true
-            onOpenConversation: account => {
-                panel.homeState.selectAccount(account);
-                panel.homeState.navigateTo("tiktok");
-            }
-        }
-    }
-    Component { id: workstationNoticesAhead; WorkstationNotificationPanel { standby: true } }
     Component {
         id: translateDenied
         PermissionPanel {

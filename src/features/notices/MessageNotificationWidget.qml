@@ -24,8 +24,10 @@ Item {
         totalUnread: bell.totalUnread
         onConversationOpened: (accountId) => bell.conversationOpened(accountId)
         onDropdownChanged: {
-            if (st.dropdownOpen && !dropdown.visible)
+            if (st.dropdownOpen && !dropdown.visible) {
+                bell.fillCentre();
                 dropdown.open();
+            }
             else if (!st.dropdownOpen && dropdown.visible)
                 dropdown.close();
         }
@@ -84,6 +86,19 @@ Item {
             border.width: 1
             border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.6)
         }
-        contentItem: NotificationCentreContent { centre: st }
+        // Made when the centre first opens, from its file loaded by its address then: named
+        // here, the content and its types would be made with the title bar, opened or not.
+        contentItem: BoundLoader {
+            active: false
+            sourceComponent: null
+            initialProperties: ({ centre: st })
+        }
+    }
+    function fillCentre() {
+        const centreContent = dropdown.contentItem as BoundLoader;
+        if (centreContent.sourceComponent === null)
+            centreContent.sourceComponent = Qt.createComponent("NotificationCentreContent.qml",
+                                                               Component.PreferSynchronous, bell);
+        centreContent.active = true;
     }
 }

@@ -257,20 +257,28 @@ Item {
 
     // The detail dialog is made when a notice's details first open, and then kept: most
     // openings of the panel never show it.
+    // Its file is loaded by its address then: named here, its types (and the video card's)
+    // would be loaded with every notice panel.
     BoundLoader {
         id: detailDialog
         active: false
-        sourceComponent: NotificationDetailDialog {
-            detail: st.detail
-            onAnswered: action => st.answerDetail(action)
-        }
+        sourceComponent: null
+        initialProperties: ({ detail: st.detail })
     }
     Connections {
         target: st.detail
         function onChanged() {
-            if (st.detail.open)
+            if (st.detail.open && !detailDialog.active) {
+                detailDialog.sourceComponent = Qt.createComponent("NotificationDetailDialog.qml",
+                                                                  Component.PreferSynchronous, panel);
                 detailDialog.active = true;
+            }
         }
+    }
+    Connections {
+        target: detailDialog.item
+        ignoreUnknownSignals: true
+        function onAnswered(action: string) { st.answerDetail(action); }
     }
 
     // Declared last, so it is completed first (Qt completes a file's objects in the reverse

@@ -598,7 +598,10 @@ Item {
             }
             BoundLoader {
                 anchors.fill: parent
-                sourceComponent: Component { AccountDetailPopover {} }
+                // The popover's file, loaded by its address when a card first shows it: named
+                // here as a component, its type would be loaded with the sidebar's cards.
+                sourceComponent: Qt.createComponent("../account_detail_popover/AccountDetailPopover.qml",
+                                                    Component.PreferSynchronous, popFrame)
                 onLoaded: item.account = Qt.binding(function() { return presenter.account; })
             }
         }

@@ -505,18 +505,20 @@ Item {
         anchors.fill: parent
         z: 900
 
-        // Each is made on its first use, not with the sidebar.
+        // Each is made on its first use, not with the sidebar, from its file loaded by its
+        // address then (sidebar.overlayType): named here as components, their types would
+        // be loaded and compiled for the window's engine with the sidebar, used or not.
         BoundLoader {
             id: contextMenuLoader
             anchors.fill: parent
             active: false
-            sourceComponent: Component { AccountContextMenu {} }
+            sourceComponent: null
         }
         BoundLoader {
             id: editDialogLoader
             anchors.fill: parent
             active: false
-            sourceComponent: Component { AccountProfileEditDialog {} }
+            sourceComponent: null
         }
         Connections {
             target: editDialogLoader.item
@@ -575,35 +577,34 @@ Item {
                     color: AppTheme.withAlpha(AppTheme.colors.onSurfaceVariant, 0.4)
                 }
                 BoundLoader {
+                    id: drawerLoader
                     anchors.fill: parent
                     anchors.topMargin: 12
                     active: sheet.visible
-                    sourceComponent: AccountFilterDrawer {
-                        loginStatus: vm.loginStatusFilter
-                        accountStatus: vm.statusFilter
-                        accountType: vm.accountTypeFilter
-                        area: vm.areaFilter
-                        availableAreas: vm.availableAreas
-                        statusCounts: vm.statusCounts
-                        typeCounts: vm.typeCounts
-                        areaCounts: vm.areaCounts
-                        totalAccounts: vm.totalCount
-                        signedInCount: vm.onlineCount
-                        signedOutCount: vm.offlineCount
-                        resultCount: vm.filteredCount
-                        onLoginStatusChosen: function(v) { vm.loginStatusFilter = v }
-                        onStatusChosen: function(v) { vm.statusFilter = v }
-                        onTypeChosen: function(v) { vm.accountTypeFilter = v }
-                        onAreaChosen: function(v) { vm.areaFilter = v }
-                        onClearAllRequested: { vm.clearAllFilters(); sidebar.closeFilterDrawer(); }
-                        onCloseRequested: sidebar.closeFilterDrawer()
-                    }
+                    // The drawer's file, loaded by its address when the sheet first opens.
+                    sourceComponent: null
+                    initialProperties: ({ model: vm })
+                }
+                Connections {
+                    target: drawerLoader.item
+                    ignoreUnknownSignals: true
+                    function onClosed() { sidebar.closeFilterDrawer() }
                 }
             }
         }
     }
 
-    function openFilterDrawer() { sheet.open = true; }
+    // The component of an overlay's file (relative to this one), loaded now unless it is
+    // loaded already.
+    function overlayType(type: Component, url: string): Component {
+        if (type !== null && type.status === Component.Ready)
+            return type;
+        return Qt.createComponent(url, Component.PreferSynchronous, sidebar);
+    }
+    function openFilterDrawer() {
+        drawerLoader.sourceComponent = sidebar.overlayType(drawerLoader.sourceComponent, "SidebarFilterDrawer.qml");
+        sheet.open = true;
+    }
     function closeFilterDrawer() { sheet.open = false; }
 
     // ---- context menu ----------------------------------------------------------------------
@@ -612,6 +613,8 @@ Item {
     function showAccountContextMenu(account, position, anchorItem) {
         if (!account || account.accountId === undefined) return;
         const id = account.accountId;
+        contextMenuLoader.sourceComponent = sidebar.overlayType(contextMenuLoader.sourceComponent,
+                                                                "../account_context_menu/AccountContextMenu.qml");
         contextMenuLoader.active = true;
         const menu = contextMenuLoader.item;
         if (!menu) return;
@@ -621,6 +624,8 @@ Item {
             onTogglePin: function(a) { vm.togglePin(id) },
             onEditProfile: function(a) {
                 if (!vm.checkEditProfile()) return;
+                editDialogLoader.sourceComponent = sidebar.overlayType(editDialogLoader.sourceComponent,
+                                                                       "../account_profile_edit_dialog/AccountProfileEditDialog.qml");
                 editDialogLoader.active = true;
                 if (editDialogLoader.item) editDialogLoader.item.open(vm.accountMap(id));
             },
