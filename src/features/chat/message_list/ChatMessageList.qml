@@ -75,8 +75,10 @@ Item {
         // draw every row in view, blended, on top of the frame's own work.
         readonly property bool locked: root.scroll !== null && root.scroll.viewportLocked
         property real fadeLevel: 1
+        // Not turned off while locked: turning the list off and on again walked every item it
+        // holds (the rows in its reuse pool too) in the frames of an opening; the shield over it
+        // takes the input meant for it meanwhile.
         opacity: locked ? 0 : fadeLevel
-        enabled: !locked
         onLockedChanged: {
             if (locked) return;
             fadeLevel = 0;
@@ -148,6 +150,17 @@ Item {
             scroll: root.scroll
             rowActions: actions
         }
+    }
+
+    // Takes the presses, wheel turns and hover meant for the list while it is hidden behind its
+    // lock (one item shown and hidden, where the list itself would walk all of its own).
+    MouseArea {
+        objectName: "chatMessageListShield"
+        anchors.fill: list
+        visible: list.locked
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => { wheel.accepted = true; }
     }
 
     // The rows' one-time work (their types made ready, each kind's parts made once, the first
