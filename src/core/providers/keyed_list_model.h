@@ -384,12 +384,13 @@ class KeyedListModel : public QAbstractListModel {
   QList<Row> _rows;
 
  private:
-  // Whether the held rows' keys are known to have no repeats: an apply that found it so keeps
-  // a shallow copy of the rows it left, and the rows are still that list (any change of the
-  // held rows since, made here or by a subclass, detached them or replaced them).
+  // Whether `list` is the very list checkKeysAhead() found without repeated keys.
   bool isCheckedAhead(const QList<Row> &list) const {
     return !list.isEmpty() && _checkedAhead.size() == list.size() && _checkedAhead.constData() == list.constData();
   }
+  // Whether the held rows' keys are known to have no repeats: an apply that found it so keeps
+  // a shallow copy of the rows it left, and the rows are still that list (any change of the
+  // held rows since, made here or by a subclass, detached them or replaced them).
   bool heldKeysUnique() const {
     return !_rows.isEmpty() && _uniqueKeysIn.size() == _rows.size() && _uniqueKeysIn.constData() == _rows.constData();
   }
