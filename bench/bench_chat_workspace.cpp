@@ -18,7 +18,8 @@
 // incubation controller as the program does (rows kept ready beyond the view made in slices),
 // RAVOVOD_BENCH_WARMED=1 starts the opening once the chat text warm-up's idle steps are over (as
 // an operator who opens a conversation seconds after the workspace shows meets them; without it
-// the steps, a frame apart, fall into the opening's frames).
+// the steps, a frame apart, fall into the opening's frames), RAVOVOD_BENCH_OPEN_DUMP_FRAMES=1 gives
+// callgrind a profile of each of the opening's frames.
 //
 // Run: bench_chat_workspace
 #include <QApplication>
@@ -182,9 +183,16 @@ int main(int argc, char **argv) {
   // The message rows the list holds before the opening (pooled ones included): a row in view
   // after it that is one of them was taken from the reuse pool and rebound, the others are new.
   QSet<const QQuickItem *> rowsBefore;
+  // The message list, looked up once: a look-up by name walks the window's whole tree, which
+  // under callgrind counted as much as a frame of the opening.
+  QPointer<QQuickItem> messageList;
+  auto list = [&]() -> QQuickItem * {
+    if (!messageList) messageList = s.list();
+    return messageList;
+  };
   auto messageRows = [&] {
     QList<QQuickItem *> out;
-    if (QQuickItem *l = s.list())
+    if (QQuickItem *l = list())
       for (QQuickItem *r : l->property("contentItem").value<QQuickItem *>()->childItems())
         if (r->objectName().startsWith(QLatin1String("chatMessageRow_"))) out << r;
     return out;
@@ -229,12 +237,12 @@ int main(int argc, char **argv) {
                  static_cast<unsigned long long>(s.mp().messageModel()->generalApplies()),
                  chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
     modelSignals = {};
-    QQuickItem *l = s.list();
-    std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, timers %d at %.6f; rows %d\n",
-                 static_cast<long long>(open.ms.size() - 1), what, open.ms.last(), p.change, p.polish, p.sync, p.render, p.cpu,
+    QQuickItem *l = list();
+    std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f, %ld page faults); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, opacity %.2f, timers %d at %.6f; rows %d\n",
+                 static_cast<long long>(open.ms.size() - 1), what, open.ms.last(), p.change, p.polish, p.sync, p.render, p.cpu, p.minorFaults + p.majorFaults,
                  l ? l->property("count").toInt() : -1, l ? l->property("contentY").toDouble() : 0.0,
                  int(s.scroll->viewportLocked()), l ? int(l->property("atYEnd").toBool()) : -1, l ? int(l->isVisible()) : -1,
-                 s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
+                 l ? l->opacity() : -1.0, s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
                  l ? int(l->property("contentItem").value<QQuickItem *>()->childItems().size()) : -1);
     if (l) {
       const bench::ListCards c = bench::listCards(l);
@@ -246,13 +254,21 @@ int main(int argc, char **argv) {
   };
   // Under callgrind (`--collect-atstart=no`) only the opening's frames are counted, up to the
   // one that shows the list at its end.
+  // RAVOVOD_BENCH_OPEN_DUMP_FRAMES=1 (under callgrind): one profile per frame of the opening
+  // (callgrind.out.<pid>.<n>, the first for the click's frame).
+  static const bool dumpFrames = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_DUMP_FRAMES");
+  auto dumpFrame = [&] {
+    if (dumpFrames) CALLGRIND_DUMP_STATS_AT(qPrintable(QStringLiteral("open frame %1").arg(open.ms.size() - 1)));
+  };
   CALLGRIND_TOGGLE_COLLECT;
   open.ms << frames.frame([&] { s.mp().openListConversation(target); });
+  dumpFrame();
   traceOpen("click");
   while (openTimer.elapsed() < 10'000) {
     open.ms << frames.frame([&] { s.clock.advance(16); });
+    dumpFrame();
     traceOpen("frame");
-    QQuickItem *l = s.list();
+    QQuickItem *l = list();
     if (l && l->isVisible() && !s.scroll->viewportLocked() && l->property("count").toInt() >= 5000 &&
         l->property("atYEnd").toBool())
       break;
@@ -272,7 +288,7 @@ int main(int argc, char **argv) {
   const qint64 openedKb = bench::residentKb();
   // RAVOVOD_BENCH_OPEN_ONLY=1: the run ends after the opening (to repeat or profile it).
   int inViewNew = 0, inViewReused = 0, madeNew = 0;
-  if (QQuickItem *l = s.list()) {
+  if (QQuickItem *l = list()) {
     const double top = l->property("contentY").toDouble(), bottom = top + l->height();
     for (QQuickItem *r : messageRows()) {
       const bool reused = rowsBefore.contains(r);
@@ -365,7 +381,7 @@ int main(int argc, char **argv) {
 
   // Scroll the whole history, one step of 240 px per frame (a brisk wheel). The operator
   // leaves the end by hand first: only the operator's own moves stop the list following it.
-  QQuickItem *list = s.list();
+  QQuickItem *historyList = list();
   s.scrollBy(300);
   QList<QPointer<QQuickItem>> seen;
   QSet<QQuickItem *> seenRaw;
@@ -373,13 +389,13 @@ int main(int argc, char **argv) {
   Stats scroll;
   int steps = 0;
   int still = 0;
-  while (steps < 20'000 && !list->property("atYBeginning").toBool() && still < 3) {
-    const double y = list->property("contentY").toDouble();
-    const double top = list->property("originY").toDouble();
-    scroll.add(frames.frame([&] { list->setProperty("contentY", std::max(top, y - 240)); }), frames);
-    still = std::abs(list->property("contentY").toDouble() - y) < 1 ? still + 1 : 0;
+  while (steps < 20'000 && !historyList->property("atYBeginning").toBool() && still < 3) {
+    const double y = historyList->property("contentY").toDouble();
+    const double top = historyList->property("originY").toDouble();
+    scroll.add(frames.frame([&] { historyList->setProperty("contentY", std::max(top, y - 240)); }), frames);
+    still = std::abs(historyList->property("contentY").toDouble() - y) < 1 ? still + 1 : 0;
     ++steps;
-    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+    for (QQuickItem *child : historyList->property("contentItem").value<QQuickItem *>()->childItems()) {
       if (!seenRaw.contains(child)) {
         seenRaw.insert(child);
         seen << QPointer<QQuickItem>(child);
@@ -413,7 +429,7 @@ int main(int argc, char **argv) {
   const double burstMs = double(burstTimer.nsecsElapsed()) / 1e6;
   for (int i = 0; i < 10; ++i) burst.ms << frames.frame([&] { s.clock.advance(16); });
   phase("end");
-  const bool atEnd = list->property("atYEnd").toBool();
+  const bool atEnd = historyList->property("atYEnd").toBool();
   const qint64 endKb = bench::residentKb();
 
   std::printf(

@@ -202,6 +202,59 @@ class MessageListModelTest : public QObject {
     QCOMPARE(m.at(3)->content, QStringLiteral("edited"));
   }
 
+  // A list into an empty model (a conversation's first, or one switched to) is taken as it is,
+  // one inserted run sharing the list, unless two of its rows share an id wherever they stand
+  // (then a reset, as for any list that repeats an id). The check is made when the list is
+  // scheduled, or when it is applied if it replaced the one scheduled first in its batch.
+  void aFirstListIsCheckedForRepeatedIds_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("repeat");  // the row that repeats row `of`; -1: none
+    QTest::addColumn<int>("of");
+    QTest::addColumn<bool>("afterAnother");
+    QTest::addColumn<bool>("replacing");  // scheduled after another list of the same conversation
+    QTest::newRow("three") << 3 << -1 << 0 << false << false;
+    QTest::newRow("two thousand") << 2000 << -1 << 0 << false << false;
+    QTest::newRow("two thousand after another conversation") << 2000 << -1 << 0 << true << false;
+    QTest::newRow("the second repeating the first") << 2 << 1 << 0 << false << false;
+    QTest::newRow("the last of two thousand repeating the first") << 2000 << 1999 << 0 << false << false;
+    QTest::newRow("one in the middle repeating its neighbour") << 2000 << 1001 << 1000 << false << false;
+    QTest::newRow("a repeat after another conversation") << 2000 << 1500 << 20 << true << false;
+    QTest::newRow("a repeat in the list that replaced the one scheduled") << 2000 << 700 << 5 << true << true;
+    QTest::newRow("no repeat in the list that replaced the one scheduled") << 2000 << -1 << 0 << true << true;
+  }
+  void aFirstListIsCheckedForRepeatedIds() {
+    QFETCH(int, rows);
+    QFETCH(int, repeat);
+    QFETCH(int, of);
+    QFETCH(bool, afterAnother);
+    QFETCH(bool, replacing);
+    TestClock clock;
+    MessageListModel m(clock);
+    ViewMirror view(m);
+    if (afterAnother) {
+      m.schedule(QStringLiteral("before"), messages(QStringLiteral("x1:p:0 x2:me:0 x3:p:0")));
+      m.flush();
+    }
+    view.log.clear();
+    QString spec, first;
+    for (int i = 0; i < rows; ++i) {
+      spec += QStringLiteral("m%1:p:0 ").arg(i == repeat ? of : i);
+      first += QStringLiteral("m%1:p:0 ").arg(i);
+    }
+    const QList<Message> next = messages(spec);
+    if (replacing) m.schedule(QStringLiteral("c"), messages(first));
+    m.schedule(QStringLiteral("c"), next);
+    m.flush();
+    QStringList expected;
+    if (afterAnother) expected << QStringLiteral("remove 0-2");
+    expected << (repeat < 0 ? QStringLiteral("insert 0-%1").arg(rows - 1) : QStringLiteral("reset"));
+    QCOMPARE(view.log, expected);
+    QCOMPARE(m.rowCount(), rows);
+    if (repeat < 0) QVERIFY(m.rows().isSharedWith(next));
+    QString why;
+    QVERIFY2(view.matchesModel(&why), qPrintable(why));
+  }
+
   // Many rows at once at the end (a large catch-up) take the same road as a few; a new id
   // that is already held anywhere is no append.
   void appendedIdsAreCheckedAgainstHeldOnes_data() {

@@ -330,6 +330,56 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
   }
 
+  // An opening of a conversation whose messages are cached shows, in no frame, the empty
+  // state or the history's placeholder: the frame of the click, drawn before the message model
+  // takes the rows in at the end of its batch, keeps the list in its place, hidden, and the
+  // rows follow in the next. (That frame showed "no messages yet" where the list stood.) The
+  // first opening of the table is one from the conversation the workspace chose at its start,
+  // the others switches between two cached conversations.
+  void anOpeningOfCachedMessagesShowsNoEmptyStateOnTheWay() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    const qint64 now = s.clock.nowMs();
+    for (const int which : {2, 3}) {
+      QList<Message> history;
+      for (int i = 0; i < 30; ++i) {
+        MessageFields f;
+        f.id = QString::number(7400000000000000000LL + which * 1000 + i);
+        f.isMe = i % 3 == 1;
+        f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
+        f.content = QStringLiteral("cached message %1").arg(i);
+        f.timestampMs = now - qint64(30 - i) * 60'000;
+        f.isRead = true;
+        history << Message(f);
+      }
+      s.mp().mutableState().records.setMessages(served.at(which)->id, history);
+    }
+    QStringList failures;
+    for (const int which : {2, 3, 2}) {
+      const QString target = served.at(which)->id;
+      int frames = 0;
+      QString wrong;
+      QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+        ++frames;
+        if (!wrong.isEmpty()) return;
+        if (s.shown(QStringLiteral("chatNoMessagesState"))) wrong = QStringLiteral("the empty state showed");
+        else if (s.shown(QStringLiteral("chatHistoryLoading"))) wrong = QStringLiteral("the history's placeholder showed");
+      });
+      QVERIFY(s.clickConversation(target));
+      QCOMPARE(s.mp().selectedConversationId(), target);
+      // The frame of the click, before the message model's batch is due.
+      s.quickWindow->requestUpdate();
+      QVERIFY(QTest::qWaitFor([&] { return frames > 0; }, 5'000));
+      QVERIFY(s.openedAtEnd());
+      settle(s);
+      QObject::disconnect(watch);
+      if (!wrong.isEmpty()) failures << QStringLiteral("opening %1: %2").arg(which).arg(wrong);
+      QVERIFY(s.list()->property("count").toInt() >= 30);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+  }
+
   // A conversation opened with unread messages shows the unread divider above the first of
   // them once the list stands at its end: the list's own moves on the way there (its jump,
   // its layouts while the rows at the end are made) are not the operator's coming back to the

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace keyed_list {
 // Positions (in `seq`) of one longest strictly increasing subsequence of `seq`.
@@ -123,9 +124,19 @@ class KeyedListModel : public QAbstractListModel {
   // Called for each held row at `row` about to be replaced by a changed `incoming` one.
   virtual void rowChanging(int /*row*/, const Row & /*held*/, const Row & /*incoming*/) {}
 
+  // Learns now whether `list` repeats a key, so that applying that very list (the same shared
+  // list) into an empty model later need not (the next list of a switch, checked in the turn
+  // that chose it rather than in the frame that shows it). Forgotten once another is applied.
+  void checkKeysAhead(const QList<Row> &list) {
+    if (list.isEmpty() || isCheckedAhead(list)) return;
+    _checkedAhead = hasRepeatedKeys(list) ? QList<Row>() : list;
+  }
+
   // Applies `next`; true when the row count changed.
   bool applyRows(const QList<Row> &next) {
     const auto before = _rows.size();
+    const bool checkedAhead = isCheckedAhead(next);
+    _checkedAhead = {};
     // Held keys without repeats stay so through the changes below that keep the held keys
     // and add only keys found new.
     const bool unique = heldKeysUnique();
@@ -200,7 +211,10 @@ class KeyedListModel : public QAbstractListModel {
       return _rows.size() != before;
     }
     QHash<QString, int> nextIndex, currentIndex;
-    const bool repeatedNext = hasRepeatedKeys(next, &nextIndex);
+    // Into an empty model the new list is shared as it is: only whether it repeats a key
+    // matters, not where each key stands (and not even that for a list checked ahead).
+    const bool repeatedNext =
+        _rows.isEmpty() ? !checkedAhead && hasRepeatedKeys(next) : hasRepeatedKeys(next, &nextIndex);
     if (_rows.isEmpty() && !repeatedNext) {
       // The first list (or one after an empty one): shared as it is, not copied row by row.
       beginInsertRows({}, 0, int(next.size()) - 1);
@@ -370,6 +384,10 @@ class KeyedListModel : public QAbstractListModel {
   QList<Row> _rows;
 
  private:
+  // Whether `list` is the very list checkKeysAhead() found without repeated keys.
+  bool isCheckedAhead(const QList<Row> &list) const {
+    return !list.isEmpty() && _checkedAhead.size() == list.size() && _checkedAhead.constData() == list.constData();
+  }
   // Whether the held rows' keys are known to have no repeats: an apply that found it so keeps
   // a shallow copy of the rows it left, and the rows are still that list (any change of the
   // held rows since, made here or by a subclass, detached them or replaced them).
@@ -458,6 +476,7 @@ class KeyedListModel : public QAbstractListModel {
   }
 
   QList<Row> _uniqueKeysIn;  // the held rows when their keys were last found without repeats
+  QList<Row> _checkedAhead;  // a list not applied yet whose keys were found without repeats
   quint64 _droppedFrontApplies = 0;
 
   // True when a key is among both the removed and the inserted rows of `diff`: the row
@@ -644,6 +663,34 @@ class KeyedListModel : public QAbstractListModel {
       endInsertRows();
       a = end;
     }
+  }
+
+  // Whether two rows of `list` share a key, told without an index of keys to rows: the keys'
+  // hashes in an open table, two keys compared only where their hashes meet. (A list of 5,000
+  // messages into the empty model of an opening: two thirds of what indexing them cost.)
+  bool hasRepeatedKeys(const QList<Row> &list) const {
+    if (list.size() < 2) return false;
+    size_t capacity = 16;
+    while (capacity < size_t(list.size()) + size_t(list.size()) / 2) capacity *= 2;
+    const size_t mask = capacity - 1;
+    struct Slot {
+      size_t hash = 0;
+      int row = -1;
+    };
+    std::vector<Slot> table(capacity);
+    for (int i = 0; i < list.size(); ++i) {
+      const QString key = keyOf(list.at(i));
+      const size_t hash = qHash(key);
+      for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot &slot = table[at];
+        if (slot.row < 0) {
+          slot = {hash, i};
+          break;
+        }
+        if (slot.hash == hash && keyOf(list.at(slot.row)) == key) return true;
+      }
+    }
+    return false;
   }
 
   bool hasRepeatedKeys(const QList<Row> &list, QHash<QString, int> *index) const {

@@ -37,7 +37,13 @@ void MessageListModel::schedule(const QString &conversationId, const QList<Messa
   if (!_pending && conversationId == _conversationId && messages.constData() == _applied.constData() &&
       messages.size() == _applied.size())
     return;
+  // Another conversation's list goes into an empty model at the end of the batch: whether it
+  // repeats an id (a walk over every record, some 2 ms for 5,000 messages) is learnt in the turn
+  // that chose it, not in the frame that shows its rows. Once a batch: a list that replaces it
+  // before the batch ends is checked when applied.
+  const bool firstOfSwitch = conversationId != _conversationId && (!_pending || _pending->conversationId != conversationId);
   _pending = Pending{conversationId, messages};
+  if (firstOfSwitch) checkKeysAhead(messages);
   if (!_timer->isActive()) _timer->start();
 }
 

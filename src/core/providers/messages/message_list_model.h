@@ -105,6 +105,13 @@ class MessageListModel : public KeyedListModel<Message> {
   // Applies a scheduled list now (tests, teardown).
   void flush();
   bool hasPending() const { return _pending.has_value(); }
+  // Whether the list due at the end of this batch, or the one being applied, is
+  // `conversationId`'s and holds rows (a conversation just chosen, whose rows the model takes
+  // in then: between its removal of the rows held and its insert of the new ones, too).
+  bool hasRowsDueFor(const QString &conversationId) const {
+    if (_pending) return !_pending->messages.isEmpty() && _pending->conversationId.trimmed() == conversationId;
+    return _applying && !_applied.isEmpty() && _conversationId.trimmed() == conversationId;
+  }
   // True while a list is being applied: the row signals sent meanwhile belong to one change,
   // and applied() follows them.
   bool isApplying() const { return _applying; }

@@ -69,17 +69,28 @@ Item {
         // The shown messages, an older page handed over a few rows per frame (the scroll
         // state's): the rows of each step go in above the row being read, which stays put.
         model: root.scroll ? root.scroll.rows : null
-        // Hidden at once while the list is being put at its end; faded in (90 ms) after.
+        // Hidden at once while the list is being put at its end; faded in (90 ms) after, from
+        // the frame after the one that put it there: that frame draws none of its rows (the
+        // renderer paints nothing at no opacity), where the fade's first step would have it
+        // draw every row in view, blended, on top of the frame's own work.
         readonly property bool locked: root.scroll !== null && root.scroll.viewportLocked
         property real fadeLevel: 1
+        // Not turned off while locked: turning the list off and on again walked every item it
+        // holds (the rows in its reuse pool too) in the frames of an opening; the shield over it
+        // takes the input meant for it meanwhile.
         opacity: locked ? 0 : fadeLevel
-        enabled: !locked
         onLockedChanged: {
             if (locked) return;
+            fadeLevel = 0;
             fadeIn.restart();
             idleCollect.collectSoon();
         }
-        NumberAnimation { id: fadeIn; target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
+        SequentialAnimation {
+            id: fadeIn
+            // Longer than a frame's step of the animation clock.
+            PauseAnimation { duration: 24 }
+            NumberAnimation { target: list; property: "fadeLevel"; from: 0; to: 1; duration: 90 }
+        }
         // The script engine's garbage is collected while the window's lists stand still; soon
         // after an opening, which leaves the garbage of the rows it made.
         IdleCollectWatch { id: idleCollect; target: list }
@@ -139,6 +150,17 @@ Item {
             scroll: root.scroll
             rowActions: actions
         }
+    }
+
+    // Takes the presses, wheel turns and hover meant for the list while it is hidden behind its
+    // lock (one item shown and hidden, where the list itself would walk all of its own).
+    MouseArea {
+        objectName: "chatMessageListShield"
+        anchors.fill: list
+        visible: list.locked
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => { wheel.accepted = true; }
     }
 
     // The rows' one-time work (their types made ready, each kind's parts made once, the first

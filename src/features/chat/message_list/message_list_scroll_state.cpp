@@ -38,9 +38,18 @@ void MessageListScrollState::setMessageProvider(MessageProvider *provider) {
   _rows->setSource(provider ? provider->messageModel() : nullptr, provider ? provider->clock() : *Clock::system());
 }
 
-void MessageListScrollState::setShown(const QString &conversationId, bool hasMessages) {
+void MessageListScrollState::setShown(const QString &conversationId, bool hasMessages, bool rowsDue) {
   _conversationId = conversationId;
   _hasMessages = hasMessages;
+  // Locked as messagesChanged() locks a conversation whose rows arrive (a switch), only a
+  // batch earlier: the list is not hidden meanwhile (which would walk every item it holds,
+  // the rows in its reuse pool too, and again to show it), and shows nothing of the rows it
+  // still holds.
+  const bool arriving = _scrollSyncConversationId != conversationId || _scrollSyncMessages.isEmpty();
+  if (rowsDue && !hasMessages && arriving && !conversationId.isEmpty() && _lockConversationId != conversationId) {
+    _lockConversationId = conversationId;
+    publish();
+  }
 }
 
 void MessageListScrollState::conversationOpened(const QString &conversationId, int unreadCount) {

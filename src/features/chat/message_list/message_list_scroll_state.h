@@ -78,8 +78,11 @@ class MessageListScrollState : public QObject {
 
   // ---- from the workspace ----
   void setMessageProvider(MessageProvider *provider);
-  // The conversation the pane shows ("" when none) and whether the list holds its messages.
-  void setShown(const QString &conversationId, bool hasMessages);
+  // The conversation the pane shows ("" when none), whether the list holds its messages, and
+  // whether they are on their way into it (`rowsDue`: the message model takes them in at the
+  // end of its batch). A conversation whose rows are due and not shown yet is locked from
+  // then on: the list keeps its place in the window, hidden, until it stands at their end.
+  void setShown(const QString &conversationId, bool hasMessages, bool rowsDue = false);
   // The pane switched to the shown conversation, which had `unreadCount` unread messages:
   // the divider starts there and the shortcut's count from zero.
   void conversationOpened(const QString &conversationId, int unreadCount);

@@ -120,7 +120,7 @@ Item {
 
             BoundLoader {
                 anchors.fill: parent
-                active: pane.ws !== null && !pane.ws.hasMessages && pane.ws.isHistoryLoading
+                active: pane.ws !== null && !pane.ws.hasMessages && !pane.ws.messagesDue && pane.ws.isHistoryLoading
                 visible: active
                 sourceComponent: WorkstationChatPanelSkeleton {
                     objectName: "chatHistoryLoading"
@@ -132,7 +132,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(460, parent.width - 48)
                 spacing: 10
-                visible: pane.ws !== null && !pane.ws.hasMessages && !pane.ws.isHistoryLoading
+                visible: pane.ws !== null && !pane.ws.hasMessages && !pane.ws.messagesDue && !pane.ws.isHistoryLoading
                 ChatGlyph {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: pane.ws ? (pane.ws.noMessageIcon === "chat" ? "chat_read" : pane.ws.noMessageIcon) : ""
@@ -233,7 +233,9 @@ Item {
                 anchors.top: translatorNotice.bottom
                 anchors.bottom: parent.bottom
                 anchors.topMargin: translatorNotice.shown ? 4 : 0
-                visible: pane.ws !== null && pane.ws.hasMessages
+                // Kept shown while a chosen conversation's rows are on their way (the list
+                // hides itself behind its lock until it stands at their end).
+                visible: pane.ws !== null && (pane.ws.hasMessages || pane.ws.messagesDue)
                 ws: pane.ws
                 messageProvider: pane.messageProvider
             }

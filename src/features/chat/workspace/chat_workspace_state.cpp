@@ -211,6 +211,7 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView(const std::optional
 
   MessageListModel *model = _mp->messageModel();
   v.hasMessages = model->conversationId().trimmed() == v.conversationId && model->count() > 0;
+  v.messagesDue = !v.hasMessages && model->hasRowsDueFor(v.conversationId);
   v.historyLoading = _mp->isConversationHistoryLoading(c->id, v.paneAccountId);
   v.remoteTyping = _mp->isRemoteTyping(v.paneAccountId, c->id);
   if (!v.hasMessages) {
@@ -256,7 +257,7 @@ void ChatWorkspaceState::refreshView(const std::optional<Conversation> &conversa
   const bool changed = !(next == _view);
   if (changed) {
     _view = std::move(next);
-    _scroll->setShown(_view.conversationId, _view.hasMessages);
+    _scroll->setShown(_view.conversationId, _view.hasMessages, _view.messagesDue);
     syncPresentation();
     emit paneChanged();
   }

@@ -84,6 +84,10 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool isRemoteTyping READ isRemoteTyping NOTIFY paneChanged FINAL)
   Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY paneChanged FINAL)
+  // The shown conversation's rows are on their way into the list (the message model takes
+  // them in at the end of its batch): the list stays in place, hidden behind its lock, and no
+  // empty state shows meanwhile.
+  Q_PROPERTY(bool messagesDue READ messagesDue NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString noMessageText READ noMessageText NOTIFY paneChanged FINAL)
   Q_PROPERTY(QString noMessageIcon READ noMessageIcon NOTIFY paneChanged FINAL)
   Q_PROPERTY(QVariantMap historyStatus READ historyStatus NOTIFY paneChanged FINAL)
@@ -148,6 +152,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   bool isHistoryLoading() const { return _view.historyLoading; }
   bool isRemoteTyping() const { return _view.remoteTyping; }
   bool hasMessages() const { return _view.hasMessages; }
+  bool messagesDue() const { return _view.messagesDue; }
   QString noMessageText() const { return _view.noMessageText; }
   QString noMessageIcon() const { return _view.noMessageIcon; }
   QVariantMap historyStatus() const;
@@ -234,7 +239,7 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
     QString conversationId, paneAccountId;
     bool loadingPlaceholder = false;
     QString selectTitle, selectLine;
-    bool historyLoading = false, remoteTyping = false, hasMessages = false;
+    bool historyLoading = false, remoteTyping = false, hasMessages = false, messagesDue = false;
     QString noMessageText, noMessageIcon;
     chat_ws::HistoryStatus history;
     bool operator==(const PaneView &) const = default;
