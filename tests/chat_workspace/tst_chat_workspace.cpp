@@ -412,6 +412,13 @@ class ChatWorkspaceTest : public QObject {
     Workspace s({.conversations = 5, .messages = 60});
     const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
     QCOMPARE(served.size(), 5);
+    // The rows the list makes ahead come first: taken by the switch, they are not the rows of
+    // the conversation before (on a busy machine their steps reach into the switch otherwise).
+    const QQmlEngine *engine = qmlEngine(s.item);
+    QVERIFY(s.w.until([&] {
+      s.quickWindow->requestUpdate();
+      return MessageRowsAhead::done(engine);
+    }, 20'000));
     QVERIFY(s.clickConversation(served.at(2)->id));
     QTRY_COMPARE(s.mp().selectedConversationId(), served.at(2)->id);
     QVERIFY(s.openedAtEnd());
