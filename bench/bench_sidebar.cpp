@@ -75,7 +75,10 @@ void run(int n) {
 
   // The snapshot sync: its closing notice names every account.
   dm.bindAccountProvider(w.accounts);
-  QTest::qWaitFor([&] { return !dm.connectableAccounts().isEmpty() && !dm.isSyncingConnectable(); }, 120'000);
+  if (!QTest::qWaitFor([&] { return !dm.connectableAccounts().isEmpty() && !dm.isSyncingConnectable(); }, 120'000)) {
+    std::printf("accounts %6d: the snapshot sync did not end\n", n);
+    return;
+  }
   double syncNoticeMs = -1;
   for (int i = int(timer.named.size()) - 1; i >= 0; --i)
     if (timer.named.at(i) == -1) {
@@ -83,7 +86,7 @@ void run(int n) {
       break;
     }
   // Let the automatic connects of the sync be answered.
-  QTest::qWaitFor([&] { return false; }, 2000);
+  QTest::qWait(2000);
 
   // The burst: reconnects of up to 200 normal-online accounts.
   QStringList burst;
@@ -95,11 +98,14 @@ void run(int n) {
   wall.start();
   QList<std::shared_ptr<authtest::Outcome<bool>>> outcomes;
   for (const QString &id : std::as_const(burst)) outcomes << authtest::run(dm.reconnectAccount(id));
-  QTest::qWaitFor(
-      [&] {
-        return std::all_of(outcomes.cbegin(), outcomes.cend(), [](const auto &o) { return o->settled; });
-      },
-      120'000);
+  if (!QTest::qWaitFor(
+          [&] {
+            return std::all_of(outcomes.cbegin(), outcomes.cend(), [](const auto &o) { return o->settled; });
+          },
+          120'000)) {
+    std::printf("accounts %6d: the reconnects were not all answered\n", n);
+    return;
+  }
   const double burstWallMs = double(wall.nsecsElapsed()) / 1e6;
   QList<double> burstMs = timer.ms.mid(noticesBefore);
   double sum = 0, worst = 0;
@@ -115,7 +121,10 @@ void run(int n) {
   allNotice.start();
   emit dm.accountsChanged({}, true);
   const double allFirstTurnMs = double(allNotice.nsecsElapsed()) / 1e6;
-  QTest::qWaitFor([&] { return !vm->dmRecomputePending(); }, 60'000);
+  if (!QTest::qWaitFor([&] { return !vm->dmRecomputePending(); }, 60'000)) {
+    std::printf("accounts %6d: the walk over every row did not end\n", n);
+    return;
+  }
   const double allWalkMs = double(allNotice.nsecsElapsed()) / 1e6;
 
   // The former cost of every notice: each account's view with a linear snapshot search.

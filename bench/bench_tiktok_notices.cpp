@@ -77,7 +77,8 @@ void run(int n) {
   noticetest::settled(noticetest::run(p.flushCache()));
   const int writesBefore = p.cacheWrites();
   for (const TikTokNotice &notice : QList<TikTokNotice>(p.notices())) p.markReadLocal(notice.id, notice.accountId);
-  QTest::qWaitFor([&] { return p.cacheWrites() > writesBefore; }, 10'000);
+  if (!QTest::qWaitFor([&] { return p.cacheWrites() > writesBefore; }, 10'000))
+    std::printf("the cache was not written within 10 s of the reads\n");
   QCoreApplication::processEvents();
   const int burstWrites = p.cacheWrites() - writesBefore;
   const double encodeMs = perPassMs(50, [&] { tiktok_notice::encodeCache(p.notices()); });
