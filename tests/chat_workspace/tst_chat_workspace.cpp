@@ -43,6 +43,23 @@ QList<Message> craftedHistory(qint64 nowMs, int count) {
   return out;
 }
 
+// `count` read one-line messages a minute apart, the last a minute before `nowMs`; every
+// `meEvery`-th (from the second) is the operator's.
+QList<Message> readHistory(qint64 firstId, int count, qint64 nowMs, int meEvery, const QString &text) {
+  QList<Message> out;
+  for (int i = 0; i < count; ++i) {
+    MessageFields f;
+    f.id = QString::number(firstId + i);
+    f.isMe = i % meEvery == 1;
+    f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
+    f.content = text.arg(i);
+    f.timestampMs = nowMs - qint64(count - i) * 60'000;
+    f.isRead = true;
+    out << Message(f);
+  }
+  return out;
+}
+
 Message incoming(const QString &id, const QString &text, qint64 t) {
   MessageFields f;
   f.id = id;
@@ -341,20 +358,10 @@ class ChatWorkspaceTest : public QObject {
     const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
     QCOMPARE(served.size(), 5);
     const qint64 now = s.clock.nowMs();
-    for (const int which : {2, 3}) {
-      QList<Message> history;
-      for (int i = 0; i < 30; ++i) {
-        MessageFields f;
-        f.id = QString::number(7400000000000000000LL + which * 1000 + i);
-        f.isMe = i % 3 == 1;
-        f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
-        f.content = QStringLiteral("cached message %1").arg(i);
-        f.timestampMs = now - qint64(30 - i) * 60'000;
-        f.isRead = true;
-        history << Message(f);
-      }
-      s.mp().mutableState().records.setMessages(served.at(which)->id, history);
-    }
+    for (const int which : {2, 3})
+      s.mp().mutableState().records.setMessages(
+          served.at(which)->id,
+          readHistory(7400000000000000000LL + which * 1000, 30, now, 3, QStringLiteral("cached message %1")));
     QStringList failures;
     for (const int which : {2, 3, 2}) {
       const QString target = served.at(which)->id;
@@ -508,18 +515,8 @@ class ChatWorkspaceTest : public QObject {
     QString target;
     for (const Conversation &c : served)
       if (c->id != shownId && target.isEmpty()) target = c->id;
-    QList<Message> history;
-    const qint64 now = s.clock.nowMs();
-    for (int i = 0; i < 40; ++i) {
-      MessageFields f;
-      f.id = QString::number(7300000000000000000LL + i);
-      f.isMe = i % 2 == 1;
-      f.senderId = f.isMe ? QStringLiteral("me") : QStringLiteral("peer");
-      f.content = QStringLiteral("message %1").arg(i);
-      f.timestampMs = now - qint64(40 - i) * 60'000;
-      f.isRead = true;
-      history << Message(f);
-    }
+    const QList<Message> history =
+        readHistory(7300000000000000000LL, 40, s.clock.nowMs(), 2, QStringLiteral("message %1"));
     s.mp().mutableState().records.setMessages(target, history);
     const QSet<QQuickItem *> before = rowItemsOf(s.list());
     QVERIFY2(before.size() >= 9, qPrintable(QStringLiteral("%1 row items").arg(before.size())));
