@@ -400,14 +400,18 @@ Item {
         else if (key === "view-settings")
             home.settingsViewType = home.loadedType(home.settingsViewType, "../settings/SettingsScreen.qml");
     }
+    // The component of `url` (relative to this file) as it is, or loading over the loader
+    // thread when there is none yet.
+    function aheadType(type: Component, url: string): Component {
+        return type !== null ? type : Qt.createComponent(url, Component.Asynchronous, home);
+    }
     // Loads the types of every view not loaded yet, over the loader thread.
     function loadViewTypesAhead() {
-        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, home);
-        home.tiktokViewType = ahead(home.tiktokViewType, "HomeTikTokView.qml");
-        home.statsViewType = ahead(home.statsViewType, "HomeStatisticsView.qml");
-        home.settingsViewType = ahead(home.settingsViewType, "../settings/SettingsScreen.qml");
-        home.sessionsPageType = ahead(home.sessionsPageType, "../sessions/SessionListScreen.qml");
-        home.settingsSheetType = ahead(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
+        home.tiktokViewType = home.aheadType(home.tiktokViewType, "HomeTikTokView.qml");
+        home.statsViewType = home.aheadType(home.statsViewType, "HomeStatisticsView.qml");
+        home.settingsViewType = home.aheadType(home.settingsViewType, "../settings/SettingsScreen.qml");
+        home.sessionsPageType = home.aheadType(home.sessionsPageType, "../sessions/SessionListScreen.qml");
+        home.settingsSheetType = home.aheadType(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
     }
     // Once every one of `types` has loaded, what the loading read once (the compiled files'
     // pages of the program) goes back to the system, as after the window's start.
@@ -446,12 +450,11 @@ Item {
     function loadApproachedAhead(what: string) {
         if (!home.inUse)
             return;
-        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, home);
         if (what === "stats") {
-            home.statsViewType = ahead(home.statsViewType, "HomeStatisticsView.qml");
+            home.statsViewType = home.aheadType(home.statsViewType, "HomeStatisticsView.qml");
             home.releaseOnceLoaded([home.statsViewType]);
         } else if (what === "settings-sheet") {
-            home.settingsSheetType = ahead(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
+            home.settingsSheetType = home.aheadType(home.settingsSheetType, "../settings/SettingsSheetFilling.qml");
             home.releaseOnceLoaded([home.settingsSheetType]);
         } else {
             const column = rightPanelLoader.item as RightPanel;
@@ -486,8 +489,7 @@ Item {
             home.typesHeld = -1;
             home.typesAsked = true;
             if (!home.inUseAtStart) {
-                home.tiktokViewType = home.tiktokViewType !== null ? home.tiktokViewType
-                                    : Qt.createComponent("HomeTikTokView.qml", Component.Asynchronous, home);
+                home.tiktokViewType = home.aheadType(home.tiktokViewType, "HomeTikTokView.qml");
                 home.releaseOnceLoaded([home.tiktokViewType]);
                 return;
             }

@@ -284,23 +284,19 @@ Item {
     }
     // The types of one side panel, over the loader thread.
     function loadPanelTypeAhead(id: string) {
-        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
         const url = panel.panelFiles[id];
         if (id === "contact-card")
-            panel.contactCardType = ahead(panel.contactCardType, url);
+            panel.contactCardType = panel.aheadType(panel.contactCardType, url);
         else if (id === "translate")
-            panel.translateType = ahead(panel.translateType, url);
+            panel.translateType = panel.aheadType(panel.translateType, url);
         else if (id === "quick-reply")
-            panel.quickReplyType = ahead(panel.quickReplyType, url);
+            panel.quickReplyType = panel.aheadType(panel.quickReplyType, url);
         else if (id === "auto-reply")
-            panel.autoReplyType = ahead(panel.autoReplyType, url);
+            panel.autoReplyType = panel.aheadType(panel.autoReplyType, url);
     }
     function loadPanelTypesAhead() {
-        const ahead = (type, url) => type !== null ? type : Qt.createComponent(url, Component.Asynchronous, panel);
-        panel.contactCardType = ahead(panel.contactCardType, panel.panelFiles["contact-card"]);
-        panel.translateType = ahead(panel.translateType, panel.panelFiles["translate"]);
-        panel.quickReplyType = ahead(panel.quickReplyType, panel.panelFiles["quick-reply"]);
-        panel.autoReplyType = ahead(panel.autoReplyType, panel.panelFiles["auto-reply"]);
+        for (const id of Object.keys(panel.panelFiles))
+            panel.loadPanelTypeAhead(id);
     }
     function contentFor(id: string): Component {
         switch (id) {
@@ -391,7 +387,6 @@ Item {
         // Made by arrange() for every key that no spare shows.
         active: false
         sourceComponent: null
-        // The panels loaded by their address take the screen's state.
         // What the panel starts with: set with its component (arrange, onPermissionsChanged).
         initialProperties: ({})
         // The workstation notice panel opens on the notice and section the window was opened for.
