@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <algorithm>
-#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
