@@ -30,6 +30,13 @@ struct WarningsFail {
 };
 
 // Incubation that moves only when the test says so.
+// Writes `text` as the file `name` of `dir`; its path, empty when it could not be written.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text) {
+  QFile file(dir.filePath(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+  return file.fileName();
+}
+
 class ManualIncubation : public QQmlIncubationController {};
 
 // A window whose engine incubates only when the test says so, and a screen made in it with a
@@ -111,12 +118,10 @@ class BoundComponentsTest : public QObject {
     WarningsFail strict;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile frame(dir.filePath(QStringLiteral("Frame.qml")));
-    QVERIFY(frame.open(QIODevice::WriteOnly));
-    frame.write(
-        "import QtQuick\nimport Ravovod\nItem { id: frame\n  property Component content\n"
-        "  BoundLoader { objectName: 'loader'; sourceComponent: frame.content } }\n");
-    frame.close();
+    QVERIFY(!writeFile(dir, QStringLiteral("Frame.qml"),
+                       "import QtQuick\nimport Ravovod\nItem { id: frame\n  property Component content\n"
+                       "  BoundLoader { objectName: 'loader'; sourceComponent: frame.content } }\n")
+                 .isEmpty());
     TestClock clock;
     WindowRuntime runtime(AppWindowScope::primary(), &clock);
     QQmlComponent component(runtime.engine());
@@ -243,12 +248,11 @@ class BoundComponentsTest : public QObject {
     WarningsFail strict;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("Panel.qml")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nItem { required property string word\n"
-               "  property string shown: word + '!' }\n");
-    file.close();
-    const QByteArray url = QUrl::fromLocalFile(file.fileName()).toString().toUtf8();
+    const QString path = writeFile(dir, QStringLiteral("Panel.qml"),
+                                   "import QtQuick\nItem { required property string word\n"
+                                   "  property string shown: word + '!' }\n");
+    QVERIFY(!path.isEmpty());
+    const QByteArray url = QUrl::fromLocalFile(path).toString().toUtf8();
     IncubatedScreen screen("Item { id: root; property string word: 'given'\n"
                            "  readonly property Component type: Qt.createComponent('" + url + "')\n"
                            "  BoundLoader { objectName: 'loader'; initialProperties: ({ word: root.word })\n"
@@ -280,11 +284,11 @@ class BoundComponentsTest : public QObject {
     WarningsFail strict;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("Late.qml")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nRectangle { required property color tone; color: tone; width: 30; height: 20 }\n");
-    file.close();
-    const QByteArray url = QUrl::fromLocalFile(file.fileName()).toString().toUtf8();
+    const QString path =
+        writeFile(dir, QStringLiteral("Late.qml"),
+                  "import QtQuick\nRectangle { required property color tone; color: tone; width: 30; height: 20 }\n");
+    QVERIFY(!path.isEmpty());
+    const QByteArray url = QUrl::fromLocalFile(path).toString().toUtf8();
     IncubatedScreen screen("Item { id: root\n"
                            "  readonly property Component type: Qt.createComponent('" + url + "', Component.Asynchronous)\n"
                            "  BoundLoader { objectName: 'loader'; initialProperties: ({ tone: 'red' })\n"
