@@ -1876,13 +1876,24 @@ class ChatWorkspaceTest : public QObject {
     wheel(0, Qt::ScrollBegin);
     // The touchpad on, until `done` (at most 3,000 frames). The engine may collect by itself
     // on the way (the frames' garbage): what the rows due are at each step is read as it goes.
+    // How far a step moves the list hangs on the real time between the steps, so the rows the
+    // test needs may not fit in one pass over the history: the list turns at either end and
+    // goes on making (or rebinding) rows the other way.
     int dueBefore = collector.dueRows();
     int aheadSeen = collector.aheadCollections();
     QStringList wrong;
+    int towardsOlder = 1;
+    auto turnAtTheEnds = [&] {
+      const double y = list->property("contentY").toDouble(), top = list->property("originY").toDouble();
+      const double bottom = top + list->property("contentHeight").toDouble() - list->height();
+      if (towardsOlder > 0 && y - top < 2 * list->height()) towardsOlder = -1;
+      else if (towardsOlder < 0 && bottom - y < 2 * list->height()) towardsOlder = 1;
+      return towardsOlder;
+    };
     auto scrollUntil = [&](const std::function<bool()> &done) {
       for (int f = 0; f < 3000; ++f) {
         if (done()) return true;
-        if (f % 3 == 0) wheel(150, Qt::ScrollUpdate);
+        if (f % 3 == 0) wheel(150 * turnAtTheEnds(), Qt::ScrollUpdate);
         dueBefore = collector.dueRows();
         frame(s);
         if (collector.aheadCollections() != aheadSeen) {
