@@ -76,6 +76,14 @@ QQuickItem *itemAtIndex(QQuickItem *list, int index) {
   return item;
 }
 
+// Whether the message list can be seen: shown, above no opacity, and not under its cover at
+// full opacity (the cover hides it while it is being put at its end).
+bool listSeen(QQuickItem *list) {
+  if (!list || !list->isVisible() || list->opacity() <= 0.0) return false;
+  auto *cover = qmltest::find<QQuickItem>(list->parentItem(), QStringLiteral("chatMessageListCover"));
+  return !cover || !cover->isVisible() || cover->opacity() < 1.0;
+}
+
 // The message row items the list holds now (in view, cached or in its reuse pool).
 QSet<QQuickItem *> rowItemsOf(QQuickItem *list) {
   QSet<QQuickItem *> rows;
@@ -273,7 +281,7 @@ class ChatWorkspaceTest : public QObject {
     int framesSeen = 0, framesAwayFromEnd = 0;
     QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
       QQuickItem *l = s.list();
-      if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return;
+      if (!listSeen(l) || l->property("count").toInt() == 0) return;
       ++framesSeen;
       if (!l->property("atYEnd").toBool()) ++framesAwayFromEnd;
     });
@@ -310,7 +318,7 @@ class ChatWorkspaceTest : public QObject {
       QString wrong;
       auto check = [&]() -> QString {
         QQuickItem *l = s.list();
-        if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+        if (!listSeen(l) || l->property("count").toInt() == 0) return {};
         ++seen;
         if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
         if (std::abs(s.distanceFromEnd()) > 1.0) return QStringLiteral("%1 px from the end").arg(s.distanceFromEnd());
@@ -508,7 +516,7 @@ class ChatWorkspaceTest : public QObject {
     int seen = 0;
     auto check = [&]() -> QString {
       QQuickItem *l = s.list();
-      if (!l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+      if (!listSeen(l) || l->property("count").toInt() == 0) return {};
       ++seen;
       if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
       const QList<Message> all = s.mp().messageModel()->rows();
@@ -592,7 +600,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(before.size() >= 9, qPrintable(QStringLiteral("%1 row items").arg(before.size())));
     watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
       QQuickItem *l = s.list();
-      if (!wrong.isEmpty() || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() < 5) return;
+      if (!wrong.isEmpty() || !listSeen(l) || l->property("count").toInt() < 5) return;
       if (s.mp().selectedConversationId() != target) wrong = QStringLiteral("the list showed the conversation before");
       else wrong = rowsWrong(s);
     });
