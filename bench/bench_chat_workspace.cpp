@@ -190,6 +190,13 @@ int main(int argc, char **argv) {
     if (!messageList) messageList = s.list();
     return messageList;
   };
+  // The list's cover (hides it while it is locked), looked up once too.
+  QPointer<QQuickItem> listCover;
+  auto cover = [&]() -> QQuickItem * {
+    if (!listCover)
+      if (QQuickItem *l = list()) listCover = qmltest::find<QQuickItem>(l->parentItem(), QStringLiteral("chatMessageListCover"));
+    return listCover;
+  };
   auto messageRows = [&] {
     QList<QQuickItem *> out;
     if (QQuickItem *l = list())
@@ -238,11 +245,11 @@ int main(int argc, char **argv) {
                  chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount());
     modelSignals = {};
     QQuickItem *l = list();
-    std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f, %ld page faults); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, opacity %.2f, timers %d at %.6f; rows %d\n",
+    std::fprintf(stderr, "[open %lld %s] %.2f ms = change %.2f, polish %.2f, sync %.2f, render %.2f (CPU %.2f, %ld page faults); count %d, contentY %.0f, locked %d, atYEnd %d, visible %d, opacity %.2f, cover %.2f, timers %d at %.6f; rows %d\n",
                  static_cast<long long>(open.ms.size() - 1), what, open.ms.last(), p.change, p.polish, p.sync, p.render, p.cpu, p.minorFaults + p.majorFaults,
                  l ? l->property("count").toInt() : -1, l ? l->property("contentY").toDouble() : 0.0,
                  int(s.scroll->viewportLocked()), l ? int(l->property("atYEnd").toBool()) : -1, l ? int(l->isVisible()) : -1,
-                 l ? l->opacity() : -1.0, s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
+                 l ? l->opacity() : -1.0, cover() && cover()->isVisible() ? cover()->opacity() : 0.0, s.clock.activeTimerCount(), [] { timespec ts{}; clock_gettime(CLOCK_MONOTONIC, &ts); return double(ts.tv_sec) + ts.tv_nsec / 1e9; }(),
                  l ? int(l->property("contentItem").value<QQuickItem *>()->childItems().size()) : -1);
     if (l) {
       const bench::ListCards c = bench::listCards(l);

@@ -76,6 +76,14 @@ QQuickItem *itemAtIndex(QQuickItem *list, int index) {
   return item;
 }
 
+// Whether the message list can be seen: shown, above no opacity, and not under its cover at
+// full opacity (the cover hides it while it is being put at its end).
+bool listSeen(QQuickItem *list) {
+  if (!list || !list->isVisible() || list->opacity() <= 0.0) return false;
+  auto *cover = qmltest::find<QQuickItem>(list->parentItem(), QStringLiteral("chatMessageListCover"));
+  return !cover || !cover->isVisible() || cover->opacity() < 1.0;
+}
+
 // The message row items the list holds now (in view, cached or in its reuse pool).
 QSet<QQuickItem *> rowItemsOf(QQuickItem *list) {
   QSet<QQuickItem *> rows;
@@ -273,7 +281,7 @@ class ChatWorkspaceTest : public QObject {
     int framesSeen = 0, framesAwayFromEnd = 0;
     QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
       QQuickItem *l = s.list();
-      if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return;
+      if (!listSeen(l) || l->property("count").toInt() == 0) return;
       ++framesSeen;
       if (!l->property("atYEnd").toBool()) ++framesAwayFromEnd;
     });
@@ -310,7 +318,7 @@ class ChatWorkspaceTest : public QObject {
       QString wrong;
       auto check = [&]() -> QString {
         QQuickItem *l = s.list();
-        if (!l || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+        if (!listSeen(l) || l->property("count").toInt() == 0) return {};
         ++seen;
         if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
         if (std::abs(s.distanceFromEnd()) > 1.0) return QStringLiteral("%1 px from the end").arg(s.distanceFromEnd());
@@ -387,6 +395,76 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
   }
 
+  // A switch between two conversations whose messages are cached lets the rows of the one
+  // before go from the list in the frame of the click, while the list is locked and the message
+  // model's batch has not brought the new rows yet: the list counts none in that frame, and the
+  // new rows at the end are shown on the row items it gave back to its reuse pool there; the
+  // lock holds until they stand at their end. An operator who chooses the conversation before
+  // again before the batch sees its rows back at once, each showing its message.
+  void aSwitchLetsTheRowsBeforeGoInTheFrameOfTheClick_data() {
+    QTest::addColumn<bool>("goesBack");
+    QTest::newRow("a switch") << false;
+    QTest::newRow("the choice goes back before the rows come") << true;
+  }
+  void aSwitchLetsTheRowsBeforeGoInTheFrameOfTheClick() {
+    QFETCH(bool, goesBack);
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    QCOMPARE(served.size(), 5);
+    const qint64 now = s.clock.nowMs();
+    for (const int which : {2, 3})
+      s.mp().mutableState().records.setMessages(
+          served.at(which)->id,
+          readHistory(7500000000000000000LL + which * 1000, 30, now, 3, QStringLiteral("cached message %1")));
+    const QString before = served.at(2)->id, target = served.at(3)->id;
+    QVERIFY(s.clickConversation(before));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    const int countBefore = s.list()->property("count").toInt();
+    QVERIFY(countBefore >= 30);
+    const QSet<QQuickItem *> rowsBefore = rowItemsOf(s.list());
+    QVERIFY(rowsBefore.size() >= 5);
+
+    int frames = 0, countInFrame = -1;
+    bool lockedInFrame = false;
+    QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      if (frames++ > 0) return;
+      countInFrame = s.list()->property("count").toInt();
+      lockedInFrame = s.scroll->viewportLocked();
+    });
+    QVERIFY(s.clickConversation(target));
+    QCOMPARE(s.mp().selectedConversationId(), target);
+    if (goesBack) QVERIFY(s.clickConversation(before));
+    // A frame after the last click, before the message model's batch is due (a click may have
+    // had its frame drawn already).
+    frames = 0;
+    s.quickWindow->requestUpdate();
+    QVERIFY(QTest::qWaitFor([&] { return frames > 0; }, 5'000));
+    QObject::disconnect(watch);
+    if (goesBack) {
+      QCOMPARE(s.mp().selectedConversationId(), before);
+      QCOMPARE(countInFrame, countBefore);
+      QVERIFY(!lockedInFrame);
+      const QString wrong = rowsWrong(s);
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    } else {
+      QCOMPARE(countInFrame, 0);
+      QVERIFY(lockedInFrame);
+    }
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    QCOMPARE(s.list()->property("count").toInt(), s.mp().messageModel()->count());
+    QVERIFY(s.list()->property("count").toInt() >= 30);
+    const QString wrong = rowsWrong(s);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // (Back in the same turn, the rows go and come in one layout of the list, which makes the
+    // rows anew: the operator's two clicks are never one batch apart.)
+    if (goesBack) return;
+    const auto [inView, reused] = rowsAtEnd(s.list(), rowsBefore);
+    QVERIFY(inView >= 5);
+    QVERIFY2(reused == inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
+  }
+
   // A conversation opened with unread messages shows the unread divider above the first of
   // them once the list stands at its end: the list's own moves on the way there (its jump,
   // its layouts while the rows at the end are made) are not the operator's coming back to the
@@ -438,7 +516,7 @@ class ChatWorkspaceTest : public QObject {
     int seen = 0;
     auto check = [&]() -> QString {
       QQuickItem *l = s.list();
-      if (!l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() == 0) return {};
+      if (!listSeen(l) || l->property("count").toInt() == 0) return {};
       ++seen;
       if (s.mp().selectedConversationId() != target) return QStringLiteral("the list showed the conversation before");
       const QList<Message> all = s.mp().messageModel()->rows();
@@ -522,7 +600,7 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(before.size() >= 9, qPrintable(QStringLiteral("%1 row items").arg(before.size())));
     watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
       QQuickItem *l = s.list();
-      if (!wrong.isEmpty() || !l->isVisible() || l->opacity() <= 0.0 || l->property("count").toInt() < 5) return;
+      if (!wrong.isEmpty() || !listSeen(l) || l->property("count").toInt() < 5) return;
       if (s.mp().selectedConversationId() != target) wrong = QStringLiteral("the list showed the conversation before");
       else wrong = rowsWrong(s);
     });

@@ -4,6 +4,7 @@
 // the model's rows, each once and in order, and each row's neighbour values (same sender,
 // start of a day) are those of the rows the list holds; a page that comes meanwhile joins the
 // held rows; handing everything over, removing rows and another conversation end it cleanly.
+// Rows let go ahead of a switch leave the list at once and come back with the next batch.
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -245,6 +246,72 @@ class MessageListPacingTest : public QObject {
     QCOMPARE(f.pacing.heldRows(), 0);
     QVERIFY2(f.list.holdsTailOf(f.model, &why), qPrintable(why));
     if (heldAfter == 0) QCOMPARE(f.list.log.size(), signalsBefore);
+  }
+
+  // The rows let go ahead of another conversation's batch leave the list at once, and the list
+  // sees nothing of the message model until that batch: then it holds the model's rows again,
+  // whether the batch brought another conversation (its rows go in as one insert), the same
+  // conversation's changed list, a list that makes the model start again, or none at all (the
+  // choice went back, restoreRows).
+  void rowsLetGoComeBackWithTheNextBatch_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("paging");  // a page being handed over when the rows go
+    QTest::addColumn<QStringList>("signalsAfter");
+    QTest::newRow("another conversation") << "switch" << false << QStringList{"remove 0-29", "insert 0-9"};
+    QTest::newRow("another conversation, a page being handed over")
+        << "switch" << true << QStringList{"remove 0-37", "insert 0-9"};
+    QTest::newRow("the same conversation's list, changed meanwhile")
+        << "sameChanged" << false << QStringList{"remove 0-29", "insert 0-30"};
+    QTest::newRow("another conversation whose list repeats an id")
+        << "repeat" << false << QStringList{"remove 0-29", "reset"};
+    QTest::newRow("no batch: the choice went back") << "back" << false << QStringList{"remove 0-29", "insert 0-29"};
+    QTest::newRow("no batch, a page being handed over: the held rows come as shown ones")
+        << "back" << true << QStringList{"remove 0-37", "insert 0-49"};
+  }
+  void rowsLetGoComeBackWithTheNextBatch() {
+    QFETCH(QString, what);
+    QFETCH(bool, paging);
+    QFETCH(QStringList, signalsAfter);
+    Fixture f(4);
+    QList<Message> c1 = history(QStringLiteral("m"), 20, 30);
+    f.show(QStringLiteral("c1"), c1);
+    if (paging) {
+      c1 = history(QStringLiteral("m"), 0, 50);
+      f.show(QStringLiteral("c1"), c1);
+      f.clock.advance(MessageListPacing::kStepMs);
+      f.clock.advance(MessageListPacing::kStepMs);
+      QCOMPARE(f.pacing.heldRows(), 12);
+    }
+    f.list.log.clear();
+    f.pacing.letRowsGo();
+    QVERIFY(f.pacing.rowsLetGo());
+    QCOMPARE(f.pacing.rowCount(), 0);
+    QCOMPARE(f.pacing.heldRows(), 0);
+    QCOMPARE(f.pacing.indexOfId(c1.last()->id), -1);
+    // Nothing is handed on meanwhile, not even the steps of a page.
+    f.clock.advance(4 * MessageListPacing::kStepMs);
+    QCOMPARE(f.list.log.size(), 1);
+    if (what == QLatin1String("switch")) {
+      f.show(QStringLiteral("c2"), history(QStringLiteral("other"), 0, 10));
+    } else if (what == QLatin1String("sameChanged")) {
+      f.show(QStringLiteral("c1"), c1 + history(QStringLiteral("m"), 50, 1));
+    } else if (what == QLatin1String("repeat")) {
+      QList<Message> repeated = history(QStringLiteral("other"), 0, 10);
+      repeated.append(repeated.first());
+      f.show(QStringLiteral("c2"), repeated);
+    } else if (what == QLatin1String("back")) {
+      f.pacing.restoreRows();
+    }
+    QVERIFY(!f.pacing.rowsLetGo());
+    QCOMPARE(f.list.log, signalsAfter);
+    QString why;
+    QVERIFY2(f.list.holdsTailOf(f.model, &why), qPrintable(why));
+    f.clock.advance(20 * MessageListPacing::kStepMs);
+    QCOMPARE(f.list.log, signalsAfter);
+    QVERIFY2(f.list.holdsTailOf(f.model, &why), qPrintable(why));
+    // Given back once only.
+    f.pacing.restoreRows();
+    QCOMPARE(f.list.log, signalsAfter);
   }
 
   // The list finds a row by its id among the rows it was handed, never among the held ones.

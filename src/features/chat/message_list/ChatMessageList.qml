@@ -12,6 +12,9 @@ Item {
 
     property ChatWorkspaceState ws: null
     property MessageProvider messageProvider: null
+    // What the list stands on (the workspace's background): the colour of its cover while it is
+    // locked.
+    property color coverColor: AppTheme.colors.surfaceContainerLow
 
     readonly property ListView view: list
     readonly property ChatPaneState paneState: ws ? ws.pane : null
@@ -69,16 +72,16 @@ Item {
         // The shown messages, an older page handed over a few rows per frame (the scroll
         // state's): the rows of each step go in above the row being read, which stays put.
         model: root.scroll ? root.scroll.rows : null
-        // Hidden at once while the list is being put at its end; faded in (90 ms) after, from
-        // the frame after the one that put it there: that frame draws none of its rows (the
-        // renderer paints nothing at no opacity), where the fade's first step would have it
-        // draw every row in view, blended, on top of the frame's own work.
+        // Covered at once while the list is being put at its end (see the cover below); the
+        // cover fades out (90 ms) after, from the frame after the one that put it there: that
+        // frame draws none of its rows (the renderer paints nothing under an opaque cover),
+        // where the fade's first step would have it draw every row in view, blended, on top of
+        // the frame's own work.
         readonly property bool locked: root.scroll !== null && root.scroll.viewportLocked
         property real fadeLevel: 1
         // Not turned off while locked: turning the list off and on again walked every item it
         // holds (the rows in its reuse pool too) in the frames of an opening; the shield over it
         // takes the input meant for it meanwhile.
-        opacity: locked ? 0 : fadeLevel
         onLockedChanged: {
             if (locked) return;
             fadeLevel = 0;
@@ -150,6 +153,18 @@ Item {
             scroll: root.scroll
             rowActions: actions
         }
+    }
+
+    // Hides the list while it is locked, in the colour it stands on: one item shown over it,
+    // where the list's own opacity taken to nothing and back marked every node it holds (the
+    // rows in its reuse pool too) for the renderer, in the frame of the click and again as it
+    // faded in.
+    Rectangle {
+        objectName: "chatMessageListCover"
+        anchors.fill: list
+        color: root.coverColor
+        opacity: list.locked ? 1 : 1 - list.fadeLevel
+        visible: opacity > 0
     }
 
     // Takes the presses, wheel turns and hover meant for the list while it is hidden behind its

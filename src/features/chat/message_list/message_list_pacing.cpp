@@ -18,6 +18,7 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
   _connections.clear();
   _source = source;
   _held = 0;
+  _letGo = false;
   _timer = clock.createTimer();
   _timer->setSingleShot(false);
   _timer->setInterval(kStepMs);
@@ -46,8 +47,10 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
       beginResetModel();
       _timer->stop();
     });
+    _connections << connect(s, &MessageListModel::applied, this, &MessageListPacing::restoreRows);
     _connections << connect(s, &QAbstractItemModel::modelReset, this, [this] {
       _held = 0;
+      _letGo = false;
       endResetModel();
       emit heldRowsChanged();
       emit countChanged();
@@ -60,7 +63,7 @@ void MessageListPacing::setSource(MessageListModel *source, Clock &clock) {
 
 int MessageListPacing::rowCount(const QModelIndex &parent) const {
   if (parent.isValid() || !_source) return 0;
-  return int(_ahead.size()) + _source->count() - _held;
+  return int(_ahead.size()) + (_letGo ? 0 : _source->count() - _held);
 }
 
 QVariant MessageListPacing::data(const QModelIndex &index, int role) const {
@@ -107,13 +110,13 @@ void MessageListPacing::setRowsPerStep(int rows) {
 }
 
 int MessageListPacing::indexOfId(const QString &messageId) const {
-  const int row = _source ? _source->indexOfId(messageId) : -1;
+  const int row = _source && !_letGo ? _source->indexOfId(messageId) : -1;
   return row >= _held ? row - _held + int(_ahead.size()) : -1;
 }
 
 int MessageListPacing::indexOfIdNear(const QString &messageId, int expected) const {
   const int ahead = int(_ahead.size());
-  const int row = _source ? _source->indexOfIdNear(messageId, expected >= ahead ? expected - ahead + _held : -1) : -1;
+  const int row = _source && !_letGo ? _source->indexOfIdNear(messageId, expected >= ahead ? expected - ahead + _held : -1) : -1;
   return row >= _held ? row - _held + ahead : -1;
 }
 
@@ -124,8 +127,33 @@ QVariantMap MessageListPacing::get(int row) const {
 
 void MessageListPacing::handOverAll() { handOver(_held); }
 
+void MessageListPacing::letRowsGo() {
+  if (!_source || _letGo) return;
+  endAhead();
+  const int shown = rowCount();
+  if (shown == 0) return;
+  beginRemoveRows({}, 0, shown - 1);
+  _letGo = true;
+  const bool held = _held > 0;
+  setHeld(0);
+  endRemoveRows();
+  if (held) emit heldRowsChanged();
+  emit countChanged();
+}
+
+void MessageListPacing::restoreRows() {
+  if (!std::exchange(_letGo, false)) return;
+  const int rows = _source ? _source->count() : 0;
+  if (rows == 0) return;
+  _letGo = true;
+  beginInsertRows({}, 0, rows - 1);
+  _letGo = false;
+  endInsertRows();
+  emit countChanged();
+}
+
 bool MessageListPacing::beginAhead(const QList<Message> &rows) {
-  if (!_source || rows.isEmpty() || !_ahead.isEmpty() || _held > 0 || _source->hasPending()) return false;
+  if (!_source || _letGo || rows.isEmpty() || !_ahead.isEmpty() || _held > 0 || _source->hasPending()) return false;
   _passingAhead = true;
   beginInsertRows({}, 0, int(rows.size()) - 1);
   _ahead = rows;
@@ -175,6 +203,10 @@ void MessageListPacing::handOver(int rows) {
 
 void MessageListPacing::sourceAboutToInsert(int first, int last) {
   endAhead();
+  if (_letGo) {
+    _insert = Pass::Skip;
+    return;
+  }
   const int rows = last - first + 1;
   const int shown = _source->count() - _held;
   // Into the held rows (or right above the shown ones while rows are held): they wait too.
@@ -189,6 +221,10 @@ void MessageListPacing::sourceAboutToInsert(int first, int last) {
 
 void MessageListPacing::sourceInserted(int first, int last) {
   const int rows = last - first + 1;
+  if (_insert == Pass::Skip) {
+    _insert = Pass::Forward;
+    return;
+  }
   if (_insert == Pass::Hold) {
     _insert = Pass::Forward;
     setHeld(_held + rows);
@@ -204,6 +240,7 @@ void MessageListPacing::sourceInserted(int first, int last) {
 }
 
 void MessageListPacing::sourceAboutToRemove(int first, int last) {
+  if (_letGo) return;
   if (last < _held) {
     _remove = Pass::Skip;
     return;
@@ -213,6 +250,11 @@ void MessageListPacing::sourceAboutToRemove(int first, int last) {
 }
 
 void MessageListPacing::sourceRemoved(int first, int last) {
+  // The rows the list let go: once the message model holds none either, the list and it agree.
+  if (_letGo) {
+    if (_source->count() == 0) _letGo = false;
+    return;
+  }
   const int rows = last - first + 1;
   if (_remove == Pass::Skip) {
     setHeld(_held - rows);
@@ -229,6 +271,7 @@ void MessageListPacing::sourceRemoved(int first, int last) {
 
 void MessageListPacing::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                           const QList<int> &roles) {
+  if (_letGo) return;
   const int first = std::max(topLeft.row(), _held) - _held;
   const int last = bottomRight.row() - _held;
   if (last < first) return;
@@ -238,6 +281,7 @@ void MessageListPacing::sourceDataChanged(const QModelIndex &topLeft, const QMod
 // A reorder of the source hands every held row over first: the held rows are then those of
 // the list, and the change is the list's as it is.
 void MessageListPacing::sourceAboutToMove(int first, int last, int destination) {
+  if (_letGo) return;
   handOverAll();
   _moving = beginMoveRows({}, first, last, {}, destination);
 }
@@ -248,6 +292,8 @@ void MessageListPacing::sourceMoved() {
 
 void MessageListPacing::sourceAboutToChangeLayout() {
   endAhead();
+  _layoutPassed = _letGo;
+  if (_letGo) return;
   handOverAll();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   _layoutHeld = persistentIndexList();
@@ -257,6 +303,7 @@ void MessageListPacing::sourceAboutToChangeLayout() {
 }
 
 void MessageListPacing::sourceLayoutChanged() {
+  if (std::exchange(_layoutPassed, false)) return;
   QModelIndexList moved;
   moved.reserve(_layoutHeld.size());
   for (const QPersistentModelIndex &s : std::as_const(_layoutSource)) moved.append(s.isValid() ? index(s.row()) : QModelIndex());

@@ -32,6 +32,11 @@ class Timer;
 //   first takes its own as the rows above it arrive.
 // - handOverAll() ends the pacing at once (a jump to the end, a reorder); a list that drops
 //   its rows (another conversation) drops the held ones too.
+// - letRowsGo() hands the list none of the rows it shows, ahead of the message model's batch
+//   that brings another conversation's (the list is locked, hidden, meanwhile): the list lets
+//   its row items go to its reuse pool in the frame of the click, and the frame that shows the
+//   new rows only takes them. Every change of the message model passes the list by until that
+//   batch has emptied it or applied a list; restoreRows() gives the rows back before that.
 // - Steps run on the window clock's timer, one per 16 ms; a frame in which the message model
 //   takes rows in (a page that comes while one is handed over) has no step of its own, so that
 //   the landing and the rows a step makes do not add up in one frame.
@@ -80,6 +85,10 @@ class MessageListPacing : public QAbstractListModel {
   Q_INVOKABLE QVariantMap get(int row) const;
   // Hands every held row to the list now, as one insert.
   Q_INVOKABLE void handOverAll();
+  // The list is handed none of the message model's rows until its next batch (see above).
+  void letRowsGo();
+  void restoreRows();
+  bool rowsLetGo() const { return _letGo; }
 
   // Rows of a few sample messages put in front of the rows shown (beginAhead) and let go again
   // (endAhead) before the window draws, so that the list makes items for them and keeps the
@@ -120,12 +129,16 @@ class MessageListPacing : public QAbstractListModel {
   QList<QMetaObject::Connection> _connections;
   std::unique_ptr<Timer> _timer;
   int _held = 0;
+  // The message model's rows are not the list's until its next batch (letRowsGo).
+  bool _letGo = false;
   int _rowsPerStep = kRowsPerStep;
   // How the source's change under way reaches the list.
   enum class Pass { Forward, Hold, Skip };
   Pass _insert = Pass::Forward;
   Pass _remove = Pass::Forward;
   bool _moving = false;
+  // A reorder of the source that passed the list by (its rows let go).
+  bool _layoutPassed = false;
   // The list's persistent rows across a reorder of the source, by the source rows they show.
   QModelIndexList _layoutHeld;
   QList<QPersistentModelIndex> _layoutSource;

@@ -46,10 +46,18 @@ void MessageListScrollState::setShown(const QString &conversationId, bool hasMes
   // the rows in its reuse pool too, and again to show it), and shows nothing of the rows it
   // still holds.
   const bool arriving = _scrollSyncConversationId != conversationId || _scrollSyncMessages.isEmpty();
-  if (rowsDue && !hasMessages && arriving && !conversationId.isEmpty() && _lockConversationId != conversationId) {
+  const bool due = rowsDue && !hasMessages && arriving && !conversationId.isEmpty();
+  if (due && _lockConversationId != conversationId) {
     _lockConversationId = conversationId;
     publish();
   }
+  // The rows of the conversation before go from the list now, behind the lock: its row items
+  // go to its reuse pool in this frame, and the frame that shows the new rows only takes them
+  // from there. Back at once if the choice went back before the rows came.
+  if (due)
+    _rows->letRowsGo();
+  else
+    _rows->restoreRows();
 }
 
 void MessageListScrollState::conversationOpened(const QString &conversationId, int unreadCount) {
@@ -161,7 +169,8 @@ void MessageListScrollState::jumpedToEnd(const QString &conversationId, bool set
   const QString conv = conversationId.trimmed();
   if (conv.isEmpty()) return;
   if (_latestHintConversationId.isEmpty() || _latestHintConversationId == conv) clearHint();
-  if (_lockConversationId == conv) _lockConversationId.clear();
+  // A list that let the rows before go waits for the new ones behind its lock.
+  if (_lockConversationId == conv && !_rows->rowsLetGo()) _lockConversationId.clear();
   if (settle || _settleConversationId == conv) armSettle(conv);
   publish();
 }
@@ -193,7 +202,10 @@ void MessageListScrollState::reportLayout(double maxExtent) {
   const bool leftShort = hasPrevious && _list && maxExtent != previousExtent && maxExtent - _list.contentY() > 0.01;
   _lastExtentConversationId = conv;
   if (!hasPrevious || grown) _lastMaxExtent = maxExtent;
-  if (!shouldKeepPinned(conv) || !(initialPhase || grown || leftShort) || _layoutPinScheduled) return;
+  // (The rows before going from the list change its extent: nothing to follow until the new
+  // rows come.)
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown || leftShort) || _layoutPinScheduled || _rows->rowsLetGo())
+    return;
   _layoutPinScheduled = true;
   scrollToBottom(conv, _settleConversationId == conv);
 }
