@@ -6,7 +6,10 @@
 #include "main/zir_ada_davov.h"
 
 WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent)
-    : QObject(parent), _runtime(runtime), _inUse(!runtime || !runtime->scope().isChild()) {}
+    : QObject(parent),
+      _runtime(runtime),
+      _inUseFromStart(!runtime || !runtime->scope().isChild()),
+      _inUse(_inUseFromStart) {}
 
 void WindowContext::watchForUse(QObject *window) {
   if (_inUse || !window || _watched == window) return;
