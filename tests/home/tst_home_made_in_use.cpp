@@ -193,6 +193,50 @@ class HomeMadeInUseTest : public QObject {
     QVERIFY(!s.w.state()->property("rightPanelShown").toBool());
   }
 
+  // The parts of the home screen it rarely shows, the connection guard and the update
+  // banner's card, are not loaded with it; each shows in the turn that shows it and follows
+  // its state: the guard 12 s after the backend became unreachable, with the outage's texts,
+  // its retry reaching the guard's state and the state's retrying shown; the banner's card
+  // with its record's title, giving the banner its height.
+  void theRarelyShownPartsAreLoadedWhenShown() {
+    Shown s(kFurther);
+    QVERIFY(s.open());
+    QVERIFY(s.settle());
+    for (const char *part : {"ConnectionGuardOverlay.qml", "UpdateBannerCard.qml", "UpdateButton.qml"})
+      QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
+    QVERIFY(!s.w.find("connectionGuard"));
+    QVERIFY(!s.w.find("updateBannerCard"));
+
+    QObject *guard = s.w.find(QStringLiteral("homeConnectionGuard"));
+    QVERIFY(guard);
+    guard->setProperty("state", QStringLiteral("offline"));
+    s.clock.advance(11'900);
+    QVERIFY(!s.w.find("connectionGuard"));
+    s.clock.advance(100);
+    auto *overlay = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("connectionGuard")));
+    QVERIFY(overlay && overlay->isVisible());
+    QCOMPARE(s.w.textOf(QStringLiteral("guardTitle")), QStringLiteral("网络连接已断开"));
+    QVERIFY(s.w.textOf(QStringLiteral("guardDetail")).contains(QStringLiteral("实时通道")));
+    QCOMPARE(s.w.textOf(QStringLiteral("guardRetryLabel")), QStringLiteral("重试连接"));
+    QVERIFY(QMetaObject::invokeMethod(s.w.find(QStringLiteral("guardRetryButton")), "clicked"));
+    QVERIFY(guard->property("isRetrying").toBool());
+    QVERIFY(s.w.textOf(QStringLiteral("guardRetryLabel")) != QStringLiteral("重试连接"));
+    guard->setProperty("state", QStringLiteral("online"));
+    QTRY_VERIFY(!s.w.find("connectionGuard"));
+
+    QObject *banner = s.w.find(QStringLiteral("updateBannerState"));
+    QVERIFY(banner);
+    auto *bannerItem = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("updateInstallBanner")));
+    QCOMPARE(bannerItem->height(), 0.0);
+    QVERIFY(QMetaObject::invokeMethod(banner, "showPreview", Q_ARG(QString, QStringLiteral("ready"))));
+    auto *card = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("updateBannerCard")));
+    QVERIFY(card && card->isVisible());
+    QCOMPARE(s.w.textOf(QStringLiteral("bannerTitle")), banner->property("title").toString());
+    QVERIFY(!banner->property("title").toString().isEmpty());
+    QTRY_VERIFY(bannerItem->height() >= card->implicitHeight());
+    QVERIFY(card->implicitHeight() > 0);
+  }
+
   // The primary window is in use from its start: the views' types are loaded ahead with no
   // input, and no view is made for it.
   void thePrimaryLoadsTheViewTypesAhead() {

@@ -316,21 +316,39 @@ Item {
             function onBack() { home.closeSessionList(); }
         }
 
-        BoundLoader {
+        // The connection guard: a file loaded by its address when the guard shows (at once, in
+        // the turn that shows it), as a window rarely shows it.
+        Loader {
+            id: guardOverlay
             anchors.fill: parent
             z: 6
             active: guardState.guardVisible
-            sourceComponent: ConnectionGuardOverlay {
-                connectivityState: guardState.state
-                isRetrying: guardState.isRetrying
-                detail: {
-                    const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
-                    const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
-                    return qsTr("应用：%1\n实时通道：%2").arg(app).arg(ws);
-                }
-                onRetry: guardState.retry()
-                onBackToLogin: guardState.backToLogin()
+            source: "../../widgets/dialogs/ConnectionGuardOverlay.qml"
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "connectivityState"
+            value: guardState.state
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "isRetrying"
+            value: guardState.isRetrying
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "detail"
+            value: {
+                const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
+                const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
+                return qsTr("应用：%1\n实时通道：%2").arg(app).arg(ws);
             }
+        }
+        Connections {
+            target: guardOverlay.item
+            ignoreUnknownSignals: true
+            function onRetry() { guardState.retry(); }
+            function onBackToLogin() { guardState.backToLogin(); }
         }
     }
 
