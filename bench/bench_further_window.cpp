@@ -28,11 +28,16 @@
 // RAVOVOD_BENCH_OBJECTS=1 writes to stderr, at every point, the objects each window holds
 // by type (QML documents by their name), the most numerous first.
 // RAVOVOD_BENCH_USE=1: once a further window's open point is measured, a pointer moves
-// over it (the operator's first input: what the window makes ahead for its first openings
-// waits for it), the window settles and is measured again ("used<N>") before it closes.
-// RAVOVOD_BENCH_OPEN_AFTER_USE_MS=<ms> (with RAVOVOD_BENCH_USE): <ms> after that first input
-// the notice panel is opened in a frame of its own, closed 0.6 s later, and 0.6 s after that
-// the chat view is opened; each opening frame is printed ("first opening ...").
+// over it (the operator's first input, over the middle of its overview), the window settles
+// and is measured again ("used<N>") before it closes. RAVOVOD_BENCH_USE=2: the pointer then
+// goes on over the sidebar, the rail's TikTok entry and the right strip's notice entry (the
+// entries whose views and panels a further window makes ready when the pointer comes over
+// them) and back to the middle before the window settles.
+// RAVOVOD_BENCH_OPEN_AFTER_USE_MS=<ms> (with RAVOVOD_BENCH_USE): after that first input the
+// pointer comes straight to the strip's notice entry and, <ms> later, the notice panel is
+// opened in a frame of its own; it is closed 0.6 s later; 0.6 s after that the pointer comes
+// over the sidebar to the rail's TikTok entry and, <ms> later, the chat view is opened. Each
+// opening frame is printed ("first opening ...").
 // RAVOVOD_BENCH_PRIMARY_OPENINGS=1 (with RAVOVOD_BENCH_OPEN_AFTER_USE_MS): the same openings
 // in the primary once it has settled, before the further window opens.
 // RAVOVOD_BENCH_DOCUMENTS=1 writes to stderr, at every point, the QML documents the further
@@ -300,7 +305,8 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
     runDetached(primary->service<MultiWindowService>().executeWindowCommand(further, QStringLiteral("close")),
                 QStringLiteral("bench.close"));
   };
-  const bool use = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE") == 1;
+  const int useMode = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE");
+  const bool use = useMode == 1 || useMode == 2;
   const int openAfterUseMs = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_AFTER_USE_MS")
                                  ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_OPEN_AFTER_USE_MS")
                                  : -1;
@@ -308,9 +314,21 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
   const auto useWindow = [&](WindowRuntime *rt) {
     QQuickWindow *window = rt ? rt->service<WindowBootstrap>().window() : nullptr;
     if (!window) return;
-    const QPointF at(window->width() / 2.0, window->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
+    // The pointer moved to `at`, or to the middle of the item named `name`.
+    const auto moveTo = [window](QPointF at) {
+      QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(window, &move);
+    };
+    const auto moveOver = [window, moveTo](const char *name) {
+      if (const QQuickItem *item = findItem(window->contentItem(), QString::fromLatin1(name)))
+        moveTo(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    };
+    const QPointF middle(window->width() / 2.0, window->height() / 2.0);
+    moveTo(middle);
+    if (useMode == 2 && signedIn) {
+      for (const char *name : {"homeAccountSidebar", "railTiktokButton", "stripNotifications"}) moveOver(name);
+      moveTo(middle);
+    }
     if (openAfterUseMs < 0 || !signedIn) return;
     auto *state = window->findChild<HomeScreenState *>(QStringLiteral("homeScreenState"));
     if (!state) return;
@@ -322,12 +340,17 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
       std::fflush(stdout);
       window->update();
     };
+    moveOver("stripNotifications");
     QTimer::singleShot(openAfterUseMs, window, [=] {
       opening("notice panel", [state] { state->switchRightPanel(QStringLiteral("notifications")); });
       QTimer::singleShot(600, window, [=] {
         opening("notice panel closed", [state] { state->switchRightPanel(QStringLiteral("notifications")); });
         QTimer::singleShot(600, window, [=] {
-          opening("chat view", [state] { state->navigateTo(QStringLiteral("tiktok")); });
+          moveOver("homeAccountSidebar");
+          moveOver("railTiktokButton");
+          QTimer::singleShot(openAfterUseMs, window, [=] {
+            opening("chat view", [state] { state->navigateTo(QStringLiteral("tiktok")); });
+          });
         });
       });
     });
@@ -483,7 +506,8 @@ int main(int argc, char **argv) {
     QList<double> primaries;
     for (const Run &run : results) primaries << (run.count(QStringLiteral("primary")) ? run.at(QStringLiteral("primary")).rss : -1);
     QStringList points{QStringLiteral("primary")};
-    const bool use = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE") == 1;
+    const int useMode = qEnvironmentVariableIntValue("RAVOVOD_BENCH_USE");
+    const bool use = useMode == 1 || useMode == 2;
     for (int c = 1; c <= cycles; ++c) {
       points << QStringLiteral("open%1").arg(c);
       if (use) points << QStringLiteral("used%1").arg(c);

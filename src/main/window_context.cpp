@@ -6,7 +6,10 @@
 #include "main/zir_ada_davov.h"
 
 WindowContext::WindowContext(WindowRuntime *runtime, QObject *parent)
-    : QObject(parent), _runtime(runtime), _inUse(!runtime || !runtime->scope().isChild()) {}
+    : QObject(parent),
+      _runtime(runtime),
+      _inUseFromStart(!runtime || !runtime->scope().isChild()),
+      _inUse(_inUseFromStart) {}
 
 void WindowContext::watchForUse(QObject *window) {
   if (_inUse || !window || _watched == window) return;
@@ -32,6 +35,9 @@ bool WindowContext::eventFilter(QObject *watched, QEvent *event) {
         QMetaObject::invokeMethod(
             this, [this] { if (_watched) _watched->removeEventFilter(this); }, Qt::QueuedConnection);
         emit inUseChanged();
+        // What the first input ran once (the first hover over the window's items, the first
+        // tips) goes back to the system as after the window's start.
+        heap_release::soon();
         break;
       default:
         break;

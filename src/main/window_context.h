@@ -16,7 +16,9 @@ class ZirAdaDAVov;
 // player) from its start, a further workspace window from the first input that reaches it
 // (a pointer over it, a press, a key, a wheel, a touch). What a screen makes ahead only for
 // the operator's first openings waits for it, so that a further window that nobody has
-// turned to yet holds what it shows and no more.
+// turned to yet holds what it shows and no more. `inUseFromStart` tells the first kind of
+// window from the second: a window put in use later makes ahead only what its operator is
+// about to open (the pointer over its entry), not everything the primary makes ahead.
 class WindowContext : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -27,6 +29,7 @@ class WindowContext : public QObject {
   Q_PROPERTY(QString storageNamespace READ storageNamespace CONSTANT)
   Q_PROPERTY(ZirAdaDAVov *root READ root NOTIFY rootChanged)
   Q_PROPERTY(bool inUse READ inUse NOTIFY inUseChanged)
+  Q_PROPERTY(bool inUseFromStart READ inUseFromStart CONSTANT)
 
  public:
   explicit WindowContext(WindowRuntime *runtime, QObject *parent = nullptr);
@@ -42,6 +45,7 @@ class WindowContext : public QObject {
   WindowRuntime *runtime() const { return _runtime; }
 
   bool inUse() const { return _inUse; }
+  bool inUseFromStart() const { return _inUseFromStart; }
   // Watches `window` (the runtime's own) for the first input, unless in use already.
   void watchForUse(QObject *window);
   // Asks for the process's release of what a burst of loading read once and no longer needs
@@ -59,5 +63,6 @@ class WindowContext : public QObject {
   QPointer<WindowRuntime> _runtime;
   QPointer<ZirAdaDAVov> _root;
   QPointer<QObject> _watched;
+  bool _inUseFromStart = true;
   bool _inUse = true;
 };

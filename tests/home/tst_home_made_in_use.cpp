@@ -4,8 +4,8 @@
 // none of their types until one is due or the window is in use; the notice panels' spares
 // wait for the window's use too. The primary window is in use from its start and loads every
 // view's types ahead; a further workspace window is in use from the first input that reaches
-// it, and loads the chat view's ahead then and another view's or panel's when the pointer
-// comes over its entry. Whatever is asked for before its
+// it, and loads a view's or panel's types (and makes the notice panels' spares) when the
+// pointer comes over its entry. Whatever is asked for before its
 // types are loaded (or while they are still loading) opens in the same turn, as before.
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
@@ -91,9 +91,11 @@ class HomeMadeInUseTest : public QObject {
  private slots:
   // A further window that nobody has used holds the home screen it shows and no more: no
   // type of the chat, the statistics, the settings or the side panels, no notice panel
-  // made ahead. The first pointer over it puts it in use: the spares are made and the chat
-  // view's types are loaded ahead, while no view changes; another view's or side panel's
-  // types load ahead once the pointer comes over its entry.
+  // made ahead. The first pointer over it puts it in use, and still nothing is made ahead
+  // while the pointer stays over the overview; the notice panels' spares are made once it
+  // comes over the right strip, the chat view's types load ahead once it comes over the
+  // sidebar, and another view's or side panel's once it comes over its entry; no view
+  // changes.
   void aFurtherWindowMakesItsAheadOnceInUse() {
     Shown s(kFurther);
     QVERIFY(s.open());
@@ -113,16 +115,29 @@ class HomeMadeInUseTest : public QObject {
 
     QTest::mouseMove(s.quick, QPoint(640, 400));
     QVERIFY(s.inUse());
-    // The first spare's type is loaded in the turn of the first input, and its making begins
-    // after the next frame (not after the frames of a lookup ahead of it): a notice panel
-    // opened a few tenths of a second after the input completes that spare.
+    QVERIFY(s.settle(5));
+    QVERIFY(!s.spare("tiktokNoticeSpare")->active());
+    QVERIFY(!s.spare("workstationNoticeSpare")->active());
+    QVERIFY(!s.type("tiktokViewType"));
+    for (const char *part : {"/features/chat/", "TikTokWorkspace.qml", "TikTokNotificationPanel.qml",
+                             "WorkstationNotificationPanel.qml"})
+      QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
+
+    // The first spare's type is loaded in the turn the pointer comes over the strip, and its
+    // making begins after the next frame (not after the frames of a lookup ahead of it): a
+    // notice panel opened a few tenths of a second later completes that spare.
+    QTest::mouseMove(s.quick, s.centreOf("stripDivider"));
     QVERIFY(s.panelType("tiktokNoticeType") && s.panelType("tiktokNoticeType")->isReady());
     s.quick->update();
     QVERIFY(QTest::qWaitFor([&] { return s.spare("tiktokNoticeSpare")->active(); }, 100));
-    QTRY_VERIFY_WITH_TIMEOUT(s.type("tiktokViewType") && s.type("tiktokViewType")->isReady(), 20'000);
-    QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
     QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(), 20'000);
     QVERIFY(s.documents.any(QStringLiteral("TikTokNotificationPanel.qml")));
+    QVERIFY(s.settle(5));
+    QVERIFY(!s.type("tiktokViewType"));
+    QVERIFY(!s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
+    QTest::mouseMove(s.quick, s.centreOf("homeAccountSidebar"));
+    QTRY_VERIFY_WITH_TIMEOUT(s.type("tiktokViewType") && s.type("tiktokViewType")->isReady(), 20'000);
+    QVERIFY(s.documents.any(QStringLiteral("TikTokWorkspace.qml")));
     QVERIFY(s.settle(5));
     for (const char *part : {"/features/statistics/", "/features/settings/", "QuickReplyPanel.qml"})
       QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
@@ -139,6 +154,87 @@ class HomeMadeInUseTest : public QObject {
     QCOMPARE(s.w.state()->currentView(), QStringLiteral("dashboard"));
     QVERIFY(!s.w.find("tiktokWorkspace"));
     QVERIFY(!s.w.find("quickReplyPanel"));
+  }
+
+  // Each place the pointer comes near on its way to the chat or a notice panel makes that
+  // ready in a further window, and only that: over an account card or the rail's TikTok
+  // entry the chat view's types, over a notice entry the spares.
+  void whatThePointerComesNearIsMadeReady_data() {
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<bool>("chat");
+    QTest::newRow("an account card") << QStringLiteral("accountCard") << true;
+    QTest::newRow("the rail's TikTok entry") << QStringLiteral("railTiktokButton") << true;
+    QTest::newRow("the TikTok notice entry") << QStringLiteral("stripNotifications") << false;
+    QTest::newRow("the internal notice entry") << QStringLiteral("stripInbox") << false;
+  }
+  void whatThePointerComesNearIsMadeReady() {
+    QFETCH(QString, over);
+    QFETCH(bool, chat);
+    Shown s(kFurther);
+    QVERIFY(s.open());
+    QVERIFY(s.settle());
+    QTest::mouseMove(s.quick, QPoint(640, 400));
+    QVERIFY(s.inUse());
+    QPoint at;
+    QTRY_VERIFY(!(at = s.centreOf(qPrintable(over))).isNull());
+    QTest::mouseMove(s.quick, at);
+    if (chat) {
+      QTRY_VERIFY_WITH_TIMEOUT(s.type("tiktokViewType") && s.type("tiktokViewType")->isReady(), 20'000);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(s.spare("tiktokNoticeSpare")->item() && s.spare("workstationNoticeSpare")->item(),
+                               20'000);
+    }
+    QVERIFY(s.settle(5));
+    QCOMPARE(s.spare("tiktokNoticeSpare")->active(), !chat);
+    QCOMPARE(s.documents.any(QStringLiteral("TikTokNotificationPanel.qml")), !chat);
+    QCOMPARE(s.type("tiktokViewType") != nullptr, chat);
+    QCOMPARE(s.documents.any(QStringLiteral("TikTokWorkspace.qml")), chat);
+    QCOMPARE(s.w.state()->currentView(), QStringLiteral("dashboard"));
+    QVERIFY(!s.w.state()->property("rightPanelShown").toBool());
+  }
+
+  // The parts of the home screen it rarely shows, the connection guard and the update
+  // banner's card, are not loaded with it; each shows in the turn that shows it and follows
+  // its state: the guard 12 s after the backend became unreachable, with the outage's texts,
+  // its retry reaching the guard's state and the state's retrying shown; the banner's card
+  // with its record's title, giving the banner its height.
+  void theRarelyShownPartsAreLoadedWhenShown() {
+    Shown s(kFurther);
+    QVERIFY(s.open());
+    QVERIFY(s.settle());
+    for (const char *part : {"ConnectionGuardOverlay.qml", "UpdateBannerCard.qml", "UpdateButton.qml"})
+      QVERIFY2(!s.documents.any(QString::fromLatin1(part)), part);
+    QVERIFY(!s.w.find("connectionGuard"));
+    QVERIFY(!s.w.find("updateBannerCard"));
+
+    QObject *guard = s.w.find(QStringLiteral("homeConnectionGuard"));
+    QVERIFY(guard);
+    guard->setProperty("state", QStringLiteral("offline"));
+    s.clock.advance(11'900);
+    QVERIFY(!s.w.find("connectionGuard"));
+    s.clock.advance(100);
+    auto *overlay = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("connectionGuard")));
+    QVERIFY(overlay && overlay->isVisible());
+    QCOMPARE(s.w.textOf(QStringLiteral("guardTitle")), QStringLiteral("网络连接已断开"));
+    QVERIFY(s.w.textOf(QStringLiteral("guardDetail")).contains(QStringLiteral("实时通道")));
+    QCOMPARE(s.w.textOf(QStringLiteral("guardRetryLabel")), QStringLiteral("重试连接"));
+    QVERIFY(QMetaObject::invokeMethod(s.w.find(QStringLiteral("guardRetryButton")), "clicked"));
+    QVERIFY(guard->property("isRetrying").toBool());
+    QVERIFY(s.w.textOf(QStringLiteral("guardRetryLabel")) != QStringLiteral("重试连接"));
+    guard->setProperty("state", QStringLiteral("online"));
+    QTRY_VERIFY(!s.w.find("connectionGuard"));
+
+    QObject *banner = s.w.find(QStringLiteral("updateBannerState"));
+    QVERIFY(banner);
+    auto *bannerItem = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("updateInstallBanner")));
+    QCOMPARE(bannerItem->height(), 0.0);
+    QVERIFY(QMetaObject::invokeMethod(banner, "showPreview", Q_ARG(QString, QStringLiteral("ready"))));
+    auto *card = qobject_cast<QQuickItem *>(s.w.find(QStringLiteral("updateBannerCard")));
+    QVERIFY(card && card->isVisible());
+    QCOMPARE(s.w.textOf(QStringLiteral("bannerTitle")), banner->property("title").toString());
+    QVERIFY(!banner->property("title").toString().isEmpty());
+    QTRY_VERIFY(bannerItem->height() >= card->implicitHeight());
+    QVERIFY(card->implicitHeight() > 0);
   }
 
   // The primary window is in use from its start: the views' types are loaded ahead with no

@@ -35,7 +35,6 @@ Item {
     readonly property string _preview: root ? root.previewScreen : ""
     onWidthChanged: screenState.setAvailableWidth(width)
     Component.onCompleted: {
-        home.inUseAtStart = home.inUse;
         home.askViewTypes();
         screenState.setAvailableWidth(width);
         if (_preview === "home-view-stats") screenState.navigateTo("stats");
@@ -132,12 +131,21 @@ Item {
         }
 
         // The operator's accounts: 280 px open, 64 px folded (the sidebar animates its width).
+        // A tap on an account card opens its chat: the pointer over the sidebar is the chat's
+        // approach.
         Item {
             id: sidebarColumn
             anchors.left: navRail.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: rail.width
+            HoverHandler {
+                id: sidebarHover
+                onHoveredChanged: {
+                    if (sidebarHover.hovered)
+                        home.loadApproachedAhead("chat");
+                }
+            }
             AccountSidebar {
                 id: rail
                 objectName: "homeAccountSidebar"
@@ -256,7 +264,7 @@ Item {
                 sourceComponent: RightPanel {
                     homeState: screenState
                     shelf: rightPanelShelf
-                    sparesWanted: home.inUse
+                    sparesWanted: home.inUse && (home.inUseAtStart || home.noticesApproached)
                 }
             }
         }
@@ -308,21 +316,39 @@ Item {
             function onBack() { home.closeSessionList(); }
         }
 
-        BoundLoader {
+        // The connection guard: a file loaded by its address when the guard shows (at once, in
+        // the turn that shows it), as a window rarely shows it.
+        Loader {
+            id: guardOverlay
             anchors.fill: parent
             z: 6
             active: guardState.guardVisible
-            sourceComponent: ConnectionGuardOverlay {
-                connectivityState: guardState.state
-                isRetrying: guardState.isRetrying
-                detail: {
-                    const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
-                    const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
-                    return qsTr("应用：%1\n实时通道：%2").arg(app).arg(ws);
-                }
-                onRetry: guardState.retry()
-                onBackToLogin: guardState.backToLogin()
+            source: "../../widgets/dialogs/ConnectionGuardOverlay.qml"
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "connectivityState"
+            value: guardState.state
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "isRetrying"
+            value: guardState.isRetrying
+        }
+        Binding {
+            target: guardOverlay.item
+            property: "detail"
+            value: {
+                const app = home.connectivity && home.connectivity.statusDetail !== undefined ? home.connectivity.statusDetail : "";
+                const ws = home.webSocket && home.webSocket.statusTooltip !== undefined ? home.webSocket.statusTooltip : "";
+                return qsTr("应用：%1\n实时通道：%2").arg(app).arg(ws);
             }
+        }
+        Connections {
+            target: guardOverlay.item
+            ignoreUnknownSignals: true
+            function onRetry() { guardState.retry(); }
+            function onBackToLogin() { guardState.backToLogin(); }
         }
     }
 
@@ -440,17 +466,25 @@ Item {
     // its first openings waits for it.
     readonly property bool inUse: WindowContext.inUse
     // A window in use from its start (the primary) loads the types of every view and side
-    // panel ahead. A window put in use later (a further workspace window, at its operator's
-    // first input) loads the chat view's ahead, the view its operator opens first, and each
-    // of the others when the pointer comes over its entry (loadApproachedAhead): a window used
-    // on its overview and its chat holds the types of those, not of every view it could open.
-    // The session list and the settings view, whose entries are not the rail's or the
-    // strip's, load when first due.
-    property bool inUseAtStart: false
+    // panel ahead, and makes the notice panels' spares. A window put in use later (a further
+    // workspace window) loads each view's or panel's types ahead when the pointer comes over
+    // its entry (loadApproachedAhead): the chat's over the sidebar (its account cards) or the
+    // rail's TikTok entry, the notice panels' spares over the right strip. A window used on
+    // its overview alone holds the types of that, not of every view it could open. The
+    // session list and the settings view, whose entries are not the rail's or the strip's,
+    // load when first due.
+    readonly property bool inUseAtStart: WindowContext.inUseFromStart
+    // The pointer has come over the right strip, where the notice panels open.
+    property bool noticesApproached: false
     function loadApproachedAhead(what: string) {
         if (!home.inUse)
             return;
-        if (what === "stats") {
+        if (what === "chat") {
+            home.tiktokViewType = home.aheadType(home.tiktokViewType, "HomeTikTokView.qml");
+            home.releaseOnceLoaded([home.tiktokViewType]);
+        } else if (what === "notices") {
+            home.noticesApproached = true;
+        } else if (what === "stats") {
             home.statsViewType = home.aheadType(home.statsViewType, "HomeStatisticsView.qml");
             home.releaseOnceLoaded([home.statsViewType]);
         } else if (what === "settings-sheet") {
@@ -465,13 +499,13 @@ Item {
                                     column.autoReplyType]);
         }
     }
-    // Loaded ahead once the window is in use and a frame of its home screen has passed since
-    // (in the window's afterAnimating of the frame after it).
+    // A window in use from its start loads them ahead once a frame of its home screen has
+    // passed (in the window's afterAnimating of the frame after it).
     property int typesHeld: -1
     property bool typesAsked: false
     function askViewTypes() {
         const win = home.Window.window;
-        if (!home.inUse || win === null || home.typesHeld >= 0 || home.typesAsked)
+        if (!home.inUseAtStart || !home.inUse || win === null || home.typesHeld >= 0 || home.typesAsked)
             return;
         home.typesHeld = 1;
         win.update();
@@ -488,11 +522,6 @@ Item {
             }
             home.typesHeld = -1;
             home.typesAsked = true;
-            if (!home.inUseAtStart) {
-                home.tiktokViewType = home.aheadType(home.tiktokViewType, "HomeTikTokView.qml");
-                home.releaseOnceLoaded([home.tiktokViewType]);
-                return;
-            }
             home.loadViewTypesAhead();
             const column = rightPanelLoader.item as RightPanel;
             if (column !== null)

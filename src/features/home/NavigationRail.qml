@@ -10,8 +10,8 @@ Item {
     required property HomeScreenState homeState
     property AppLocaleProvider localeProvider: null
     property ThemeProvider themeProvider: null
-    // The pointer has come over the entry of a view ("stats") or of the settings sheet
-    // ("settings-sheet"): the home screen may load its types ahead.
+    // The pointer has come over the entry of a view ("chat", "stats") or of the settings
+    // sheet ("settings-sheet"): the home screen may load its types ahead.
     signal approached(string what)
 
     implicitWidth: 64
@@ -119,6 +119,7 @@ Item {
                 label: "TikTok"
                 isSelected: rail.homeState.currentView === "tiktok"
                 onTapped: rail.homeState.navigateTo("tiktok")
+                onApproached: rail.approached("chat")
             }
             NavItemButton {
                 objectName: "railStatsButton"

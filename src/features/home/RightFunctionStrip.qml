@@ -10,7 +10,7 @@ Item {
 
     required property HomeScreenState homeState
     // The pointer has come over the entry of a side panel: the home screen may load its types
-    // ahead.
+    // ahead; or over the strip ("notices"), on its way to the notice panels' entries.
     signal approached(string panelId)
     property MessageProvider messageProvider: null
     property AccountProvider accountProvider: null
@@ -39,6 +39,13 @@ Item {
     GradientBox {
         anchors.fill: parent
         gradient: AppTheme.workstation.railGradient
+    }
+    HoverHandler {
+        id: stripHover
+        onHoveredChanged: {
+            if (stripHover.hovered)
+                strip.approached("notices");
+        }
     }
 
     Flickable {
@@ -112,6 +119,7 @@ Item {
                 isSelected: strip.homeState.activeRightPanel === "notifications"
                 badgeCount: strip.tiktokNoticeCount
                 onTapped: strip.homeState.switchRightPanel("notifications")
+                onApproached: strip.approached("notices")
             }
             RightFunctionButton {
                 objectName: "stripInbox"
@@ -121,6 +129,7 @@ Item {
                 isSelected: strip.homeState.activeRightPanel === "workstation-notifications"
                 badgeCount: strip.workstationNoticeCount
                 onTapped: strip.homeState.switchRightPanel("workstation-notifications")
+                onApproached: strip.approached("notices")
             }
             Rectangle {
                 objectName: "stripDivider"

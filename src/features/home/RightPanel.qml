@@ -16,7 +16,8 @@ Item {
     // pointer (it clips to no size). Moving a spare from there into the shown column changes
     // no item's visibility, which would reach every item of the panel and every binding on it.
     property Item shelf: null
-    // Whether the spares are made (see below): a further window makes them once it is in use.
+    // Whether the spares are made (see below): a further window makes them once the pointer
+    // comes over the right strip, where the notice panels open.
     property bool sparesWanted: true
 
     readonly property string panelId: homeState.activeRightPanel
@@ -361,10 +362,10 @@ Item {
     Component.onCompleted: arrange()
     onVisibleChanged: arrange()
     onShelfChanged: arrange()
-    // A window whose spares were not wanted until now (a further window at its first input)
-    // loads the TikTok panel's type in this turn (a few milliseconds of a frame that shows
-    // nothing new) and begins that spare after the next frame, its title font looked up after
-    // it: the operator may open a notice panel within a few tenths of a second. An opening
+    // A window whose spares were not wanted until now (a further window, the pointer come over
+    // the right strip) loads the TikTok panel's type in this turn (a few milliseconds of a
+    // frame that shows nothing new) and begins that spare after the next frame, its title font
+    // looked up after it: the operator may open a notice panel within a few tenths of a second. An opening
     // before that frame makes its panel at once with its type loaded, as a window with its
     // types loaded from the start did; one after it completes the spare in its making
     // (arrange) instead of making a panel in its frame.

@@ -68,7 +68,9 @@ Item {
                 Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                 Behavior on opacity { NumberAnimation { duration: 160 } }
             }
-            BoundLoader {
+            // The helper's and the app's confirmations: files loaded by their address when a
+            // dialog first shows (a window rarely shows one), given the entry as `dialog`.
+            Loader {
                 id: cardLoader
                 anchors.centerIn: parent
                 scale: 0.96
@@ -76,26 +78,18 @@ Item {
                 Component.onCompleted: {
                     if (entry.modelData.type === "panel")
                         return;
-                    cardLoader.sourceComponent = entry.modelData.type === "appConfirm" ? appCard : helperCard
+                    cardLoader.setSource(entry.modelData.type === "appConfirm" ? "AppConfirmDialogCard.qml" : "ConfirmDialogCard.qml",
+                                         { dialog: entry.modelData })
                     scale = 1
                     opacity = 1
                 }
                 Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                 Behavior on opacity { NumberAnimation { duration: 160 } }
             }
-            Component {
-                id: helperCard
-                ConfirmDialogCard {
-                    dialog: entry.modelData
-                    onAnswered: (choice) => DialogHelper.answer(entry.modelData.id, choice)
-                }
-            }
-            Component {
-                id: appCard
-                AppConfirmDialogCard {
-                    dialog: entry.modelData
-                    onAnswered: (choice) => DialogHelper.answer(entry.modelData.id, choice)
-                }
+            Connections {
+                target: cardLoader.item
+                ignoreUnknownSignals: true
+                function onAnswered(choice: string) { DialogHelper.answer(entry.modelData.id, choice); }
             }
         }
     }

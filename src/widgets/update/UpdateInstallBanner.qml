@@ -47,14 +47,16 @@ Item {
             NumberAnimation { target: holder; property: "reveal"; to: 1; duration: 120; easing.type: Easing.OutCubic }
         }
 
-        UpdateBannerCard {
+        // The card is a file loaded by its address while the banner shows (at once, in the
+        // turn that shows it): named here, its types would be loaded with every home screen,
+        // which shows it rarely.
+        Loader {
             id: card
-            objectName: "updateBannerCard"
             x: 12
             y: 8
             width: parent.width - 24
-            visible: vm.shown
-            bannerState: vm
+            active: vm.shown
+            Component.onCompleted: card.setSource("UpdateBannerCard.qml", { objectName: "updateBannerCard", bannerState: vm })
         }
     }
 }
