@@ -3,7 +3,9 @@
 // over the message list model, every row kind mixed (message_rows_sample: texts of both
 // sides, own rows in every delivery status with the failed rows' controls, links, pictures,
 // stickers, cards, replies, supervisor marks, hearts and notice cards). Measured:
-//   - the first frame at the end of the list: how many rows were made and the time per row
+//   - the first frame at the end of the list, opened as the program's list opens it (no rows
+//     made at the history's top; RAVOVOD_BENCH_OPEN_FROM_TOP=1 for the list handed the model
+//     at its top first): how many rows were made and the time per row
 //     (after the idle frames in which the program opens the text engines of the rows' styles,
 //     chat_text_warm_up, and the slowest of those frames; the fonts as the program holds them
 //     after its sign-in screen: the theme's family substituted, its start-up lookups made);
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <cmath>
 #include <cstdio>
 
 #include <valgrind/callgrind.h>
@@ -132,16 +135,31 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 5; ++i) frames.frame([&] { clock.advance(16); });
   }
   // The first frame at the end: the model goes in once the window stands, as in the pane.
+  // The program's list makes none of the rows at the history's top there, where the jump to
+  // the end would let them go at once: its lower display margin is taken in by more than its
+  // height and buffer until the jump (MessageListAnchor), which then makes the rows in view at
+  // the end, and lays them out once more with their real heights. This frame does the same.
+  // RAVOVOD_BENCH_OPEN_FROM_TOP=1: the list handed the model as it is, laying out (and making)
+  // the history's first rows before the jump to the end, as this benchmark measured before.
+  const bool fromTop = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_FROM_TOP");
   const int madeBefore = made();
   CALLGRIND_TOGGLE_COLLECT;
   const bool trace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE");
   int madeAtTop = 0;
   const double firstMs = frames.frame([&] {
+    if (!fromTop)
+      list->setProperty("displayMarginEnd",
+                        -int(std::ceil(list->height())) - list->property("cacheBuffer").toInt() - 1);
     window->setProperty("listModel", QVariant::fromValue(&model));
     // RAVOVOD_BENCH_TRACE=1: how many of the frame's rows the list made at the history's top
     // (where a model given to it shows first) before it went to the end.
     if (trace) madeAtTop = made() - madeBefore;
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    if (!fromTop) {
+      list->setProperty("displayMarginEnd", 0);
+      QMetaObject::invokeMethod(list, "forceLayout");
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    }
   });
   CALLGRIND_TOGGLE_COLLECT;
   const int firstMade = made() - madeBefore;
