@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cmath>
@@ -38,6 +39,7 @@
 #include "bench_measure.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_list/message_rows_ahead.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_rows_sample.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
@@ -112,11 +114,19 @@ int main(int argc, char **argv) {
   const bool textWarmUp = !qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_TEXT_WARM_UP");
   // The idle frames are paced to 16 ms of wall time, as the program's window's are, so that
   // each runs the turns of the event loop that fall in its time and no more: the slowest is
-  // one warm-up step's own cost. 150 frames (2.4 s), time for all of them.
+  // one warm-up step's own cost. 150 frames (2.4 s), and more until the warm-up and the rows
+  // made ahead (MessageRowsAhead, which waits for the warm-up) have ended: under callgrind a
+  // frame takes many times its time, and the first frame then met rows and glyphs the idle
+  // frames of a real run had made and drawn (thousands of glyph loads instead of about 130).
   bench::FrameStats idle;
+  const QQmlEngine *engine = qmlEngine(window.get());
+  const auto aheadDone = [&] {
+    return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount() &&
+           (rowsAhead.isEmpty() || MessageRowsAhead::done(engine));
+  };
   if (textWarmUp) {
     chat_text_warm_up::schedule();
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 || (!aheadDone() && i < 6000); ++i) {
       QElapsedTimer paced;
       paced.start();
       idle.add(frames.frame([&] { clock.advance(16); }), frames);
@@ -125,6 +135,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "[idle %d] %.2f ms (CPU %.2f)\n", i, idle.ms.last(), frames.last.cpu);
     }
   }
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE"))
+    std::fprintf(stderr, "[idle] %d frames; text warm-up steps %d of %d; rows ahead %s\n", int(idle.ms.size()),
+                 chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount(),
+                 rowsAhead.isEmpty() ? "left out" : MessageRowsAhead::done(engine) ? "ended" : "not ended");
   // RAVOVOD_BENCH_ROWS_WARM=1: the list shows the history's first rows once and lets them go
   // before (the row types made once in this engine): what the first frame costs without the
   // one-time work.
