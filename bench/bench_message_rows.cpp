@@ -115,9 +115,9 @@ int main(int argc, char **argv) {
   // The idle frames are paced to 16 ms of wall time, as the program's window's are, so that
   // each runs the turns of the event loop that fall in its time and no more: the slowest is
   // one warm-up step's own cost. 150 frames (2.4 s), and more until the warm-up and the rows
-  // made ahead (MessageRowsAhead, which waits for the warm-up) have ended: under callgrind a
-  // frame takes many times its time, and the first frame then met rows and glyphs the idle
-  // frames of a real run had made and drawn (thousands of glyph loads instead of about 130).
+  // made ahead (MessageRowsAhead, which waits for the warm-up) have ended, should they take
+  // longer (a longer warm-up, a slower host): the first frame is measured after both, as the
+  // operator's first opening comes long after them.
   bench::FrameStats idle;
   const QQmlEngine *engine = qmlEngine(window.get());
   const auto aheadDone = [&] {
