@@ -3,7 +3,9 @@
 // over the message list model, every row kind mixed (message_rows_sample: texts of both
 // sides, own rows in every delivery status with the failed rows' controls, links, pictures,
 // stickers, cards, replies, supervisor marks, hearts and notice cards). Measured:
-//   - the first frame at the end of the list: how many rows were made and the time per row
+//   - the first frame at the end of the list, opened as the program's list opens it (no rows
+//     made at the history's top; RAVOVOD_BENCH_OPEN_FROM_TOP=1 for the list handed the model
+//     at its top first): how many rows were made and the time per row
 //     (after the idle frames in which the program opens the text engines of the rows' styles,
 //     chat_text_warm_up, and the slowest of those frames; the fonts as the program holds them
 //     after its sign-in screen: the theme's family substituted, its start-up lookups made);
@@ -24,8 +26,10 @@
 #include <QImage>
 #include <QMap>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <cmath>
 #include <cstdio>
 
 #include <valgrind/callgrind.h>
@@ -35,6 +39,7 @@
 #include "bench_measure.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/window/window_runtime.h"
+#include "features/chat/message_list/message_rows_ahead.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_rows_sample.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
@@ -109,11 +114,19 @@ int main(int argc, char **argv) {
   const bool textWarmUp = !qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_TEXT_WARM_UP");
   // The idle frames are paced to 16 ms of wall time, as the program's window's are, so that
   // each runs the turns of the event loop that fall in its time and no more: the slowest is
-  // one warm-up step's own cost. 150 frames (2.4 s), time for all of them.
+  // one warm-up step's own cost. 150 frames (2.4 s), and more until the warm-up and the rows
+  // made ahead (MessageRowsAhead, which waits for the warm-up) have ended, should they take
+  // longer (a longer warm-up, a slower host): the first frame is measured after both, as the
+  // operator's first opening comes long after them.
   bench::FrameStats idle;
+  const QQmlEngine *engine = qmlEngine(window.get());
+  const auto aheadDone = [&] {
+    return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount() &&
+           (rowsAhead.isEmpty() || MessageRowsAhead::done(engine));
+  };
   if (textWarmUp) {
     chat_text_warm_up::schedule();
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 || (!aheadDone() && i < 6000); ++i) {
       QElapsedTimer paced;
       paced.start();
       idle.add(frames.frame([&] { clock.advance(16); }), frames);
@@ -122,6 +135,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "[idle %d] %.2f ms (CPU %.2f)\n", i, idle.ms.last(), frames.last.cpu);
     }
   }
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE"))
+    std::fprintf(stderr, "[idle] %d frames; text warm-up steps %d of %d; rows ahead %s\n", int(idle.ms.size()),
+                 chat_text_warm_up::stepsTaken(), chat_text_warm_up::stepCount(),
+                 rowsAhead.isEmpty() ? "left out" : MessageRowsAhead::done(engine) ? "ended" : "not ended");
   // RAVOVOD_BENCH_ROWS_WARM=1: the list shows the history's first rows once and lets them go
   // before (the row types made once in this engine): what the first frame costs without the
   // one-time work.
@@ -132,16 +149,31 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 5; ++i) frames.frame([&] { clock.advance(16); });
   }
   // The first frame at the end: the model goes in once the window stands, as in the pane.
+  // The program's list makes none of the rows at the history's top there, where the jump to
+  // the end would let them go at once: its lower display margin is taken in by more than its
+  // height and buffer until the jump (MessageListAnchor), which then makes the rows in view at
+  // the end, and lays them out once more with their real heights. This frame does the same.
+  // RAVOVOD_BENCH_OPEN_FROM_TOP=1: the list handed the model as it is, laying out (and making)
+  // the history's first rows before the jump to the end, as this benchmark measured before.
+  const bool fromTop = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_FROM_TOP");
   const int madeBefore = made();
   CALLGRIND_TOGGLE_COLLECT;
   const bool trace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE");
   int madeAtTop = 0;
   const double firstMs = frames.frame([&] {
+    if (!fromTop)
+      list->setProperty("displayMarginEnd",
+                        -int(std::ceil(list->height())) - list->property("cacheBuffer").toInt() - 1);
     window->setProperty("listModel", QVariant::fromValue(&model));
     // RAVOVOD_BENCH_TRACE=1: how many of the frame's rows the list made at the history's top
     // (where a model given to it shows first) before it went to the end.
     if (trace) madeAtTop = made() - madeBefore;
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    if (!fromTop) {
+      list->setProperty("displayMarginEnd", 0);
+      QMetaObject::invokeMethod(list, "forceLayout");
+      QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    }
   });
   CALLGRIND_TOGGLE_COLLECT;
   const int firstMade = made() - madeBefore;

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QGlyphRun>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <iterator>
 
 #include "core/theme/app_theme.h"
@@ -77,11 +82,38 @@ enum class Part {
   // The last leg, and a smile (U+1F60A), after a letter; then after Chinese.
   EmojiAfterLatin,
   EmojiAfterChinese,
+  // Frequent Chinese characters drawn (Step::from, Step::count).
+  FrequentHan,
 };
+
+// The Chinese characters rows most likely show: the most frequent characters of written
+// Chinese, most frequent first (these five hundred make up about three quarters of running
+// text). Drawn in each style of kHanStyles, a hundred a step (3 to 5 ms a step on a desktop
+// core, bench_message_rows prints the slowest idle frame), about 270 KiB a style.
+constexpr char16_t kFrequentHan[] =
+    u"的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于着下自之年过发后作里"
+    u"用道行所然家种事成方多经么去法学如都同现当没动面起看定天分还进好小部其些主样理心她本前开但因只从想实"
+    u"日军者意无力它与长把机十民第公此已工使情明性知全三又关点正业外将两高间由问很最重并物手应战向头文体政"
+    u"美相见被利什二等产或新己制身果加西斯月话合回特代内信表化老给世位次度门任常先海通教儿原东声提立及比员"
+    u"解水名真论处走义各入几口认条平系气题活尔更别打女变四神总何电数安少报才结反受目太量再感建务做接必场件"
+    u"计管期市直德资命山金指克许统区保至队形社便空决治展马科司五基眼书非则听白却界达光放强即像难且权思王象"
+    u"完设式色路记南品住告类求据程北边死张该交规万取拉格望觉术领共确传师观清今切院让识候带导争运笑飞风步改"
+    u"收根干造言联持组每济车亲极林服快办议往元英士证近失转夫令准布始怎呢存未远叫台单影具罗字爱击流备兵连调"
+    u"深商算质团集百需价花党华城石级整府离况亚请技际约示复病息究线似官火断精满支视消越器容照须九增研写称企"
+    u"八功吗包片史委乎查轻易早曾除农找装广显吧阿李标谈吃图念六引历首医局突专费号尽另周较注语仅考落青随选列";
+constexpr int kFrequentHanCount = int(std::size(kFrequentHan)) - 1;
+constexpr int kHanPerStep = 100;
+// The styles the rows show Chinese in (indexes into kStyles): a message's text, the notice
+// cards and status words (13), the rows' bold labels (12 bold), the time, day and delivery
+// line (11), and the delivery line's labels in the default font (11 and 12 bold).
+constexpr int kHanStyles[] = {3, 8, 12, 4, 14, 15};
 
 struct Step {
   int style;
   Part part;
+  // A step of frequent characters: the first of them and how many.
+  int from = 0;
+  int count = 0;
 };
 
 QList<Step> steps() {
@@ -95,6 +127,9 @@ QList<Step> steps() {
                             Part::ToTheFarSymbolsAfterChinese, Part::EmojiAfterLatin, Part::EmojiAfterChinese})
       list.append({style, part});
   }
+  for (const int style : kHanStyles)
+    for (int from = 0; from < kFrequentHanCount; from += kHanPerStep)
+      list.append({style, Part::FrequentHan, from, std::min(kHanPerStep, kFrequentHanCount - from)});
   return list;
 }
 
@@ -123,6 +158,8 @@ QString textOf(Part part) {
     return QString::fromUtf8("a\xE2\x9C\xA8\xF0\x9F\x98\x8A");
   case Part::EmojiAfterChinese:
     return QString::fromUtf8("\xE4\xB8\xAD\xE2\x9C\xA8\xF0\x9F\x98\x8A");
+  case Part::FrequentHan:
+    break;
   }
   return {};
 }
@@ -142,6 +179,35 @@ void layOut(const QString &text, const QFont &font) {
   layout.endLayout();
 }
 
+// A layout loads its glyphs' metrics only. A text item's node then loads each glyph again and
+// renders it, for its bounds, the first time the glyph is shown in that style: for a glyph of
+// the CJK faces some 80,000 instructions, and about 130 of them fell in the first frame of a
+// conversation's rows. Drawn here once, on whole pixels (where the node asks for them), into a
+// picture that goes at once: the style's engine keeps the renderings for the process.
+void draw(const QString &text, const QFont &font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  // Each glyph in a cell of its own.
+  const int cell = int(std::ceil(line.height())) + 2;
+  qsizetype glyphs = 0;
+  for (const QGlyphRun &run : runs) glyphs += run.glyphIndexes().size();
+  QImage picture(int(glyphs) * cell + 2, cell, QImage::Format_ARGB32_Premultiplied);
+  if (picture.isNull()) return;
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const double baseline = std::ceil(line.ascent()) + 1;
+  qsizetype at = 0;
+  for (QGlyphRun run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF &position : positions) position = QPointF(1 + double(at++ * cell), baseline);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(), run);
+  }
+}
+
 // A step a frame: each is its own turn of the event loop with a frame's time between them,
 // so that none adds to another's and the window draws and takes input in between.
 constexpr int kStepIntervalMs = 16;
@@ -152,7 +218,10 @@ void take(int index) {
   static const QList<Step> all = steps();
   if (index >= all.size()) return;
   const Step step = all.at(index);
-  layOut(textOf(step.part), fontOf(kStyles[step.style]));
+  if (step.part == Part::FrequentHan)
+    draw(QString::fromUtf16(kFrequentHan + step.from, step.count), fontOf(kStyles[step.style]));
+  else
+    layOut(textOf(step.part), fontOf(kStyles[step.style]));
   taken.store(index + 1);
   if (index + 1 < all.size())
     QTimer::singleShot(kStepIntervalMs, QCoreApplication::instance(), [index] { take(index + 1); });

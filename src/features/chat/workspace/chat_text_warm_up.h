@@ -17,6 +17,10 @@
 // Chinese and the symbols the first fallbacks hold; the first leg of the walk towards the
 // emoji for both scripts; the second after Latin text, then after Chinese text; the last
 // leg after Latin text, then after Chinese text. Every other style is one step.
+//
+// Then the most frequent Chinese characters are drawn in the styles the message rows show
+// Chinese in, a hundred a step: the first time a text item shows a glyph its node has the font
+// engine render it, which fell in the first frame of a conversation's rows.
 namespace chat_text_warm_up {
 
 // Starts the steps, the first one a frame from now; once per process (later calls do
