@@ -60,6 +60,18 @@ QList<Message> readHistory(qint64 firstId, int count, qint64 nowMs, int meEvery,
   return out;
 }
 
+// The account's conversations as served (five), the third and fourth given 30 read messages
+// each in the cache, ids from `firstId`.
+QList<Conversation> withTwoCachedConversations(Workspace &s, qint64 firstId) {
+  const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+  const qint64 now = s.clock.nowMs();
+  if (served.size() < 4) return served;
+  for (const int which : {2, 3})
+    s.mp().mutableState().records.setMessages(
+        served.at(which)->id, readHistory(firstId + which * 1000, 30, now, 3, QStringLiteral("cached message %1")));
+  return served;
+}
+
 Message incoming(const QString &id, const QString &text, qint64 t) {
   MessageFields f;
   f.id = id;
@@ -363,13 +375,8 @@ class ChatWorkspaceTest : public QObject {
   // the others switches between two cached conversations.
   void anOpeningOfCachedMessagesShowsNoEmptyStateOnTheWay() {
     Workspace s({.conversations = 5, .messages = 60});
-    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    const QList<Conversation> served = withTwoCachedConversations(s, 7400000000000000000LL);
     QCOMPARE(served.size(), 5);
-    const qint64 now = s.clock.nowMs();
-    for (const int which : {2, 3})
-      s.mp().mutableState().records.setMessages(
-          served.at(which)->id,
-          readHistory(7400000000000000000LL + which * 1000, 30, now, 3, QStringLiteral("cached message %1")));
     QStringList failures;
     for (const int which : {2, 3, 2}) {
       const QString target = served.at(which)->id;
@@ -409,13 +416,8 @@ class ChatWorkspaceTest : public QObject {
   void aSwitchLetsTheRowsBeforeGoInTheFrameOfTheClick() {
     QFETCH(bool, goesBack);
     Workspace s({.conversations = 5, .messages = 60});
-    const QList<Conversation> served = s.mp().getFilteredConversationsByAccount(s.account);
+    const QList<Conversation> served = withTwoCachedConversations(s, 7500000000000000000LL);
     QCOMPARE(served.size(), 5);
-    const qint64 now = s.clock.nowMs();
-    for (const int which : {2, 3})
-      s.mp().mutableState().records.setMessages(
-          served.at(which)->id,
-          readHistory(7500000000000000000LL + which * 1000, 30, now, 3, QStringLiteral("cached message %1")));
     const QString before = served.at(2)->id, target = served.at(3)->id;
     QVERIFY(s.clickConversation(before));
     QVERIFY(s.openedAtEnd());
