@@ -142,10 +142,12 @@ void MessageListPacing::letRowsGo() {
 }
 
 void MessageListPacing::restoreRows() {
-  if (!std::exchange(_letGo, false)) return;
+  if (!_letGo) return;
   const int rows = _source ? _source->count() : 0;
-  if (rows == 0) return;
-  _letGo = true;
+  if (rows == 0) {
+    _letGo = false;
+    return;
+  }
   beginInsertRows({}, 0, rows - 1);
   _letGo = false;
   endInsertRows();
