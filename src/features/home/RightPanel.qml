@@ -365,10 +365,10 @@ Item {
     // A window whose spares were not wanted until now (a further window, the pointer come over
     // the right strip) loads the TikTok panel's type in this turn (a few milliseconds of a
     // frame that shows nothing new) and begins that spare after the next frame, its title font
-    // looked up after it: the operator may open a notice panel within a few tenths of a second. An opening
-    // before that frame makes its panel at once with its type loaded, as a window with its
-    // types loaded from the start did; one after it completes the spare in its making
-    // (arrange) instead of making a panel in its frame.
+    // looked up after it: the operator may open a notice panel within a few tenths of a
+    // second. An opening before that frame makes its panel at once with its type loaded, as a
+    // window with its types loaded from the start did; one after it completes the spare in its
+    // making (arrange) instead of making a panel in its frame.
     property bool sparesAtOnce: false
     onSparesWantedChanged: {
         panel.sparesAtOnce = panel.sparesWanted;
