@@ -41,6 +41,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/local_time_zone.h"
+#include "features/chat/message_list/message_rows_ahead.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 
 namespace {
@@ -208,8 +209,13 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_WARMED"))
     s.w.until([] { return chat_text_warm_up::stepsTaken() >= chat_text_warm_up::stepCount(); }, 10'000);
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_TRACE"))
-    std::fprintf(stderr, "[before the opening] conversation \"%s\", %d message rows, %d row items in the list\n",
-                 qPrintable(s.mp().selectedConversationId()), s.mp().messageModel()->count(), int(rowsBefore.size()));
+    std::fprintf(stderr,
+                 "[before the opening] conversation \"%s\", %d message rows, %d row items in the list; rows made ahead %d "
+                 "of %d, then %d of %d steps of the list's own%s\n",
+                 qPrintable(s.mp().selectedConversationId()), s.mp().messageModel()->count(), int(rowsBefore.size()),
+                 MessageRowsAhead::stepsTaken(qmlEngine(s.item)), MessageRowsAhead::stepCount(),
+                 MessageRowsAhead::poolStepsTaken(qmlEngine(s.item)), MessageRowsAhead::poolStepCount(),
+                 MessageRowsAhead::done(qmlEngine(s.item)) ? ", ended" : "");
   phase("open");
   Stats open;
   QElapsedTimer openTimer;

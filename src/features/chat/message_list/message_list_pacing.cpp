@@ -154,6 +154,8 @@ void MessageListPacing::restoreRows() {
   emit countChanged();
 }
 
+bool MessageListPacing::changing() const { return _letGo || _held > 0 || (_source && _source->hasPending()); }
+
 bool MessageListPacing::beginAhead(const QList<Message> &rows) {
   if (!_source || _letGo || rows.isEmpty() || !_ahead.isEmpty() || _held > 0 || _source->hasPending()) return false;
   _passingAhead = true;

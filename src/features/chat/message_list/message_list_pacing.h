@@ -89,6 +89,8 @@ class MessageListPacing : public QAbstractListModel {
   void letRowsGo();
   void restoreRows();
   bool rowsLetGo() const { return _letGo; }
+  // Whether the rows shown are about to change: let go, held back or a batch due.
+  bool changing() const;
 
   // Rows of a few sample messages put in front of the rows shown (beginAhead) and let go again
   // (endAhead) before the window draws, so that the list makes items for them and keeps the

@@ -47,7 +47,29 @@ constexpr SampleRow kRows[] = {
     {false, true, false},  // a link from the peer, under the peer's row
     {true, false, false},  // the operator's text that failed to send
     {false, false, false}, // a picture from the peer
+    // Then (after the list's own rows, see kCommonRows) one row of each less common state and part, so that a conversation's first rows
+    // find every part made once and its icons and labels drawn: the delivery line's other
+    // states, a failure that can be appealed and one appealed, the notices of a recall, a
+    // warning and a connection, an operator's marker with its quick reply, a count of hearts
+    // over 99, a quote, a shared video and a sticker.
+    {true, false, false},  // sending
+    {true, false, false},  // waiting for TikTok
+    {true, false, false},  // delivery not confirmed
+    {true, false, false},  // failed: may be appealed
+    {true, false, false},  // failed: appealed
+    {false, false, false}, // a recall
+    {false, false, false}, // a warning
+    {true, false, false},  // sent by a supervisor, from a quick reply
+    {false, false, false}, // a peer's text with many hearts
+    {false, false, false}, // a notice of the connection
+    {true, false, false},  // the operator's reply quoting the peer
+    {false, false, false}, // a shared video
+    {false, false, false}, // a sticker
 };
+
+// The rows of the kinds every conversation shows, made before the list's own rows ahead (which
+// an opening takes first); the less common ones come after those.
+constexpr int kCommonRows = 7;
 
 // A small picture the row shows without the network (an inline PNG).
 QString inlinePicture() {
@@ -91,6 +113,43 @@ QList<Message> sampleMessages(qint64 nowMs) {
   failed.failureReason = QStringLiteral("[7202] 对方设置了私信权限，暂时无法发送");
   out << Message(failed);
   out << Message(make(6, false, MessageType::image, inlinePicture()));
+  const auto own = [&](int i, MessageStatus status, const QString &content) {
+    MessageFields f = make(i, true, MessageType::text, content);
+    f.status = status;
+    return f;
+  };
+  out << Message(own(7, MessageStatus::sending, QStringLiteral("正在发送")));
+  out << Message(own(8, MessageStatus::pending, QStringLiteral("已提交，等待确认")));
+  out << Message(own(9, MessageStatus::unknown, QStringLiteral("尚未确认送达")));
+  for (const bool appealed : {false, true}) {
+    MessageFields violation = own(appealed ? 11 : 10, MessageStatus::failed, QStringLiteral("稍后联系您"));
+    violation.sendErrorCode = 7290;
+    violation.failureReason = QStringLiteral("[7290] 内容可能违反社区准则");
+    if (appealed) violation.appealStatus = QStringLiteral("submitted");
+    out << Message(violation);
+  }
+  out << Message(make(12, false, MessageType::recalled, QStringLiteral("对方撤回了一条消息")));
+  out << Message(make(13, false, MessageType::warning, QStringLiteral("请勿在私信中发送站外联系方式")));
+  MessageFields marked = own(14, MessageStatus::sent, QStringLiteral("欢迎光临本店！"));
+  marked.operatorMarker = MessageOperatorMarker{QStringLiteral("supervisor"), {}, QStringLiteral("王主管")};
+  MessageSendAudit audit;
+  audit.quickReplyTitle = QStringLiteral("欢迎语");
+  marked.sendAudit = audit;
+  out << Message(marked);
+  MessageFields loved = make(15, false, MessageType::text, QStringLiteral("Love it!!"));
+  loved.reactions = QList<MessageReaction>(120, MessageReaction{QStringLiteral("e:love")});
+  out << Message(loved);
+  out << Message(make(16, false, MessageType::ping, QStringLiteral("连接已恢复")));
+  MessageFields quoting = own(17, MessageStatus::read, QStringLiteral("有的，今天发货。"));
+  quoting.replyTo = MessageReply{QStringLiteral("rows-ahead-0"), QStringLiteral("peer"), 7, QStringLiteral("还有蓝色的吗？"), {}};
+  out << Message(quoting);
+  out << Message(make(18, false, MessageType::shareVideo, QStringLiteral("开箱")));
+  MessageFields sticker = make(19, false, MessageType::sticker, inlinePicture());
+  MessageMedia media;
+  media.type = QStringLiteral("sticker");
+  sticker.media = media;
+  out << Message(sticker);
+  Q_ASSERT(out.size() == qsizetype(std::size(kRows)));
   return out;
 }
 
@@ -161,13 +220,21 @@ class RowsAheadRun : public QObject {
       return;
     }
     delete _row;
+    // After the common kinds, the list's own rows, a few a step; then the other kinds.
+    if (_taken >= kCommonRows && !_poolOver) {
+      if (!poolStep()) _poolOver = true;
+      QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
+      return;
+    }
     if (_taken >= int(std::size(kRows))) {
-      // What the rows were made from goes; then the list's own rows, a few a step.
+      // What the rows were made from goes.
       letGoOfSamples();
-      if (poolStep())
-        QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
-      else
-        _done = true;
+      _done = true;
+      return;
+    }
+    // The less common kinds wait while the list is busy: an opening's frames are its own.
+    if (_taken >= kCommonRows && listBusy()) {
+      QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
       return;
     }
     if (!_component) {
@@ -239,6 +306,15 @@ class RowsAheadRun : public QObject {
     return _pooled < int(std::size(kPoolSteps));
   }
 
+  // The operator scrolls the list, or the rows it shows are changing.
+  bool listBusy() const {
+    QQuickItem *list = _source ? _source->host() : nullptr;
+    if (!list) return false;
+    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
+    auto *rows = qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>());
+    return rows && rows->changing();
+  }
+
   // Drawn once in the list's window, outside its area and taking no input: its first frame
   // rasterises the texts' glyphs and draws the icons' pictures, which a row's first frame did
   // otherwise. Nothing looks it up by name (its parts' names are cleared) and it is let go at
@@ -265,6 +341,7 @@ class RowsAheadRun : public QObject {
   int _taken = 0;
   int _pooled = 0;
   int _polls = 0;
+  bool _poolOver = false;
   bool _done = false;
 };
 

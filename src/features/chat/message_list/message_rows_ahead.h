@@ -20,7 +20,10 @@ class QQmlEngine;
 // chat text styles are warm (chat_text_warm_up, which it starts if nothing has), so a row's
 // step opens no font. Then the list makes rows of its own ahead, a few a step, which wait in
 // its reuse pool for the opening of a conversation longer than the one it shows (see
-// MessageListPacing::beginAhead). The rows are made from a few messages of its own, at the list's width,
+// MessageListPacing::beginAhead). Then one row of each less common state and part (the
+// delivery line's other states, failures and appeals, the other notices, markers, quotes,
+// shared videos, stickers): a conversation's first rows find each part's type ready and its
+// icons and labels drawn. The rows are made from messages of its own, at the list's width,
 // and drawn once in the list's window outside its area (their glyphs rasterised, their icons'
 // pictures drawn), taking no input and with their parts' names cleared; each is let go at the
 // next step: what stays is the engine's ready types and the window's glyph and picture caches.
