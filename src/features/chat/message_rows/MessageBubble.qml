@@ -390,7 +390,14 @@ Item {
                         readonly property real naturalWidth: item ? (item as DeliveryStatusLine).naturalWidth : 0
                         active: rs.isMe
                         visible: active
-                        width: Math.min(naturalWidth, Math.max(16, timeLine.width - timeText.implicitWidth - 6))
+                        // The line lays its parts out at the width it is made at, and the column
+                        // takes its width from the line's own once it is there: so it is made at
+                        // the widest the column can be, and then takes its own width. Made at
+                        // none, it stood its parts one above another (the row too tall) until
+                        // the window's next layout.
+                        readonly property real room: Math.max(16, (item ? timeLine.width : row.columnMax - 24)
+                                                                  - timeText.implicitWidth - 6)
+                        width: item ? Math.min(naturalWidth, room) : room
                         sourceComponent: DeliveryStatusLine {
                             subject: rs.messageKey
                             status: rs.status
