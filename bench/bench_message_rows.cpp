@@ -62,8 +62,17 @@ int main(int argc, char **argv) {
   WindowRuntime runtime(AppWindowScope::primary(), &clock);
   MessageListModel model(clock);
   QList<Message> messages = message_rows_sample::build(5000, clock.nowMs());
-  model.schedule(QStringLiteral("conv-bench"), messages);
-  model.flush();
+  // How the list comes by its rows. The program's list holds its model from the start, and a
+  // conversation's rows go into it by the model's batch (a reset): so does this one's.
+  // RAVOVOD_BENCH_MODEL_WITH_ROWS=1 (and RAVOVOD_BENCH_OPEN_FROM_TOP=1, below): the list is
+  // handed a model that holds the rows already, as this benchmark measured before. Either way
+  // the list makes the history's first row its current item in the frame, as the program's does.
+  const bool fromTop = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_FROM_TOP");
+  const bool modelWithRows = fromTop || qEnvironmentVariableIsSet("RAVOVOD_BENCH_MODEL_WITH_ROWS");
+  if (modelWithRows) {
+    model.schedule(QStringLiteral("conv-bench"), messages);
+    model.flush();
+  }
   MessageRowActions actions;
   actions.setModel(&model);
 
@@ -85,7 +94,9 @@ int main(int argc, char **argv) {
       "  ChatMessageRowChooser { id: chosenRow; rowActions: root.rowActions }\n"
       "  Component { id: plainRow; ChatMessageRow { width: ListView.view.width; rowActions: root.rowActions } }\n") +
           rowsAhead + "}",
-      {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)}, {QStringLiteral("plain"), plain}});
+      {{QStringLiteral("rowActions"), QVariant::fromValue(&actions)},
+       {QStringLiteral("plain"), plain},
+       {QStringLiteral("listModel"), modelWithRows ? QVariant() : QVariant::fromValue(&model)}});
   if (!window) return 1;
   auto *quick = qobject_cast<QQuickWindow *>(window.get());
   QQuickItem *list = qmltest::find<QQuickItem>(window.get(), QStringLiteral("rows"));
@@ -143,19 +154,35 @@ int main(int argc, char **argv) {
   // before (the row types made once in this engine): what the first frame costs without the
   // one-time work.
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_ROWS_WARM")) {
-    frames.frame([&] { window->setProperty("listModel", QVariant::fromValue(&model)); });
+    frames.frame([&] {
+      if (modelWithRows) {
+        window->setProperty("listModel", QVariant::fromValue(&model));
+      } else {
+        model.schedule(QStringLiteral("conv-bench"), messages);
+        model.flush();
+      }
+    });
     for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });
-    frames.frame([&] { window->setProperty("listModel", QVariant()); });
+    frames.frame([&] {
+      if (modelWithRows) {
+        window->setProperty("listModel", QVariant());
+      } else {
+        model.schedule(QStringLiteral("conv-none"), {});
+        model.flush();
+      }
+    });
     for (int i = 0; i < 5; ++i) frames.frame([&] { clock.advance(16); });
   }
-  // The first frame at the end: the model goes in once the window stands, as in the pane.
+  // The first frame at the end: the rows go in once the window stands, as in the pane.
   // The program's list makes none of the rows at the history's top there, where the jump to
   // the end would let them go at once: its lower display margin is taken in by more than its
   // height and buffer until the jump (MessageListAnchor), which then makes the rows in view at
   // the end, and lays them out once more with their real heights. This frame does the same.
   // RAVOVOD_BENCH_OPEN_FROM_TOP=1: the list handed the model as it is, laying out (and making)
-  // the history's first rows before the jump to the end, as this benchmark measured before.
-  const bool fromTop = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_FROM_TOP");
+  // the history's first rows before the jump to the end, as this benchmark measured first.
+  // The rows are chosen in the turn before (the operator's click), and go in by the model's
+  // batch in the frame.
+  if (!modelWithRows) model.schedule(QStringLiteral("conv-bench"), messages);
   const int madeBefore = made();
   CALLGRIND_TOGGLE_COLLECT;
   const bool trace = qEnvironmentVariableIsSet("RAVOVOD_BENCH_TRACE");
@@ -164,7 +191,10 @@ int main(int argc, char **argv) {
     if (!fromTop)
       list->setProperty("displayMarginEnd",
                         -int(std::ceil(list->height())) - list->property("cacheBuffer").toInt() - 1);
-    window->setProperty("listModel", QVariant::fromValue(&model));
+    if (modelWithRows)
+      window->setProperty("listModel", QVariant::fromValue(&model));
+    else
+      model.flush();
     // RAVOVOD_BENCH_TRACE=1: how many of the frame's rows the list made at the history's top
     // (where a model given to it shows first) before it went to the end.
     if (trace) madeAtTop = made() - madeBefore;
@@ -188,7 +218,15 @@ int main(int argc, char **argv) {
                  "at %.6f\n",
                  p.change, p.polish, p.sync, p.render, p.cpu, madeAtTop, double(ts.tv_sec) + ts.tv_nsec / 1e9);
   }
-  for (int i = 0; i < 20; ++i) frames.frame([&] { clock.advance(16); });  // entry animations end
+  // The frames after it (the rows' entry), paced as the program's.
+  bench::FrameStats after;
+  for (int i = 0; i < 20; ++i) {
+    QElapsedTimer paced;
+    paced.start();
+    after.add(frames.frame([&] { clock.advance(16); }), frames);
+    bench::paceFrame(paced);
+  }
+  const int madeAfter = made() - madeBefore - firstMade;
   // RAVOVOD_BENCH_SHOT_FIRST=<file.png>: a picture of the rows the first frame made, once their
   // entry (300 ms of the animation clock) is over: nothing in it moves, so two trees' pictures
   // compare pixel for pixel.
@@ -237,8 +275,9 @@ int main(int argc, char **argv) {
     }
   }
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FIRST_ONLY")) {
-    std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row)\n", firstMs, firstMade,
-                firstMade > 0 ? firstMs / firstMade : 0.0);
+    std::printf("first frame at the end: %.2f ms, %d rows made (%.3f ms per row); the 20 frames after: slowest %.2f ms, "
+                "%d rows made\n",
+                firstMs, firstMade, firstMade > 0 ? firstMs / firstMade : 0.0, after.worst(), madeAfter);
     return 0;
   }
 
