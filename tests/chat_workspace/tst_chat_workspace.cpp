@@ -467,6 +467,59 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY2(reused == inView, qPrintable(QStringLiteral("%1 of %2 rows at the end reused").arg(reused).arg(inView)));
   }
 
+  // A row the list lets go stands above no unread divider: a switch between two cached
+  // conversations lets every row go in the frame of the click, where the rows keep the heights
+  // they had (index -1 in the reuse pool is no row, though the marker says -1 when no divider
+  // shows), and none of the rows the list holds once the new rows stand at their end, shown or
+  // pooled, has a divider the marker does not put above it.
+  void aRowLetGoMakesNoUnreadDividerAndKeepsItsHeight() {
+    Workspace s({.conversations = 5, .messages = 60});
+    const QList<Conversation> served = withTwoCachedConversations(s, 7600000000000000000LL);
+    QCOMPARE(served.size(), 5);
+    QVERIFY(s.clickConversation(served.at(2)->id));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    const int marker = s.scroll->unreadMarkerIndex();
+    // The rows as made before the switch: their heights, those without a divider.
+    QHash<QQuickItem *, double> heights;
+    for (int i = 0; i < s.list()->property("count").toInt(); ++i)
+      if (QQuickItem *row = itemAtIndex(s.list(), i); row && i != marker) heights.insert(row, row->height());
+    QVERIFY(heights.size() >= 5);
+    auto dividersOutOfPlace = [&](const QString &when) -> QString {
+      const int at = s.scroll->unreadMarkerIndex();
+      for (QQuickItem *row : rowItemsOf(s.list())) {
+        const int index = row->property("index").toInt();
+        if (qmltest::find(row, QStringLiteral("chatUnreadDivider")) && (index < 0 || index != at))
+          return QStringLiteral("%1: the row at %2 (the marker at %3) has a divider").arg(when).arg(index).arg(at);
+      }
+      return {};
+    };
+
+    int frames = 0;
+    QString wrong;
+    QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      if (frames++ > 0) return;
+      if (s.list()->property("count").toInt() != 0) {
+        wrong = QStringLiteral("the rows before were not let go");
+        return;
+      }
+      wrong = dividersOutOfPlace(QStringLiteral("the frame of the click"));
+      for (auto it = heights.cbegin(); wrong.isEmpty() && it != heights.cend(); ++it)
+        if (it.key()->height() != it.value())
+          wrong = QStringLiteral("a row let go went from %1 to %2 px").arg(it.value()).arg(it.key()->height());
+    });
+    QVERIFY(s.clickConversation(served.at(3)->id));
+    frames = 0;
+    s.quickWindow->requestUpdate();
+    QVERIFY(QTest::qWaitFor([&] { return frames > 0; }, 5'000));
+    QObject::disconnect(watch);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(s.openedAtEnd());
+    settle(s);
+    wrong = dividersOutOfPlace(QStringLiteral("at the end"));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+
   // A conversation opened with unread messages shows the unread divider above the first of
   // them once the list stands at its end: the list's own moves on the way there (its jump,
   // its layouts while the rows at the end are made) are not the operator's coming back to the
@@ -821,6 +874,55 @@ class ChatWorkspaceTest : public QObject {
       QVERIFY2(s.distanceFromEnd() <= 0.5 + 1e-6,
                qPrintable(QStringLiteral("step %1: %2 px from the end").arg(step).arg(s.distanceFromEnd())));
     }
+    QVERIFY(!s.scroll->showJumpToLatest());
+  }
+
+  // A list that follows its end stands at its end in every frame drawn while its extent
+  // changes under it: the change comes in a layout of the list, and the list is put back at
+  // its end in that layout, not by a jump a frame later.
+  void aListThatFollowsItsEndIsThereInEveryFrameAsItsExtentChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a message of many lines comes in") << QStringLiteral("incoming");
+    QTest::newRow("the last message grows") << QStringLiteral("edit");
+    QTest::newRow("the rows move apart") << QStringLiteral("spacing");
+    QTest::newRow("the rows move together") << QStringLiteral("closer");
+  }
+  void aListThatFollowsItsEndIsThereInEveryFrameAsItsExtentChanges() {
+    QFETCH(QString, change);
+    Workspace s({.conversations = 2, .messages = 10});
+    QVERIFY(openedAtTheEndOfSixtyRows(s));
+    QQuickItem *list = s.list();
+    QVERIFY(s.distanceFromEnd() <= 1.0);
+    const double extentBefore = list->property("contentHeight").toDouble();
+    int seen = 0;
+    QString wrong;
+    QMetaObject::Connection watch = QObject::connect(s.quickWindow, &QQuickWindow::frameSwapped, s.quickWindow, [&] {
+      if (!listSeen(list)) return;
+      ++seen;
+      if (wrong.isEmpty() && std::abs(s.distanceFromEnd()) > 1.0)
+        wrong = QStringLiteral("frame %1: %2 px from the end").arg(seen).arg(s.distanceFromEnd());
+    });
+    const QString lines = QStringLiteral("a line\nanother line\nand one more\nand the last");
+    if (change == QLatin1String("incoming")) {
+      appendIncoming(s, {incoming("9400000000000000001", lines, s.clock.nowMs() + 1000)});
+    } else if (change == QLatin1String("edit")) {
+      const QString conv = s.mp().selectedConversationId();
+      QList<Message> history = s.mp().mutableState().records.messages(conv);
+      MessageChanges taller;
+      taller.content = history.last()->content + QStringLiteral("\n") + lines;
+      history.last() = history.last().copyWith(taller);
+      s.mp().mutableState().records.setMessages(conv, history);
+      s.mp().notifyListeners();
+      s.flush();
+    } else {
+      list->setProperty("spacing", change == QLatin1String("spacing") ? 3 : -1);
+      s.flush();
+    }
+    settle(s);
+    QObject::disconnect(watch);
+    QVERIFY(seen > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(std::abs(list->property("contentHeight").toDouble() - extentBefore) > 20);
     QVERIFY(!s.scroll->showJumpToLatest());
   }
 

@@ -1,6 +1,7 @@
 #include "features/chat/message_list/message_list_anchor.h"
 
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 #include <cmath>
 
 #include "features/chat/message_list/message_list_pacing.h"
@@ -46,6 +47,17 @@ void MessageListAnchor::pressEnded() {
   if (_list) _list.setInteractive(true);
 }
 
+void MessageListAnchor::keepAtEnd() {
+  if (!_list || _keepingAtEnd || _list.dragging() || _list.flicking() || _list.moving()) return;
+  const int count = _list.count();
+  if (count == 0 || !_list.itemAtIndex(count - 1)) return;
+  const double end = _list.endContentY();
+  if (std::abs(_list.contentY() - end) < 0.01) return;
+  QScopedValueRollback keeping(_keepingAtEnd, true);
+  _scroll.beginProgrammaticScroll();
+  _list.setContentY(end);
+}
+
 void MessageListAnchor::requestPin(const QString &conversationId, bool settle) {
   _pinConversation = conversationId;
   _pinSettle = _pinSettle || settle;
@@ -81,6 +93,10 @@ void MessageListAnchor::pinToEnd() {
     // Rows made by the first jump have their real heights now: once more.
     _list.forceLayout();
     _list.positionViewAtEnd();
+    // The rows that jump made can take their real heights as it makes them (a row made from
+    // the reuse pool with the height it had there), moving the end once more: the list
+    // follows it before the frame is drawn.
+    keepAtEnd();
     _scroll.endJump();
   }
   if (fillHeld) endStandBelow();

@@ -21,6 +21,10 @@ class QQuickItem;
 //   rows of a page still held go in at once, far above the view, and the list is put at its
 //   end again once the rows the first jump made have their real heights; then the scroll
 //   state hears of it (jumpedToEnd).
+// - A list that stood at its end and changes its extent in a layout (rows settling their
+//   heights after a jump, a row that grew, a row made from the reuse pool with the height it
+//   had there) is put back at its end in that layout (keepAtEnd), before the frame is drawn;
+//   the jump the scroll state asks for then follows as well.
 // - Rows put into a list that has none (an opening) are not made at the list's top, where the
 //   jump would let them go at once: the list's lower display margin is taken in by more than
 //   its height and buffer until that jump (given back by it, or on the next turn when none was
@@ -63,6 +67,10 @@ class MessageListAnchor : public QObject {
   int topRowIndex() const;
   // A press on the list ended.
   void pressEnded();
+  // The list, which stood at its end, changed its extent in a layout: it is put back at its
+  // end now, in that layout, if it is at rest and its last row is made (the end is then that
+  // row's real lower edge, not an estimate).
+  void keepAtEnd();
 
  private slots:
   void restorePendingAnchor();
@@ -104,6 +112,9 @@ class MessageListAnchor : public QObject {
   // The rows of a list that had none (an opening) are not made at its top until the jump to
   // the end: the list's lower margin taken in by more than its height and buffer.
   bool _fillHeld = false;
+  // Set while keepAtEnd moves the list (the rows that move makes or lets go may change the
+  // extent again: that change is left to the jump the scroll state asks for).
+  bool _keepingAtEnd = false;
   // Set while the press whose drag ended at an inserted page is still down.
   bool _pressEndedDrag = false;
 };

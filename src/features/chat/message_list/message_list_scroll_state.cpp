@@ -204,8 +204,14 @@ void MessageListScrollState::reportLayout(double maxExtent) {
   if (!hasPrevious || grown) _lastMaxExtent = maxExtent;
   // (The rows before going from the list change its extent: nothing to follow until the new
   // rows come.)
-  if (!shouldKeepPinned(conv) || !(initialPhase || grown || leftShort) || _layoutPinScheduled || _rows->rowsLetGo())
-    return;
+  if (!shouldKeepPinned(conv) || !(initialPhase || grown || leftShort) || _rows->rowsLetGo()) return;
+  // The change comes in a layout of the list, and the window draws what that layout leaves:
+  // a list that stood at its end is put back there at once (its rows settling their heights
+  // after a jump, a row made from the reuse pool with the height it had), not a frame later
+  // by the jump below. (A jump under way puts the list at its end itself.)
+  const bool stoodAtEnd = hasPrevious && _list && std::abs(previousExtent - _list.contentY()) <= kAtEndPx;
+  if (stoodAtEnd && !_jumping) _anchor->keepAtEnd();
+  if (_layoutPinScheduled) return;
   _layoutPinScheduled = true;
   scrollToBottom(conv, _settleConversationId == conv);
 }

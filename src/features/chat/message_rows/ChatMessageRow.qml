@@ -33,7 +33,9 @@ Column {
     ListView.onReused: bubble.rowState.setPooled(false)
 
     readonly property string dayLabel: day.label
-    readonly property bool unreadAbove: scroll ? scroll.unreadMarkerIndex === index : false
+    // A row the list lets go or keeps in its reuse pool has index -1, the marker's value when
+    // no divider shows: it stands above nothing.
+    readonly property bool unreadAbove: scroll !== null && row.index >= 0 && scroll.unreadMarkerIndex === row.index
 
     RowDayLabel {
         id: day
