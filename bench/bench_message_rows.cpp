@@ -64,9 +64,11 @@ int main(int argc, char **argv) {
   QList<Message> messages = message_rows_sample::build(5000, clock.nowMs());
   // How the list comes by its rows. The program's list holds its model from the start, and a
   // conversation's rows go into it by the model's batch (a reset): so does this one's.
+  // The list has no current row, as the program's has none (a list that chooses one makes the
+  // history's first row its current item in the frame that takes the rows).
   // RAVOVOD_BENCH_MODEL_WITH_ROWS=1 (and RAVOVOD_BENCH_OPEN_FROM_TOP=1, below): the list is
-  // handed a model that holds the rows already, as this benchmark measured before. Either way
-  // the list makes the history's first row its current item in the frame, as the program's does.
+  // handed a model that holds the rows already, as this benchmark measured before; a list handed
+  // a model chooses its current row whatever it was told, so these ways make that row too.
   const bool fromTop = qEnvironmentVariableIsSet("RAVOVOD_BENCH_OPEN_FROM_TOP");
   const bool modelWithRows = fromTop || qEnvironmentVariableIsSet("RAVOVOD_BENCH_MODEL_WITH_ROWS");
   if (modelWithRows) {
@@ -87,7 +89,7 @@ int main(int argc, char **argv) {
       "Window { id: root; width: 900; height: 760; visible: true\n"
       "  property var listModel\n"
       "  property MessageRowActions rowActions\n"
-      "  ListView { id: view; objectName: \"rows\"; anchors.fill: parent; reuseItems: true; cacheBuffer: 600\n"
+      "  ListView { id: view; objectName: \"rows\"; anchors.fill: parent; reuseItems: true; cacheBuffer: 600; currentIndex: -1\n"
       "    model: root.listModel\n"
       "    delegate: root.plain ? plainRow : chosenRow }\n"
       "  property bool plain: false\n"

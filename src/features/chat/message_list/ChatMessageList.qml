@@ -68,6 +68,10 @@ Item {
         clip: true
         reuseItems: true
         cacheBuffer: 600
+        // No current row: the list would make the first row it is handed its current item (the
+        // oldest of the page, far above the view) in the frame of every opening, and hold it
+        // wherever the operator reads.
+        currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
         // The shown messages, an older page handed over a few rows per frame (the scroll
         // state's): the rows of each step go in above the row being read, which stays put.
