@@ -47,11 +47,11 @@ constexpr SampleRow kRows[] = {
     {false, true, false},  // a link from the peer, under the peer's row
     {true, false, false},  // the operator's text that failed to send
     {false, false, false}, // a picture from the peer
-    // Then (after the list's own rows, see kCommonRows) one row of each less common state and part, so that a conversation's first rows
-    // find every part made once and its icons and labels drawn: the delivery line's other
-    // states, a failure that can be appealed and one appealed, the notices of a recall, a
-    // warning and a connection, an operator's marker with its quick reply, a count of hearts
-    // over 99, a quote, a shared video and a sticker.
+    // Then (after the list's own rows, see kCommonRows) one row of each less common state and
+    // part, so that a conversation's first rows find every part made once and its icons and
+    // labels drawn: the delivery line's other states, a failure that can be appealed and one
+    // appealed, the notices of a recall, a warning and a connection, an operator's marker with
+    // its quick reply, a count of hearts over 99, a quote, a shared video and a sticker.
     {true, false, false},  // sending
     {true, false, false},  // waiting for TikTok
     {true, false, false},  // delivery not confirmed
