@@ -157,7 +157,7 @@ void MessageListPacing::restoreRows() {
 bool MessageListPacing::changing() const { return _letGo || _held > 0 || (_source && _source->hasPending()); }
 
 bool MessageListPacing::beginAhead(const QList<Message> &rows) {
-  if (!_source || _letGo || rows.isEmpty() || !_ahead.isEmpty() || _held > 0 || _source->hasPending()) return false;
+  if (!_source || changing() || rows.isEmpty() || !_ahead.isEmpty()) return false;
   _passingAhead = true;
   beginInsertRows({}, 0, int(rows.size()) - 1);
   _ahead = rows;
