@@ -22,7 +22,6 @@
 #include "core/window/window_runtime.h"
 #include "features/chat/message_list/message_list_pacing.h"
 #include "features/chat/message_rows/message_row_state.h"
-#include "features/chat/message_rows/message_rows_sample.h"
 #include "features/chat/workspace/chat_text_warm_up.h"
 
 namespace {
@@ -48,22 +47,29 @@ constexpr SampleRow kRows[] = {
     {false, true, false},  // a link from the peer, under the peer's row
     {true, false, false},  // the operator's text that failed to send
     {false, false, false}, // a picture from the peer
+    // Then (after the list's own rows, see kCommonRows) one row of each less common state and
+    // part, so that a conversation's first rows find every part made once and its icons and
+    // labels drawn: the delivery line's other states, a failure that can be appealed and one
+    // appealed, the notices of a recall, a warning and a connection, an operator's marker with
+    // its quick reply, a count of hearts over 99, a quote, a shared video and a sticker.
+    {true, false, false},  // sending
+    {true, false, false},  // waiting for TikTok
+    {true, false, false},  // delivery not confirmed
+    {true, false, false},  // failed: may be appealed
+    {true, false, false},  // failed: appealed
+    {false, false, false}, // a recall
+    {false, false, false}, // a warning
+    {true, false, false},  // sent by a supervisor, from a quick reply
+    {false, false, false}, // a peer's text with many hearts
+    {false, false, false}, // a notice of the connection
+    {true, false, false},  // the operator's reply quoting the peer
+    {false, false, false}, // a shared video
+    {false, false, false}, // a sticker
 };
 
 // The rows of the kinds every conversation shows, made before the list's own rows ahead (which
-// an opening takes first).
-constexpr int kCommonRows = int(std::size(kRows));
-
-// Then, after the list's own rows, one row of each less common state and part, taken from the
-// sample conversation that shows every kind of row (message_rows_sample), by its kind: the
-// delivery line's other states (sending, waiting for TikTok, not confirmed), a failure that can
-// be appealed and one appealed, the notices of a recall, a warning and a connection, a
-// supervisor's message from a quick reply, a hundred hearts, a quote, a shared video and a
-// sticker. A conversation's first rows then find every part made once and its icons and labels
-// drawn.
-constexpr int kSampleKinds[] = {8, 9, 10, 12, 13, 14, 15, 16, 18, 19, 1, 7, 4};
-constexpr int kSampleKindCount = 20;
-constexpr int kRowCount = kCommonRows + int(std::size(kSampleKinds));
+// an opening takes first); the less common ones come after those.
+constexpr int kCommonRows = 7;
 
 // A small picture the row shows without the network (an inline PNG).
 QString inlinePicture() {
@@ -107,8 +113,43 @@ QList<Message> sampleMessages(qint64 nowMs) {
   failed.failureReason = QStringLiteral("[7202] 对方设置了私信权限，暂时无法发送");
   out << Message(failed);
   out << Message(make(6, false, MessageType::image, inlinePicture()));
-  const QList<Message> kinds = message_rows_sample::build(kSampleKindCount, nowMs);
-  for (const int kind : kSampleKinds) out << kinds.at(kind);
+  const auto own = [&](int i, MessageStatus status, const QString &content) {
+    MessageFields f = make(i, true, MessageType::text, content);
+    f.status = status;
+    return f;
+  };
+  out << Message(own(7, MessageStatus::sending, QStringLiteral("正在发送")));
+  out << Message(own(8, MessageStatus::pending, QStringLiteral("已提交，等待确认")));
+  out << Message(own(9, MessageStatus::unknown, QStringLiteral("尚未确认送达")));
+  for (const bool appealed : {false, true}) {
+    MessageFields violation = own(appealed ? 11 : 10, MessageStatus::failed, QStringLiteral("稍后联系您"));
+    violation.sendErrorCode = 7290;
+    violation.failureReason = QStringLiteral("[7290] 内容可能违反社区准则");
+    if (appealed) violation.appealStatus = QStringLiteral("submitted");
+    out << Message(violation);
+  }
+  out << Message(make(12, false, MessageType::recalled, QStringLiteral("对方撤回了一条消息")));
+  out << Message(make(13, false, MessageType::warning, QStringLiteral("请勿在私信中发送站外联系方式")));
+  MessageFields marked = own(14, MessageStatus::sent, QStringLiteral("欢迎光临本店！"));
+  marked.operatorMarker = MessageOperatorMarker{QStringLiteral("supervisor"), {}, QStringLiteral("王主管")};
+  MessageSendAudit audit;
+  audit.quickReplyTitle = QStringLiteral("欢迎语");
+  marked.sendAudit = audit;
+  out << Message(marked);
+  MessageFields loved = make(15, false, MessageType::text, QStringLiteral("Love it!!"));
+  loved.reactions = QList<MessageReaction>(120, MessageReaction{QStringLiteral("e:love")});
+  out << Message(loved);
+  out << Message(make(16, false, MessageType::ping, QStringLiteral("连接已恢复")));
+  MessageFields quoting = own(17, MessageStatus::read, QStringLiteral("有的，今天发货。"));
+  quoting.replyTo = MessageReply{QStringLiteral("rows-ahead-0"), QStringLiteral("peer"), 7, QStringLiteral("还有蓝色的吗？"), {}};
+  out << Message(quoting);
+  out << Message(make(18, false, MessageType::shareVideo, QStringLiteral("开箱")));
+  MessageFields sticker = make(19, false, MessageType::sticker, inlinePicture());
+  MessageMedia media;
+  media.type = QStringLiteral("sticker");
+  sticker.media = media;
+  out << Message(sticker);
+  Q_ASSERT(out.size() == qsizetype(std::size(kRows)));
   return out;
 }
 
@@ -155,6 +196,8 @@ class RowsAheadRun : public QObject {
         _model(std::make_unique<MessageListModel>(clock)),
         _actions(std::make_unique<MessageRowActions>()) {
     setObjectName(QStringLiteral("messageRowsAheadRun"));
+    _model->schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
+    _model->flush();
     _actions->setModel(_model.get());
     QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
   }
@@ -183,7 +226,7 @@ class RowsAheadRun : public QObject {
       QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
       return;
     }
-    if (_taken >= kRowCount) {
+    if (_taken >= int(std::size(kRows))) {
       // What the rows were made from goes.
       letGoOfSamples();
       _done = true;
@@ -195,23 +238,18 @@ class RowsAheadRun : public QObject {
       return;
     }
     if (!_component) {
-      // The messages the rows show (their pictures drawn and encoded), in the first step's idle
-      // frame rather than as the list is made.
-      _model->schedule(QStringLiteral("rows-ahead"), sampleMessages(_clock.nowMs()));
-      _model->flush();
       _component = std::make_unique<QQmlComponent>(
           _engine, QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/chat/message_rows/ChatMessageRow.qml")));
     }
     if (_component->isError()) {
       qWarning().noquote() << "message rows ahead:" << _component->errorString();
-      _taken = kRowCount;
+      _taken = int(std::size(kRows));
       letGoOfSamples();
       _done = true;
       return;
     }
     if (_component->isReady()) {
-      // A sample kind's row stands alone: its own sender, in the day of the row above.
-      const SampleRow row = _taken < kCommonRows ? kRows[_taken] : SampleRow{_model->rows().at(_taken)->isMe, false, false};
+      const SampleRow &row = kRows[_taken];
       // The list's width once it has one (the element that started the run is gone otherwise).
       const qreal width = _source && _source->rowWidth() >= 100 ? _source->rowWidth() : 600;
       const QVariantMap properties{
@@ -250,10 +288,10 @@ class RowsAheadRun : public QObject {
   // from further down than its first row, whose rows fill its pool at the next switch).
   bool poolStep() {
     QQuickItem *list = _source ? _source->host() : nullptr;
-    MessageListPacing *rows = rowsOf(list);
+    auto *rows = list ? qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>()) : nullptr;
     if (!rows || _pooled >= int(std::size(kPoolSteps))) return false;
     if (++_polls > kPoolPolls) return false;
-    if (scrolled(list)) return true;
+    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
     if (list->property("count").toInt() > 0) {
       QQuickItem *first = nullptr;
       QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
@@ -272,16 +310,9 @@ class RowsAheadRun : public QObject {
   bool listBusy() const {
     QQuickItem *list = _source ? _source->host() : nullptr;
     if (!list) return false;
-    const MessageListPacing *rows = rowsOf(list);
-    return scrolled(list) || (rows && rows->changing());
-  }
-
-  // The list's rows (a message list's own model), if it is one.
-  static MessageListPacing *rowsOf(const QQuickItem *list) {
-    return list ? qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>()) : nullptr;
-  }
-  static bool scrolled(const QQuickItem *list) {
-    return list->property("moving").toBool() || list->property("dragging").toBool();
+    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
+    auto *rows = qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>());
+    return rows && rows->changing();
   }
 
   // Drawn once in the list's window, outside its area and taking no input: its first frame
@@ -337,7 +368,7 @@ void MessageRowsAhead::componentComplete() {
   new RowsAheadRun(engine, runtime->clock(), this);
 }
 
-int MessageRowsAhead::stepCount() { return kRowCount; }
+int MessageRowsAhead::stepCount() { return int(std::size(kRows)); }
 
 int MessageRowsAhead::stepsTaken(const QQmlEngine *engine) {
   const RowsAheadRun *run = RowsAheadRun::of(engine);
