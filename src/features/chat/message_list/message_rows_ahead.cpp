@@ -196,8 +196,6 @@ class RowsAheadRun : public QObject {
         _model(std::make_unique<MessageListModel>(clock)),
         _actions(std::make_unique<MessageRowActions>()) {
     setObjectName(QStringLiteral("messageRowsAheadRun"));
-    _model->schedule(QStringLiteral("rows-ahead"), sampleMessages(clock.nowMs()));
-    _model->flush();
     _actions->setModel(_model.get());
     QTimer::singleShot(kStepIntervalMs, this, [this] { step(); });
   }
@@ -238,6 +236,10 @@ class RowsAheadRun : public QObject {
       return;
     }
     if (!_component) {
+      // The messages the rows show (their picture drawn and encoded), in the first step's idle
+      // frame rather than as the list is made.
+      _model->schedule(QStringLiteral("rows-ahead"), sampleMessages(_clock.nowMs()));
+      _model->flush();
       _component = std::make_unique<QQmlComponent>(
           _engine, QUrl(QStringLiteral("qrc:/qt/qml/Ravovod/features/chat/message_rows/ChatMessageRow.qml")));
     }
@@ -288,10 +290,10 @@ class RowsAheadRun : public QObject {
   // from further down than its first row, whose rows fill its pool at the next switch).
   bool poolStep() {
     QQuickItem *list = _source ? _source->host() : nullptr;
-    auto *rows = list ? qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>()) : nullptr;
+    MessageListPacing *rows = rowsOf(list);
     if (!rows || _pooled >= int(std::size(kPoolSteps))) return false;
     if (++_polls > kPoolPolls) return false;
-    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
+    if (scrolled(list)) return true;
     if (list->property("count").toInt() > 0) {
       QQuickItem *first = nullptr;
       QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
@@ -310,9 +312,16 @@ class RowsAheadRun : public QObject {
   bool listBusy() const {
     QQuickItem *list = _source ? _source->host() : nullptr;
     if (!list) return false;
-    if (list->property("moving").toBool() || list->property("dragging").toBool()) return true;
-    auto *rows = qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>());
-    return rows && rows->changing();
+    const MessageListPacing *rows = rowsOf(list);
+    return scrolled(list) || (rows && rows->changing());
+  }
+
+  // The list's rows (a message list's own model), if it is one.
+  static MessageListPacing *rowsOf(const QQuickItem *list) {
+    return list ? qobject_cast<MessageListPacing *>(list->property("model").value<QObject *>()) : nullptr;
+  }
+  static bool scrolled(const QQuickItem *list) {
+    return list->property("moving").toBool() || list->property("dragging").toBool();
   }
 
   // Drawn once in the list's window, outside its area and taking no input: its first frame
