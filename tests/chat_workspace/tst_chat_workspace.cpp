@@ -122,14 +122,29 @@ RowsAtEnd rowsAtEnd(QQuickItem *list, const QSet<QQuickItem *> &before) {
   return end;
 }
 
+// The row items the list holds, shown or in its reuse pool, that were made or taken for a
+// message more than `fromEnd` rows above the end of `messages`: an opening at the end has no
+// use for them.
+QStringList rowsAboveTheEnd(QQuickItem *list, const QList<Message> &messages, int fromEnd = 20) {
+  QStringList above;
+  for (qsizetype i = 0; i + fromEnd < messages.size(); ++i) {
+    const QString name = QStringLiteral("chatMessageRow_") + messages.at(i)->id;
+    for (QQuickItem *row : rowItemsOf(list))
+      if (row->objectName() == name) above << QString::number(i);
+  }
+  return above;
+}
+
 // The row item of a message among the rows the list holds made (by its id: the list's row
 // numbers are not the message model's while rows of a page are still being handed over).
 QQuickItem *rowItem(QQuickItem *list, const QString &messageId) {
   auto *content = list->property("contentItem").value<QQuickItem *>();
   if (!content || messageId.isEmpty()) return nullptr;
   const QString name = QStringLiteral("chatMessageRow_") + messageId;
+  // Rows in the reuse pool keep their names (and stay visible, only culled): a row of the
+  // list's own is the one at its index.
   for (QQuickItem *child : content->childItems())
-    if (child->objectName() == name && child->isVisible()) return child;
+    if (child->objectName() == name && itemAtIndex(list, child->property("index").toInt()) == child) return child;
   return nullptr;
 }
 
@@ -565,6 +580,10 @@ class ChatWorkspaceTest : public QObject {
     settle(s);
     const QSet<QQuickItem *> before = rowItemsOf(s.list());
     QVERIFY(before.size() >= 5);
+    // The opening made no rows at the history's top on its way to the end (the list, emptied
+    // by the switch, laid the new rows out from where its rows stood before).
+    QStringList above = rowsAboveTheEnd(s.list(), s.mp().messageModel()->rows());
+    QVERIFY2(above.isEmpty(), qPrintable(QStringLiteral("rows made above the end: ") + above.join(u',')));
 
     const QString target = served.at(3)->id;
     QString wrong;
@@ -599,6 +618,8 @@ class ChatWorkspaceTest : public QObject {
     QVERIFY(seen > 0);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(s.distanceFromEnd() <= 1.0);
+    above = rowsAboveTheEnd(s.list(), s.mp().messageModel()->rows());
+    QVERIFY2(above.isEmpty(), qPrintable(QStringLiteral("rows made above the end: ") + above.join(u',')));
     // The rows at the end are mostly rows of the conversation before, rebound.
     const auto [inView, reused] = rowsAtEnd(s.list(), before);
     QVERIFY(inView >= 5);

@@ -78,18 +78,24 @@ void MessageListAnchor::pinToEnd() {
   _scroll.beginProgrammaticScroll();
   if (_list.count() > 0) {
     _scroll.beginJump();
-    _list.positionViewAtEnd();
-    // New rows of a list that had none: the first jump moved the view to the end with the
-    // margin still taken in, making none of its rows; the layout below, with the margin
-    // given back, makes the rows in view there.
-    if (fillHeld) endStandBelow();
-    // The rows of a page still held go in now, far above the view: the list makes none of
-    // them, and no row is kept in place for them.
+    // The rows of a page still held go in first, behind the lower margin taken in: put in at
+    // the list's first row while that row is made (an opening that showed the conversation's
+    // last message alone, its page come since), they would go into the view and be made there,
+    // a screen and a buffer of them, before the jump lets them go. No row is kept in place for
+    // them.
+    const bool marginTakenIn = fillHeld || _rows.heldRows() > 0;
     if (_rows.heldRows() > 0) {
+      if (!fillHeld) takeInLowerMargin();
+      QScopedValueRollback handing(_fillHeld, true);
       _rows.handOverAll();
       _anchorId.clear();
       setAnchorItem(nullptr);
     }
+    _list.positionViewAtEnd();
+    // The first jump moved the view to the end with the margin still taken in, making none of
+    // the rows it passed; the layout below, with the margin given back, makes the rows in view
+    // there.
+    if (marginTakenIn) endStandBelow();
     // Rows made by the first jump have their real heights now: once more.
     _list.forceLayout();
     _list.positionViewAtEnd();
@@ -114,8 +120,13 @@ void MessageListAnchor::pinToEnd() {
 void MessageListAnchor::holdFillOfNewRows() {
   if (!_list || _fillHeld) return;
   _fillHeld = true;
-  const int buffer = _list.list()->property("cacheBuffer").toInt();
-  _list.setDisplayMarginEnd(-int(std::ceil(std::max(0.0, _list.height()))) - buffer - 1);
+  // The list lays its first new row out where its first row stood before it was emptied (a
+  // switch lets every row go), and makes the rows from there down to its view's end: rows of
+  // the new conversation's top, above the view. Laid out once empty (its rows let go, if that
+  // is still to come, then the margin's change), it starts anew at its top.
+  _list.forceLayout();
+  takeInLowerMargin();
+  _list.forceLayout();
   // Given back by the jump to the end; or here, if none was asked for meanwhile.
   QMetaObject::invokeMethod(
       this,
@@ -125,6 +136,12 @@ void MessageListAnchor::holdFillOfNewRows() {
         endStandBelow();
       },
       Qt::QueuedConnection);
+}
+
+// By more than the list's height and buffer: a layout makes no row in or below the view.
+void MessageListAnchor::takeInLowerMargin() {
+  const int buffer = _list.list()->property("cacheBuffer").toInt();
+  _list.setDisplayMarginEnd(-int(std::ceil(std::max(0.0, _list.height()))) - buffer - 1);
 }
 
 void MessageListAnchor::rowsAboutToBeInserted(int first, int last) {

@@ -18,9 +18,9 @@ class QQuickItem;
 //
 // - A jump to the end the scroll state asks for (scrollToEndRequested) is made once per turn
 //   of the event loop, for the conversation asked last (and settled if any ask said so): the
-//   rows of a page still held go in at once, far above the view, and the list is put at its
-//   end again once the rows the first jump made have their real heights; then the scroll
-//   state hears of it (jumpedToEnd).
+//   rows of a page still held go in at once, with the list's lower margin taken in so that it
+//   makes none of them, and the list is put at its end again once the rows the first jump
+//   made have their real heights; then the scroll state hears of it (jumpedToEnd).
 // - A list that stood at its end and changes its extent in a layout (rows settling their
 //   heights after a jump, a row that grew, a row made from the reuse pool with the height it
 //   had there) is put back at its end in that layout (keepAtEnd), before the frame is drawn;
@@ -80,6 +80,7 @@ class MessageListAnchor : public QObject {
   void pinToEnd();
   void rowsAboutToBeInserted(int first, int last);
   void holdFillOfNewRows();
+  void takeInLowerMargin();
   void rememberAnchor(int index, double viewY);
   void standBelowInsertion(int first);
   void endStandBelow();
