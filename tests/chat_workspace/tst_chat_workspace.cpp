@@ -135,6 +135,17 @@ QStringList rowsAboveTheEnd(QQuickItem *list, const QList<Message> &messages, in
   return above;
 }
 
+// The row items the list holds that are neither one of its rows (the item at their index) nor
+// in its reuse pool (index -1): rows it asked for twice and let go once keep standing there.
+QStringList strayRows(QQuickItem *list) {
+  QStringList stray;
+  for (QQuickItem *row : rowItemsOf(list)) {
+    const int index = row->property("index").toInt();
+    if (index >= 0 && itemAtIndex(list, index) != row) stray << QString::number(index);
+  }
+  return stray;
+}
+
 // The row item of a message among the rows the list holds made (by its id: the list's row
 // numbers are not the message model's while rows of a page are still being handed over).
 QQuickItem *rowItem(QQuickItem *list, const QString &messageId) {
@@ -581,9 +592,11 @@ class ChatWorkspaceTest : public QObject {
     const QSet<QQuickItem *> before = rowItemsOf(s.list());
     QVERIFY(before.size() >= 5);
     // The opening made no rows at the history's top on its way to the end (the list, emptied
-    // by the switch, laid the new rows out from where its rows stood before).
+    // by the switch, laid the new rows out from where its rows stood before), and none of those
+    // stayed behind where the list no longer has them.
     QStringList above = rowsAboveTheEnd(s.list(), s.mp().messageModel()->rows());
     QVERIFY2(above.isEmpty(), qPrintable(QStringLiteral("rows made above the end: ") + above.join(u',')));
+    QVERIFY2(strayRows(s.list()).isEmpty(), qPrintable(QStringLiteral("stray rows: ") + strayRows(s.list()).join(u',')));
 
     const QString target = served.at(3)->id;
     QString wrong;
