@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "core/window/window_incubation.h"
 #include "machine_pass.h"
 
 namespace bench {
@@ -70,7 +71,7 @@ struct FramePhases {
 // window: a list then makes the rows it keeps ready beyond its edges over the next frames
 // (a few milliseconds in each), the way the workstation does.
 inline void incubateLikeTheProgram(QQmlEngine *engine, QQuickWindow *window) {
-  if (engine && !engine->incubationController()) engine->setIncubationController(window->incubationController());
+  if (engine && !engine->incubationController()) engine->setIncubationController(WindowIncubation::of(window));
 }
 
 // The items under `item`, itself included.

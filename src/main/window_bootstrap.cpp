@@ -34,6 +34,7 @@
 #include "core/window/native_window_corners.h"
 #include "core/models/desktop/window_corners.h"
 #include "core/window/window_host.h"
+#include "core/window/window_incubation.h"
 #include "core/window/window_runtime.h"
 #include "features/home/home_rules.h"
 #include "main/window_lifecycle.h"
@@ -273,9 +274,9 @@ bool WindowBootstrap::start(bool hiddenAtLaunch) {
   // The window manager of this runtime acts on this window and no other.
   if (auto *control = dynamic_cast<QWindowControl *>(&_runtime.service<WindowControl>())) control->bind(window);
   // Pages are made a slice per turn between frames (see AppShell): the engine hands such
-  // work to this window, which runs it while it has no frame to draw.
+  // work to this window's slices (WindowIncubation), between its frames.
   if (!_runtime.engine()->incubationController())
-    _runtime.engine()->setIncubationController(window->incubationController());
+    _runtime.engine()->setIncubationController(WindowIncubation::of(window));
   // The window's theme before any preference is read: the desktop's own light or dark
   // look, or the mode forced for a preview.
   const int themeType = qmlTypeId("Ravovod", 1, 0, "AppTheme");

@@ -25,6 +25,7 @@
 #include "devbackend/server.h"
 #include "features/home/home_screen_state.h"
 #include "main/window_context.h"
+#include "core/window/window_incubation.h"
 #include "main/zir_ada_davov.h"
 #include "network_quiet.h"
 #include "qml_test_util.h"
@@ -143,7 +144,7 @@ struct Window : authtest::TestWindow {
                                                "Window { width: 1280; height: 800; visible: true }");
     auto *quick = qobject_cast<QQuickWindow *>(window.get());
     if (!quick) return nullptr;
-    runtime->engine()->setIncubationController(quick->incubationController());
+    runtime->engine()->setIncubationController(WindowIncubation::of(quick));
     if (prepare) prepare(quick);
     auto *item = qobject_cast<QQuickItem *>(open(props, false));
     if (!item) return nullptr;

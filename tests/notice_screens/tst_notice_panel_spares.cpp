@@ -18,6 +18,7 @@
 #include "../home/home_fixture.h"
 #include "core/providers/message_provider.h"
 #include "core/qml_primitives/bound_loader.h"
+#include "core/window/window_incubation.h"
 #include "core/providers/tiktok_notice_provider.h"
 #include "features/notices/tiktok_notice_panel_state.h"
 #include "features/notices/workstation_notice_panel_state.h"
@@ -501,7 +502,7 @@ class NoticePanelSparesTest : public QObject {
     QQmlEngine *engine = c.w.runtime->engine();
     ManualIncubation held;
     engine->setIncubationController(&held);
-    auto release = qScopeGuard([&] { engine->setIncubationController(c.quick->incubationController()); });
+    auto release = qScopeGuard([&] { engine->setIncubationController(WindowIncubation::of(c.quick)); });
     // Closed: the next TikTok spare is turned on after this frame.
     c.state()->switchRightPanel(kTikTok);
     QVERIFY(QTest::qWaitFor([&] { return tiktok->active(); }, 20'000));
@@ -515,7 +516,7 @@ class NoticePanelSparesTest : public QObject {
     });
     // The window's own slices again: the abandoned spare is begun again and made.
     release.dismiss();
-    engine->setIncubationController(c.quick->incubationController());
+    engine->setIncubationController(WindowIncubation::of(c.quick));
     QVERIFY(c.spareReady(kTikTok));
     QVERIFY(QTest::qWaitFor([&] { return !tiktok->property("making").toBool(); }, 20'000));
     QVERIFY2(begunAgainAt >= openedAt + 1, qPrintable(QStringLiteral("opened at frame %1, begun again at %2")
@@ -552,7 +553,7 @@ class NoticePanelSparesTest : public QObject {
     QQmlEngine *engine = c.w.runtime->engine();
     ManualIncubation held;
     engine->setIncubationController(&held);
-    auto release = qScopeGuard([&] { engine->setIncubationController(c.quick->incubationController()); });
+    auto release = qScopeGuard([&] { engine->setIncubationController(WindowIncubation::of(c.quick)); });
     // Closed: the next spare of that kind is begun after this frame, and its making waits.
     c.state()->switchRightPanel(panelId);
     QVERIFY(QTest::qWaitFor([&] { return spare->active() && !c.spareShown(panelId); }, 20'000));
@@ -566,7 +567,7 @@ class NoticePanelSparesTest : public QObject {
     // The rest (the workstation list's cards) is made over the next frames, as it is for a
     // spare made before the opening.
     release.dismiss();
-    engine->setIncubationController(c.quick->incubationController());
+    engine->setIncubationController(WindowIncubation::of(c.quick));
     QVERIFY(c.quiet());
     const QString withSpare = shownState(panelId, c.shownPanel(panelId), false);
 

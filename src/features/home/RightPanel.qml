@@ -421,9 +421,10 @@ Item {
         property bool shown: false
         // The account it is made for (the selected one when it was made).
         property string account: ""
-        // Still being made: its list makes its first screenful of cards in the layout of the
-        // frame the panel is completed in, before the window's afterAnimating of that frame.
-        readonly property bool making: !shown && active && item === null
+        // Still being made: its list makes its first screenful of cards over idle frames after
+        // the panel is completed (see TikTokNotificationPanel's cardsMade).
+        readonly property bool making: !shown && active
+                                       && (item === null || !(item as TikTokNotificationPanel).cardsMade)
         onMakingChanged: {
             if (!making)
                 panel.spareMade();

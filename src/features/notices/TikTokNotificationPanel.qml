@@ -19,6 +19,9 @@ Item {
     // turns false, when the panel shows.
     property bool standby: false
     property alias panelState: st
+    // Whether the list's first screenful of cards is made: false only while a panel made ahead
+    // makes them (a list without rows has none to make).
+    readonly property bool cardsMade: list.cardsMade || list.count === 0
     signal openConversation(string accountId)
 
     // ---- header ----
@@ -165,10 +168,14 @@ Item {
         }
         NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 220 }
 
-        ListView {
+        NoticeCardList {
             id: list
             objectName: "noticeList"
-            anchors.fill: parent
+            standby: st.standby
+            fullHeight: parent.height
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             visible: count > 0
@@ -181,6 +188,7 @@ Item {
             delegate: TikTokNoticeCard {
                 width: list.width
                 panelState: st
+                Component.onCompleted: list.cardMade()
             }
         }
 

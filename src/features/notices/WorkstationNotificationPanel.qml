@@ -165,47 +165,14 @@ Item {
         }
         NumberAnimation { id: fadeIn; target: content; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
 
-        // A panel made ahead (standby) gives its list no height until its first screenful of
-        // cards is made, and a cache buffer of that screenful: a list makes the cards inside
-        // its height at once in its layout, and those of its cache buffer one by one through
-        // the window's incubation controller. So the spare's cards are made over idle frames,
-        // not in one; then the list takes its height (the cards, made hidden in the buffer,
-        // show) while the spare still waits, and the opening finds the list as a shown
-        // panel's.
-        ListView {
+        NoticeCardList {
             id: timeline
             objectName: "workstationTimeline"
-            property bool cardsMade: !st.standby
-            function checkCardsMade() {
-                if (cardsMade)
-                    return;
-                let bottom = 0;
-                let made = 0;
-                const cards = timeline.contentItem.children;
-                for (let i = 0; i < cards.length; ++i) {
-                    const card = cards[i];
-                    if (!card.visible || card.height <= 0)
-                        continue;
-                    ++made;
-                    bottom = Math.max(bottom, card.y + card.height);
-                }
-                if (made > 0 && (bottom >= content.height - timeline.topMargin || made >= timeline.count))
-                    cardsMade = true;
-            }
-            // The cards' bounds, followed while the first screenful is made: a card changes them
-            // when the list places it, which may come after the last card's completion (and a
-            // card reused from the list's pool completes no more).
-            readonly property rect placedCards: cardsMade ? Qt.rect(0, 0, 0, 0) : contentItem.childrenRect
-            onPlacedCardsChanged: {
-                if (!cardsMade)
-                    Qt.callLater(timeline.checkCardsMade); // qmllint disable type
-            }
+            standby: st.standby
+            fullHeight: parent.height
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: timeline.cardsMade || !st.standby ? parent.height : 0
-            // 320: the list's own default.
-            cacheBuffer: timeline.cardsMade || !st.standby ? 320 : Math.max(320, parent.height)
             leftMargin: 10
             rightMargin: 10
             topMargin: 8
@@ -218,11 +185,7 @@ Item {
             Basic.ScrollBar.vertical: ThemedScrollBar {}
             delegate: WorkstationTimelineCard {
                 width: timeline.width - 20
-                // Looked at once the list has placed the card (see cardsMade).
-                Component.onCompleted: {
-                    if (!timeline.cardsMade)
-                        Qt.callLater(timeline.checkCardsMade); // qmllint disable type
-                }
+                Component.onCompleted: timeline.cardMade()
                 onTapped: id => st.selectNotice(id)
                 onDeleteRequested: (id, button) => panel.confirmDelete(id, button)
             }
