@@ -126,12 +126,12 @@ RowsAtEnd rowsAtEnd(QQuickItem *list, const QSet<QQuickItem *> &before) {
 // message more than `fromEnd` rows above the end of `messages`: an opening at the end has no
 // use for them.
 QStringList rowsAboveTheEnd(QQuickItem *list, const QList<Message> &messages, int fromEnd = 20) {
+  QMultiHash<QString, QQuickItem *> byName;
+  for (QQuickItem *row : rowItemsOf(list)) byName.insert(row->objectName(), row);
   QStringList above;
-  for (qsizetype i = 0; i + fromEnd < messages.size(); ++i) {
-    const QString name = QStringLiteral("chatMessageRow_") + messages.at(i)->id;
-    for (QQuickItem *row : rowItemsOf(list))
-      if (row->objectName() == name) above << QString::number(i);
-  }
+  for (qsizetype i = 0; i + fromEnd < messages.size(); ++i)
+    for (qsizetype n = byName.count(QStringLiteral("chatMessageRow_") + messages.at(i)->id); n > 0; --n)
+      above << QString::number(i);
   return above;
 }
 
@@ -596,7 +596,8 @@ class ChatWorkspaceTest : public QObject {
     // stayed behind where the list no longer has them.
     QStringList above = rowsAboveTheEnd(s.list(), s.mp().messageModel()->rows());
     QVERIFY2(above.isEmpty(), qPrintable(QStringLiteral("rows made above the end: ") + above.join(u',')));
-    QVERIFY2(strayRows(s.list()).isEmpty(), qPrintable(QStringLiteral("stray rows: ") + strayRows(s.list()).join(u',')));
+    const QStringList stray = strayRows(s.list());
+    QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("stray rows: ") + stray.join(u',')));
 
     const QString target = served.at(3)->id;
     QString wrong;
