@@ -110,6 +110,7 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart(QString signedInOperator) 
   const QString reason = tr("应用退出时仍在发送，请确认后重发");
   const QString active = _state.activeAccountId.value_or(QString()).trimmed();
   json::array entries;
+  bool marked = false;
   auto collect = [&](const QString &account, ConversationRecords &records, bool markFailed) {
     for (auto it = records.all().begin(); it != records.all().end(); ++it) {
       if (!it->messages) continue;
@@ -132,6 +133,7 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart(QString signedInOperator) 
                                        {"sender_id", json::str(m->senderId)}});
       }
       if (changed) it->messages = rows;
+      marked = marked || changed;
     }
   };
   collect(active, _state.records, true);
@@ -146,7 +148,7 @@ QCoro::Task<void> LiveChat::keepUnsentSendsForRestart(QString signedInOperator) 
                                      {"content", json::str(m->content)},
                                      {"timestamp_ms", m->timestampMs},
                                      {"sender_id", json::str(m->senderId)}});
-  notify();
+  if (marked) notify();
   QString owner = _state.authUserId.trimmed();
   if (owner.isEmpty()) owner = signedInOperator.trimmed();
   QPointer<ScopedPrefs> prefs(&_facade.prefs());
