@@ -14,7 +14,10 @@ constexpr qint64 kNow = 1'800'000'000'000;
 QString summaryOf(const QList<kept_sends::Group> &groups) {
   QStringList parts;
   for (const kept_sends::Group &g : groups)
-    parts << QStringLiteral("%1:%2@%3").arg(g.owner.isEmpty() ? QStringLiteral("-") : g.owner).arg(g.sends.size()).arg(g.storedAtMs);
+    parts << QStringLiteral("%1:%2@%3")
+                 .arg(g.owner.isEmpty() ? QStringLiteral("-") : g.owner)
+                 .arg(g.sends.size())
+                 .arg(g.storedAtMs);
   return parts.join(QLatin1Char(' '));
 }
 
@@ -39,8 +42,9 @@ class KeptSendsTest : public QObject {
         << QStringLiteral(R"([{"id":"a","content":"x"}])") << QString();
     QTest::addRow("groups not a list") << QStringLiteral(R"({"groups":{"owner":"10001"}})") << QString();
     QTest::addRow("two operators")
-        << QStringLiteral(R"({"groups":[{"owner":"10001","stored_at_ms":1700000000000,"sends":[{"id":"a"},{"id":"b"}]},)"
-                          R"({"owner":"10002","stored_at_ms":1700000000001,"sends":[{"id":"c"}]}]})")
+        << QStringLiteral(
+               R"({"groups":[{"owner":"10001","stored_at_ms":1700000000000,"sends":[{"id":"a"},{"id":"b"}]},)"
+               R"({"owner":"10002","stored_at_ms":1700000000001,"sends":[{"id":"c"}]}]})")
         << QStringLiteral("10001:2@1700000000000 10002:1@1700000000001");
     QTest::addRow("owner as a number, blanks around")
         << QStringLiteral(R"({"groups":[{"owner":10001,"stored_at_ms":"1700000000000","sends":[{"id":"a"}]}]})")

@@ -6,8 +6,8 @@
 
 #include "core/json/chat_readers.h"
 #include "core/models/message_merge.h"
-#include "core/providers/messages/kept_sends.h"
 #include "core/providers/message_provider.h"
+#include "core/providers/messages/kept_sends.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/scoped_prefs.h"
@@ -28,10 +28,10 @@ constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 // Said once for each lot of sends kept without a known operator, when it is set aside.
 void logSetAside(int count) {
-  qCWarning(lcMessages).noquote()
-      << QStringLiteral("有 %1 条未发出的消息不知是哪位客服的：另行保存，不显示也不发送，%2 天后删除")
-             .arg(count)
-             .arg(kept_sends::kUnownedKeepMs / kDayMs);
+  qCWarning(lcMessages).noquote() << QStringLiteral(
+                                         "有 %1 条未发出的消息不知是哪位客服的：另行保存，不显示也不发送，%2 天后删除")
+                                         .arg(count)
+                                         .arg(kept_sends::kUnownedKeepMs / kDayMs);
 }
 
 // What the window's storage holds, in the current form, with what the earlier form left
@@ -78,8 +78,7 @@ QCoro::Task<void> writeStored(QPointer<ScopedPrefs> prefs, QList<kept_sends::Gro
   for (QCoro::Task<bool> &write : writes) co_await std::move(write);
 }
 
-QCoro::Task<void> writeStoredLogged(QPointer<ScopedPrefs> prefs, QList<kept_sends::Group> groups,
-                                    bool hadEarlierForm) {
+QCoro::Task<void> writeStoredLogged(QPointer<ScopedPrefs> prefs, QList<kept_sends::Group> groups, bool hadEarlierForm) {
   try {
     co_await writeStored(std::move(prefs), std::move(groups), hadEarlierForm);
   } catch (const std::exception &e) {
