@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/providers/messages/conversation_store.h"
+#include "core/providers/messages/kept_sends.h"
 #include "core/services/api_service.h"
 #include "core/services/scoped_prefs.h"
 #include "live_chat_fixture.h"
@@ -214,16 +215,8 @@ class TextSendsTest : public QObject {
 
   // The chat was never told its operator (a sign-in that ended before the chat was handed
   // over): what the exit dialog promised is kept all the same, for the window's signed-in
-  // operator, or without an owner for the next operator of this window's storage.
-  void aSendOpenAtExitIsKeptWithoutTheChatsOperator_data() {
-    QTest::addColumn<QString>("signedIn");
-    QTest::addColumn<QString>("storedOwner");
-    QTest::addRow("the window's operator") << QStringLiteral("10001") << QStringLiteral("10001");
-    QTest::addRow("nobody named") << QString() << QString();
-  }
-  void aSendOpenAtExitIsKeptWithoutTheChatsOperator() {
-    QFETCH(QString, signedIn);
-    QFETCH(QString, storedOwner);
+  // operator.
+  void aSendOpenAtExitIsKeptForTheWindowsOperator() {
     Chat c;
     ChatWriteAnswer slow;
     slow.delayMs = 120'000;
@@ -233,10 +226,13 @@ class TextSendsTest : public QObject {
     QVERIFY(c.w.until([&] { return c.requests(kSendPath).size() == 1; }));
     const QString id = c.lastClientId();
     c.state().authUserId.clear();  // as if nobody had named the operator to the chat
-    QVERIFY(settled(run(c.mp().keepUnsentSendsForRestart(signedIn))));
+    QVERIFY(settled(run(c.mp().keepUnsentSendsForRestart(QStringLiteral("10001")))));
     ScopedPrefs &prefs = c.w.runtime->service<ScopedPrefs>();
-    QVERIFY(prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
-    QCOMPARE(prefs.getString(LiveChat::kUnsentOwnerKey).value_or(QString()), storedOwner);
+    const QList<kept_sends::Group> groups =
+        kept_sends::decode(prefs.getString(LiveChat::kUnsentKey).value_or(QString()), c.clock.nowMs());
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.first().owner, QStringLiteral("10001"));
+    QVERIFY(QString::fromUtf8(json::serialize(groups.first().sends)).contains(id));
 
     // The next start, signed in as the operator: the row is back.
     QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10001")))));
@@ -245,6 +241,78 @@ class TextSendsTest : public QObject {
     QVERIFY(back);
     QCOMPARE((*back)->status, MessageStatus::failed);
     QCOMPARE((*back)->content, QStringLiteral("promised to be kept"));
+  }
+
+  // A send kept when neither the chat nor the window knew the operator is nobody's: no
+  // operator who signs in afterwards is shown it or can resend it in their name; it stays
+  // stored aside and goes once it is a week old.
+  void aSendKeptWithoutAnOperatorIsNobodysAndGoesAfterAWeek() {
+    Chat c;
+    ChatWriteAnswer slow;
+    slow.delayMs = 120'000;
+    slow.store = false;
+    c.plan(slow);
+    auto out = run(c.mp().sendMessage(c.account, QStringLiteral("whose is this"), c.conversation));
+    QVERIFY(c.w.until([&] { return c.requests(kSendPath).size() == 1; }));
+    const QString id = c.lastClientId();
+    c.state().authUserId.clear();  // as if nobody had named the operator to the chat
+    QVERIFY(settled(run(c.mp().keepUnsentSendsForRestart())));
+    ScopedPrefs &prefs = c.w.runtime->service<ScopedPrefs>();
+    QVERIFY(prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
+
+    for (const QString &who : {QStringLiteral("10001"), QStringLiteral("10002")}) {
+      QVERIFY(settled(run(c.mp().syncAuthContext(who))));
+      QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+      QVERIFY2(!c.row(id), qPrintable(who + " was shown a send nobody can tell is theirs"));
+      auto resent = run(c.mp().resendFailedMessage(c.account, c.conversation, id));
+      QVERIFY(settled(resent));
+      QCOMPARE(c.requests(kSendPath).size(), 1);
+      QVERIFY(prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
+      QVERIFY(settled(run(c.mp().syncAuthContext(QString()))));
+    }
+    // A week on, the next sign-in finds it gone.
+    c.clock.advance(kept_sends::kUnownedKeepMs + 1);
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10001")))));
+    QTRY_VERIFY(!prefs.getString(LiveChat::kUnsentKey).value_or(QString()).contains(id));
+    QVERIFY(!c.row(id));
+  }
+
+  // What the last version stored (the list under one key, its operator under another)
+  // still comes back to its operator, and only to them; without an operator it is nobody's.
+  void keptSendsOfTheLastVersionStillWork_data() {
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("backToTheAgent");
+    QTest::addRow("the agent's") << QStringLiteral("10001") << true;
+    QTest::addRow("no owner stored") << QString() << false;
+  }
+  void keptSendsOfTheLastVersionStillWork() {
+    QFETCH(QString, owner);
+    QFETCH(bool, backToTheAgent);
+    Chat c;
+    QVERIFY(settled(run(c.mp().syncAuthContext(QString()))));
+    const QString id = QStringLiteral("6a1f0c3e-2b7d-4e95-8c41-d0b9a7e3f215");
+    const bj::array kept{bj::object{{"account_id", json::str(c.account)},
+                                    {"conversation_id", json::str(c.conversation)},
+                                    {"id", json::str(id)},
+                                    {"content", "kept by the last version"},
+                                    {"timestamp_ms", c.clock.nowMs() - 60'000},
+                                    {"sender_id", json::str(c.account)}}};
+    ScopedPrefs &prefs = c.w.runtime->service<ScopedPrefs>();
+    QVERIFY(settled(run(prefs.setString(QStringLiteral("chat_unsent_sends_v1"), QString::fromUtf8(json::serialize(kept))))));
+    if (!owner.isEmpty())
+      QVERIFY(settled(run(prefs.setString(QStringLiteral("chat_unsent_sends_owner_v1"), owner))));
+
+    // Another operator first: nothing of it shows.
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10002")))));
+    QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+    QVERIFY(!c.row(id));
+    QVERIFY(settled(run(c.mp().syncAuthContext(QStringLiteral("10001")))));
+    QVERIFY(settled(run(c.mp().loadConversations(c.account))));
+    QCOMPARE(c.row(id).has_value(), backToTheAgent);
+    if (backToTheAgent) {
+      QCOMPARE(c.row(id).value()->status, MessageStatus::failed);
+      QCOMPARE(c.row(id).value()->content, QStringLiteral("kept by the last version"));
+    }
   }
 
   // A send still open when the window exits is kept: it turns failed with its reason, and

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <unistd.h>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include "core/providers/auth_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/json/json.h"
+#include "core/providers/messages/kept_sends.h"
 #include "core/providers/messages/live_chat.h"
 #include "core/providers/messages/message_state.h"
 #include "devbackend/chat_write_control.h"
@@ -23,6 +26,7 @@
 #include "core/services/global_prefs_backend.h"
 #include "core/services/scoped_prefs.h"
 #include "core/services/secure_store.h"
+#include "core/services/websocket_service.h"
 #include "core/services/desktop/tray_service.h"
 #include "core/models/desktop/tray_menu.h"
 #include "core/window/window_host.h"
@@ -81,14 +85,9 @@ WindowRuntime *failedAt(int line) {
   return nullptr;
 }
 
-WindowRuntime *startAndSignInByHand(QObject *context, StandIn &standIn) {
-  qunsetenv("RAVOVOD_SCREEN");
-  QMetaObject::Connection wiring;
-  wireToTheStandIn(context, standIn, wiring);
-  const bool started = startPrimaryWindow({});
-  QObject::disconnect(wiring);
-  WindowRuntime *runtime = started ? WindowHost::instance().primary() : nullptr;
-  if (!runtime) return failedAt(__LINE__);
+// On a window that shows the sign-in page: the operator's name and password typed, the
+// button pressed, the puzzle dragged into place, then signed in with the accounts listed.
+WindowRuntime *signInByHandOn(WindowRuntime *runtime, StandIn &standIn, const QString &user, const QString &password) {
   WindowBootstrap &boot = runtime->service<WindowBootstrap>();
   if (!QTest::qWaitFor([&] { return boot.window() && qmltest::find(boot.window(), "loginScreen"); }, 20'000))
     return failedAt(__LINE__);
@@ -111,10 +110,13 @@ WindowRuntime *startAndSignInByHand(QObject *context, StandIn &standIn) {
                slide && !fade->property("running").toBool() && !slide->property("running").toBool();
       }, 10'000))
     return failedAt(__LINE__);
+  // The name field may hold the name remembered from the last sign-in: it is replaced.
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("usernameInput"));
-  for (QChar c : QStringLiteral("agent01")) QTest::keyClick(window, c.toLatin1());
+  QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Backspace);
+  for (QChar c : user) QTest::keyClick(window, c.toLatin1());
   QTest::keyClick(window, Qt::Key_Return);
-  for (QChar c : kAgentPassword) QTest::keyClick(window, c.toLatin1());
+  for (QChar c : password) QTest::keyClick(window, c.toLatin1());
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("loginButton"));
   SlideCaptchaController *puzzle = nullptr;
   // The stand-in's puzzle, in a dialog whose entrance is over.
@@ -138,9 +140,50 @@ WindowRuntime *startAndSignInByHand(QObject *context, StandIn &standIn) {
   QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(distance, 0));
   auto *auth = boot.root()->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
   if (!QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10'000)) return failedAt(__LINE__);
+  if (auth->username() != user) return failedAt(__LINE__);
   auto *accounts = boot.root()->holderAs<AccountProvider>(ZirAdaDAVov::Account);
   if (!QTest::qWaitFor([&] { return accounts->accountCount() > 0; }, 10'000)) return failedAt(__LINE__);
   return runtime;
+}
+
+WindowRuntime *startAndSignInByHand(QObject *context, StandIn &standIn, const QString &user = QStringLiteral("agent01"),
+                                    const QString &password = kAgentPassword) {
+  qunsetenv("RAVOVOD_SCREEN");
+  QMetaObject::Connection wiring;
+  wireToTheStandIn(context, standIn, wiring);
+  const bool started = startPrimaryWindow({});
+  QObject::disconnect(wiring);
+  WindowRuntime *runtime = started ? WindowHost::instance().primary() : nullptr;
+  if (!runtime) return failedAt(__LINE__);
+  return signInByHandOn(runtime, standIn, user, password);
+}
+
+// Counts the warnings whose text holds `phrase` while it lives (they still reach the log).
+class WarningCount {
+ public:
+  explicit WarningCount(QString phrase) {
+    phrase_ = std::move(phrase);
+    count_ = 0;
+    previous_ = qInstallMessageHandler(&WarningCount::handle);
+  }
+  ~WarningCount() { qInstallMessageHandler(previous_); }
+  int count() const { return count_; }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type == QtWarningMsg && text.contains(phrase_)) ++count_;
+    if (previous_) previous_(type, context, text);
+  }
+  static inline QString phrase_;
+  static inline int count_ = 0;
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
+// The sends stored for `owner` in the kept sends' stored text, as compact JSON.
+QString keptFor(const QString &stored, const QString &owner) {
+  for (const kept_sends::Group &g : kept_sends::decode(stored, QDateTime::currentMSecsSinceEpoch()))
+    if (g.owner == owner) return QString::fromUtf8(json::serialize(g.sends));
+  return {};
 }
 
 const QString kOpenSendText = QStringLiteral("还在路上的一条消息");
@@ -231,11 +274,12 @@ class QuitTest : public QObject {
     QTRY_VERIFY(listed->settled);
     QTRY_VERIFY(!messages.getAllConversationsByAccount(account).isEmpty());
     conversation = messages.getAllConversationsByAccount(account).first()->id;
-    auto sending = run(messages.sendMessage(account, kOpenSendText, conversation));
     const QString sendPath = standIn.server->api(QStringLiteral("/tiktok-client/message/send"));
-    QTRY_COMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), 1);
+    const qsizetype before = standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size();
+    auto sending = run(messages.sendMessage(account, kOpenSendText, conversation));
+    QTRY_COMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), before + 1);
     clientId = json::text(
-        json::find(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).first().jsonObject(), "client_message_id"));
+        json::find(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).last().jsonObject(), "client_message_id"));
   }
 
   // The session ends (SIGTERM) while a send is still open: the program leaves the way the
@@ -271,11 +315,8 @@ class QuitTest : public QObject {
 
     const prefs_file::PrefMap onDisk = prefs_file::load(FilePreferenceBackend::defaultPath());
     const QString keptKey = ScopedStorageKeyResolver::keyOf(LiveChat::kUnsentKey, ns);
-    const QString ownerKey = ScopedStorageKeyResolver::keyOf(LiveChat::kUnsentOwnerKey, ns);
     QVERIFY2(onDisk.contains(keptKey), qPrintable(onDisk.keys().join(',')));
-    QVERIFY(onDisk.value(keptKey)->toString().contains(clientId));
-    QVERIFY(onDisk.contains(ownerKey));
-    QCOMPARE(onDisk.value(ownerKey)->toString(), QString::number(operatorId));
+    QVERIFY(keptFor(onDisk.value(keptKey)->toString(), QString::number(operatorId)).contains(clientId));
 
     // The next start: the row is back, failed, with what to do about it.
     runtime = startSignedIn(this, standIn);
@@ -324,9 +365,7 @@ class QuitTest : public QObject {
     const prefs_file::PrefMap onDisk = prefs_file::load(FilePreferenceBackend::defaultPath());
     const QString keptKey = ScopedStorageKeyResolver::keyOf(LiveChat::kUnsentKey, ns);
     QVERIFY2(onDisk.contains(keptKey), qPrintable(onDisk.keys().join(',')));
-    QVERIFY(onDisk.value(keptKey)->toString().contains(clientId));
-    QCOMPARE(onDisk.value(ScopedStorageKeyResolver::keyOf(LiveChat::kUnsentOwnerKey, ns))->toString(),
-             QString::number(operatorId));
+    QVERIFY(keptFor(onDisk.value(keptKey)->toString(), QString::number(operatorId)).contains(clientId));
 
     runtime = startSignedIn(this, standIn);
     QVERIFY(runtime);
@@ -338,6 +377,181 @@ class QuitTest : public QObject {
         if ((m->id == clientId || m->clientMessageId == clientId) && m->status == MessageStatus::failed) return true;
       return false;
     }());
+  }
+
+  // Quits by the tray's "退出应用" as the operator does, then the program's shutdown.
+  static bool quitByTheTray(WindowRuntime *runtime, QList<int> &exits) {
+    const qsizetype before = exits.size();
+    if (!QTest::qWaitFor([&] { return runtime->find<TrayService>() != nullptr; }, 10'000)) return false;
+    runtime->find<TrayService>()->chooseRow(tray::kAppExit);
+    if (!QTest::qWaitFor([&] { return exits.size() > before; }, 10'000)) return false;
+    shutdownWindows();
+    return WindowHost::instance().windows().isEmpty();
+  }
+  // The row with this client id in the account's conversation once its list and the
+  // conversation's history are loaded (kept rows return with the list).
+  static std::optional<Message> rowAfterListing(MessageProvider &messages, const QString &account,
+                                                const QString &conversation, const QString &clientId) {
+    auto listed = run(messages.loadConversations(account));
+    std::optional<Message> found;
+    (void)QTest::qWaitFor([&] {
+      for (const Message &m : messages.state().records.messages(conversation))
+        if (m->id == clientId || m->clientMessageId == clientId) found = m;
+      return found.has_value() || (listed->settled && messages.state().records.messages(conversation).size() > 1);
+    }, 5'000);
+    return found;
+  }
+  static MessageProvider *messagesOf(WindowRuntime *runtime) {
+    return runtime->service<WindowBootstrap>().root()->holderAs<MessageProvider>(ZirAdaDAVov::Message);
+  }
+
+  // agent01 leaves a send open and quits; another operator signs in on the same computer
+  // (with or without a send of their own left open) and quits: agent01's kept send is still
+  // there at agent01's next sign-in, and the other operator's comes back to that operator
+  // only.
+  void anotherOperatorsExitLeavesTheKeptSendAlone_data() {
+    QTest::addColumn<bool>("secondLeavesOneOpen");
+    QTest::addRow("nothing open of its own") << false;
+    QTest::addRow("a send of its own open") << true;
+  }
+  void anotherOperatorsExitLeavesTheKeptSendAlone() {
+    QFETCH(bool, secondLeavesOneOpen);
+    StandIn standIn;
+    holdSendsOpen(standIn);
+    QList<int> exits;
+    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
+    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+
+    WindowRuntime *runtime = startAndSignInByHand(this, standIn);
+    QVERIFY(runtime);
+    auto *accounts = runtime->service<WindowBootstrap>().root()->holderAs<AccountProvider>(ZirAdaDAVov::Account);
+    const QString account = accounts->accounts().first().id;
+    QString conversation, agentsSend;
+    openOneSend(standIn, *messagesOf(runtime), account, conversation, agentsSend);
+    QVERIFY(quitByTheTray(runtime, exits));
+
+    runtime = startAndSignInByHand(this, standIn, QStringLiteral("supervisor01"), kSupervisorPassword);
+    QVERIFY(runtime);
+    QVERIFY(!rowAfterListing(*messagesOf(runtime), account, conversation, agentsSend));
+    QString supervisorsSend;
+    if (secondLeavesOneOpen) {
+      QString sameConversation;
+      openOneSend(standIn, *messagesOf(runtime), account, sameConversation, supervisorsSend);
+      QCOMPARE(sameConversation, conversation);
+    }
+    QVERIFY(quitByTheTray(runtime, exits));
+
+    runtime = startAndSignInByHand(this, standIn);
+    QVERIFY(runtime);
+    const std::optional<Message> back = rowAfterListing(*messagesOf(runtime), account, conversation, agentsSend);
+    QVERIFY2(back, "agent01's kept send is gone after supervisor01's exit");
+    QCOMPARE((*back)->status, MessageStatus::failed);
+    QCOMPARE((*back)->content, kOpenSendText);
+    if (!secondLeavesOneOpen) return;
+    QVERIFY(!rowAfterListing(*messagesOf(runtime), account, conversation, supervisorsSend));
+    QVERIFY(quitByTheTray(runtime, exits));
+    runtime = startAndSignInByHand(this, standIn, QStringLiteral("supervisor01"), kSupervisorPassword);
+    QVERIFY(runtime);
+    QVERIFY(rowAfterListing(*messagesOf(runtime), account, conversation, supervisorsSend));
+    QVERIFY(!rowAfterListing(*messagesOf(runtime), account, conversation, agentsSend));
+  }
+
+  // A kept send whose owner the file does not name (as the last version stored it when it
+  // knew no operator) is nobody's: supervisor01 signing in neither sees it nor can send it,
+  // and the log says so once.
+  void aKeptSendWithoutAnOwnerIsSentByNobody() {
+    StandIn standIn;
+    QList<int> exits;
+    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
+    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+
+    // A first session finds the account and the conversation.
+    WindowRuntime *runtime = startAndSignInByHand(this, standIn, QStringLiteral("supervisor01"), kSupervisorPassword);
+    QVERIFY(runtime);
+    const QString ns = runtime->scope().storageNamespace;
+    auto *accounts = runtime->service<WindowBootstrap>().root()->holderAs<AccountProvider>(ZirAdaDAVov::Account);
+    const QString account = accounts->accounts().first().id;
+    auto listed = run(messagesOf(runtime)->loadConversations(account));
+    QTRY_VERIFY(listed->settled);
+    QTRY_VERIFY(!messagesOf(runtime)->getAllConversationsByAccount(account).isEmpty());
+    const QString conversation = messagesOf(runtime)->getAllConversationsByAccount(account).first()->id;
+    QVERIFY(quitByTheTray(runtime, exits));
+
+    // agent01's text, kept by the earlier version without its owner.
+    const QString clientId = QStringLiteral("3f6c1d2a-8b4e-4c7a-9d10-5e2f7a8b9c0d");
+    const json::array kept{json::object{{"account_id", json::str(account)},
+                                        {"conversation_id", json::str(conversation)},
+                                        {"id", json::str(clientId)},
+                                        {"content", json::str(kOpenSendText)},
+                                        {"timestamp_ms", QDateTime::currentMSecsSinceEpoch() - 60'000},
+                                        {"sender_id", json::str(account)}}};
+    prefs_file::applyChanges(FilePreferenceBackend::defaultPath(),
+                             {{ScopedStorageKeyResolver::keyOf(QStringLiteral("chat_unsent_sends_v1"), ns),
+                               QString::fromUtf8(json::serialize(kept))},
+                              {ScopedStorageKeyResolver::keyOf(QStringLiteral("chat_unsent_sends_owner_v1"), ns),
+                               std::nullopt}});
+
+    WarningCount setAside(QStringLiteral("不知是哪位客服"));
+    runtime = startAndSignInByHand(this, standIn, QStringLiteral("supervisor01"), kSupervisorPassword);
+    QVERIFY(runtime);
+    QVERIFY2(!rowAfterListing(*messagesOf(runtime), account, conversation, clientId),
+             "another operator's kept send is shown to supervisor01");
+    const QString sendPath = standIn.server->api(QStringLiteral("/tiktok-client/message/send"));
+    auto resend = run(messagesOf(runtime)->resendFailedMessage(account, conversation, clientId));
+    QTRY_VERIFY(resend->settled);
+    QCOMPARE(standIn.server->requestsTo(sendPath, QStringLiteral("POST")).size(), 0);
+    QVERIFY(quitByTheTray(runtime, exits));
+    // agent01 does not get it either: nobody can tell whose it is.
+    runtime = startAndSignInByHand(this, standIn);
+    QVERIFY(runtime);
+    QVERIFY(!rowAfterListing(*messagesOf(runtime), account, conversation, clientId));
+    QCOMPARE(setAside.count(), 1);
+  }
+
+  // The backend ends agent01's session while a send is held: the window returns to the
+  // sign-in page, and the send is kept as at a quit, for agent01, whose next session shows
+  // it as a failed row to confirm and resend.
+  void aSendOpenAtAForcedSignOutIsKeptForItsOperator_data() {
+    QTest::addColumn<bool>("refusedOnly");
+    QTest::addRow("force_logout pushed") << false;
+    QTest::addRow("401 on the next request") << true;
+  }
+  void aSendOpenAtAForcedSignOutIsKeptForItsOperator() {
+    QFETCH(bool, refusedOnly);
+    StandIn standIn;
+    holdSendsOpen(standIn);
+    WindowRuntime *runtime = startAndSignInByHand(this, standIn);
+    QVERIFY(runtime);
+    ZirAdaDAVov *root = runtime->service<WindowBootstrap>().root();
+    auto *auth = root->holderAs<AuthProvider>(ZirAdaDAVov::Auth);
+    const QString account = root->holderAs<AccountProvider>(ZirAdaDAVov::Account)->accounts().first().id;
+    QString conversation, clientId;
+    openOneSend(standIn, *messagesOf(runtime), account, conversation, clientId);
+    QCOMPARE(messagesOf(runtime)->openSendCount(), 1);
+
+    // The stand-in ends the session (another device took it over).
+    if (refusedOnly) {
+      // Nobody hears the push (the channel dropped first): the next request meets the 401.
+      standIn.server->dropClients();
+      QTRY_VERIFY(runtime->service<WebSocketService>().connectionState() != ConnectionState::connected);
+    }
+    QNetworkAccessManager nam;
+    QNetworkRequest request(standIn.server->origin().resolved(
+        QUrl(QStringLiteral("/__dev/operators/%1/force-logout").arg(auth->userId()))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(request, QByteArray("{}"));
+    QTRY_VERIFY(reply->isFinished());
+    reply->deleteLater();
+    if (refusedOnly) auth->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!auth->isSignedIn(), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(qmltest::find(runtime->service<WindowBootstrap>().window(), "loginScreen"), 10'000);
+
+    QVERIFY(signInByHandOn(runtime, standIn, QStringLiteral("agent01"), kAgentPassword));
+    const std::optional<Message> back = rowAfterListing(*messagesOf(runtime), account, conversation, clientId);
+    QVERIFY2(back, "the send open at the forced sign-out is gone");
+    QCOMPARE((*back)->status, MessageStatus::failed);
+    QCOMPARE((*back)->content, kOpenSendText);
+    QCOMPARE((*back)->failureReason.value_or(QString()), QStringLiteral("应用退出时仍在发送，请确认后重发"));
   }
 };
 

@@ -621,6 +621,11 @@ QCoro::Task<void> MessageProvider::syncAuthContext(std::optional<qint64> operato
 
 QCoro::Task<void> MessageProvider::syncAuthContext(QString operatorId) {
   if (_state.disposed || operatorId == _state.authUserId) co_return;
+  // The leaving operator's sends still open are kept for that operator's next sign-in, as
+  // at an exit (a sign-out, forced or not, would otherwise drop them with the state below).
+  // Their group is written before the first wait, so the next operator's read sees it.
+  if (!_state.authUserId.isEmpty())
+    runDetached(_liveChat->keepUnsentSendsForRestart(), QStringLiteral("messages.keepAtSwitch"));
   _state.authUserId = operatorId;
   ++_state.authRevision;
   _journal.append(QStringLiteral("syncAuthContext ") + (operatorId.isEmpty() ? QStringLiteral("-") : operatorId));

@@ -303,8 +303,8 @@ class MessageProvider : public QObject {
                                                            const QString &conversationId) const;
 
   // ---- live chat: sends, delivery checks, message actions, media (see LiveChat) -----------
-  // Sends still waiting for their answer, and keeping them (as failed rows with Resend) over
-  // an exit: see LiveChat's unsent sends.
+  // Sends still waiting for their answer, and keeping them (as failed rows with Resend), for
+  // their operator only, over an exit or a sign-out: see LiveChat's unsent sends.
   int openSendCount() const;
   // `signedInOperator`: the window's operator, for a chat that was never told who it is.
   QCoro::Task<void> keepUnsentSendsForRestart(QString signedInOperator = {});

@@ -140,17 +140,21 @@ class LiveChat : public RecordedCalls {
 
   // ---- sends still open when the window exits (live_chat_unsent.cpp) --------------------
   // The operator's text sends that never got their answer (sending) or were refused before
-  // the backend stored them (failed, still under their client UUID) are kept over an exit:
-  // keepUnsentSendsForRestart() turns the sending ones into failed rows ("应用退出时仍在发送，
-  // 请确认后重发") and stores them all, per operator, under kUnsentKey (with kUnsentOwnerKey).
-  // After the next start loadUnsentSends() takes them back for the signed-in operator (and
-  // removes the stored copy), and each account's rows return into their conversations as
-  // failed rows with Resend when that account's chat opens (restoreUnsentSends). Rows are
-  // never dropped for want of an owner: without the chat's own operator the window's
-  // `signedInOperator` owns them, and without either they are stored without an owner and
-  // go to the next operator signed in to this window's storage.
-  static inline const QString kUnsentKey = QStringLiteral("chat_unsent_sends_v1");
-  static inline const QString kUnsentOwnerKey = QStringLiteral("chat_unsent_sends_owner_v1");
+  // the backend stored them (failed, still under their client UUID) are kept over an exit
+  // and over a sign-out (a forced one too): keepUnsentSendsForRestart() turns the sending
+  // ones into failed rows ("应用退出时仍在发送，请确认后重发") and stores them under kUnsentKey,
+  // in the group of their operator (kept_sends.h): each operator who signs in on this
+  // computer has a group of their own, and one operator's keep rewrites only that group.
+  // When an operator signs in, loadUnsentSends() takes that operator's group (removing it
+  // from the stored copy), and each account's rows return into their conversations as
+  // failed rows with Resend when that account's chat opens (restoreUnsentSends). The owner
+  // is the chat's own operator, else the window's `signedInOperator`; rows kept without
+  // either are set aside: shown to and sent by nobody, and dropped after
+  // kept_sends::kUnownedKeepMs. The earlier form (kUnsentV1Key with kUnsentV1OwnerKey) is
+  // still read and taken over into the current one.
+  static inline const QString kUnsentKey = QStringLiteral("chat_unsent_sends_v2");
+  static inline const QString kUnsentV1Key = QStringLiteral("chat_unsent_sends_v1");
+  static inline const QString kUnsentV1OwnerKey = QStringLiteral("chat_unsent_sends_owner_v1");
   // Sends still waiting for their answer, over every account the window holds.
   int openSendCount() const;
   QCoro::Task<void> keepUnsentSendsForRestart(QString signedInOperator = {});
