@@ -46,14 +46,17 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultName() {
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-  if (user.isEmpty()) user = QDir::home().dirName();
   // One per user and desktop session: a workstation on another display (a second seat, a
-  // virtual screen) is another session's.
+  // virtual screen) is another session's. The user is its uid, not $USER or the home
+  // folder's name, which a start under sudo, su or a changed HOME may say otherwise; the
+  // display without its screen number (":0" and ":0.0" are one display).
   QString session = qEnvironmentVariable("WAYLAND_DISPLAY");
-  if (session.isEmpty()) session = qEnvironmentVariable("DISPLAY");
-  QString name = QStringLiteral("ravovod-workstation-") + user;
+  if (session.isEmpty()) {
+    session = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression screen(QStringLiteral("\\.[0-9]+$"));
+    session.remove(screen);
+  }
+  QString name = QStringLiteral("ravovod-workstation-") + QString::number(::geteuid());
   if (!session.isEmpty()) name += QLatin1Char('-') + session;
   name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
   return name;

@@ -42,11 +42,12 @@ class SingleInstance : public QObject {
   static constexpr int kMaxLineBytes = 64;
   static constexpr int kIdleLimitMs = 2000;
   static constexpr int kMaxConnections = 8;
-  static constexpr int kReplyLimitMs = 1000;
+  static constexpr int kReplyLimitMs = 500;
   // Activations closer together than this raise the window once.
   static constexpr int kActivationGapMs = 500;
 
-  // `name` empty: "ravovod-workstation-", the user's name and the desktop session's display.
+  // `name` empty: "ravovod-workstation-", the user's uid and the desktop session's display
+  // (without its screen number).
   explicit SingleInstance(QString name = {}, Clock *clock = nullptr, QObject *parent = nullptr);
   ~SingleInstance() override;
 

@@ -351,6 +351,35 @@ class SingleInstanceTest : public QObject {
     QVERIFY(a != b);
     QVERIFY(!a.contains(':'));
   }
+
+  // Every start of one user on one display takes the same name, whatever its environment
+  // calls the user or its home, and however it writes the display.
+  void defaultNameIgnoresWhatTheEnvironmentCallsTheUser_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("display");
+    QTest::newRow("another USER") << QByteArray("someone") << QByteArray() << QByteArray(":7");
+    QTest::newRow("no USER, another HOME") << QByteArray() << QByteArray("/tmp/elsewhere") << QByteArray(":7");
+    QTest::newRow("the screen written out") << QByteArray() << QByteArray() << QByteArray(":7.0");
+  }
+  void defaultNameIgnoresWhatTheEnvironmentCallsTheUser() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, display);
+    const QByteArray savedUser = qgetenv("USER");
+    const QByteArray savedHome = qgetenv("HOME");
+    auto restore = qScopeGuard([&] {
+      qputenv("USER", savedUser);
+      qputenv("HOME", savedHome);
+    });
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":7");
+    const QString plain = SingleInstance::defaultName();
+    if (user.isEmpty()) qunsetenv("USER"); else qputenv("USER", user);
+    if (!home.isEmpty()) qputenv("HOME", home);
+    qputenv("DISPLAY", display);
+    QCOMPARE(SingleInstance::defaultName(), plain);
+  }
 };
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
