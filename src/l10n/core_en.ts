@@ -1454,6 +1454,13 @@
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>工作台已在运行，但未能把它的窗口调到前面</source>
+        <translation>The workstation is already running, but its window could not be brought forward</translation>
+    </message>
+</context>
+<context>
     <name>SystemMonitor</name>
     <message>
         <source>等待系统监控完成首次采样</source>

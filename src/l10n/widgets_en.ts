@@ -1123,6 +1123,10 @@ Transport: %2</translation>
         <comment>changelog tag</comment>
         <translation>Feature</translation>
     </message>
+    <message>
+        <source>%1。安装将使用已下载的 %2。</source>
+        <translation>%1. Installing uses the downloaded %2.</translation>
+    </message>
 </context>
 <context>
     <name>UpdateInstallBanner</name>
@@ -1173,6 +1177,34 @@ Transport: %2</translation>
     <message>
         <source>请在主窗口中安装更新</source>
         <translation>Install the update from the main window</translation>
+    </message>
+    <message>
+        <source>更新已下载，当前无法自动安装</source>
+        <translation>Update downloaded, automatic install unavailable</translation>
+    </message>
+    <message>
+        <source>更新包下载未完成</source>
+        <translation>The update package did not download</translation>
+    </message>
+    <message>
+        <source>%1 的更新包下载未完成</source>
+        <translation>The update package %1 did not download</translation>
+    </message>
+    <message>
+        <source>%1。下次检查更新时会重新下载，也可从状态栏重新下载。</source>
+        <translation>%1. It is downloaded again at the next update check, or from the status bar.</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 无法在应用内安装：%3</source>
+        <translation>%1. The downloaded %2 cannot be installed in the app: %3</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 仍可在主窗口中安装。</source>
+        <translation>%1. The downloaded %2 can still be installed in the main window.</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 仍可安装。</source>
+        <translation>%1. The downloaded %2 can still be installed.</translation>
     </message>
 </context>
 <context>

@@ -1120,6 +1120,10 @@
         <comment>changelog tag</comment>
         <translation>新功能</translation>
     </message>
+    <message>
+        <source>%1。安装将使用已下载的 %2。</source>
+        <translation>%1。安装将使用已下载的 %2。</translation>
+    </message>
 </context>
 <context>
     <name>UpdateInstallBanner</name>
@@ -1170,6 +1174,34 @@
     <message>
         <source>请在主窗口中安装更新</source>
         <translation>请在主窗口中安装更新</translation>
+    </message>
+    <message>
+        <source>更新已下载，当前无法自动安装</source>
+        <translation>更新已下载，当前无法自动安装</translation>
+    </message>
+    <message>
+        <source>更新包下载未完成</source>
+        <translation>更新包下载未完成</translation>
+    </message>
+    <message>
+        <source>%1 的更新包下载未完成</source>
+        <translation>%1 的更新包下载未完成</translation>
+    </message>
+    <message>
+        <source>%1。下次检查更新时会重新下载，也可从状态栏重新下载。</source>
+        <translation>%1。下次检查更新时会重新下载，也可从状态栏重新下载。</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 无法在应用内安装：%3</source>
+        <translation>%1。已下载的 %2 无法在应用内安装：%3</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 仍可在主窗口中安装。</source>
+        <translation>%1。已下载的 %2 仍可在主窗口中安装。</translation>
+    </message>
+    <message>
+        <source>%1。已下载的 %2 仍可安装。</source>
+        <translation>%1。已下载的 %2 仍可安装。</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 
 namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
+const QByteArray kDelivered = QByteArrayLiteral("ok\n");
 
 // An absolute path to a real folder (no link) that this user owns and nobody else may write
 // into. `tighten`: a folder of ours that others may enter is closed to them (the fallback
@@ -42,24 +46,26 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultName() {
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-  if (user.isEmpty()) user = QDir::home().dirName();
   // One per user and desktop session: a workstation on another display (a second seat, a
-  // virtual screen) is another session's.
+  // virtual screen) is another session's. The user is its uid, not $USER or the home
+  // folder's name, which a start under sudo, su or a changed HOME may say otherwise; the
+  // display without its screen number (":0" and ":0.0" are one display).
   QString session = qEnvironmentVariable("WAYLAND_DISPLAY");
-  if (session.isEmpty()) session = qEnvironmentVariable("DISPLAY");
-  QString name = QStringLiteral("ravovod-workstation-") + user;
+  if (session.isEmpty()) {
+    session = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression screen(QStringLiteral("\\.[0-9]+$"));
+    session.remove(screen);
+  }
+  QString name = QStringLiteral("ravovod-workstation-") + QString::number(::geteuid());
   if (!session.isEmpty()) name += QLatin1Char('-') + session;
   name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
   return name;
 }
 
-QString SingleInstance::runtimeFolderFrom(const QString &xdgRuntimeDir, const QString &sessionBase,
-                                          const QString &tempBase) {
-  if (isPrivateFolder(xdgRuntimeDir, false)) return QDir::cleanPath(xdgRuntimeDir);
-  // A start without the variable (another user's shell, some autostart and cron paths) still
-  // finds the session's folder of this user, where a start with it keeps the pair.
+QString SingleInstance::runtimeFolderFrom(const QString &sessionBase, const QString &tempBase) {
+  // Fixed places only: XDG_RUNTIME_DIR (and TMPDIR) differ between starts of one user
+  // (another user's shell, autostart and cron paths, a terminal that set them), and every
+  // start must find the same pair.
   const QString uid = QString::number(::geteuid());
   if (!sessionBase.isEmpty()) {
     const QString session = QDir(sessionBase).filePath(uid);
@@ -73,7 +79,17 @@ QString SingleInstance::runtimeFolderFrom(const QString &xdgRuntimeDir, const QS
 }
 
 QString SingleInstance::runtimeFolder() {
-  return runtimeFolderFrom(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/run/user"), QDir::tempPath());
+  return runtimeFolderFrom(QStringLiteral("/run/user"), QStringLiteral("/tmp"));
+}
+
+QStringList SingleInstance::candidateFolders() {
+  QStringList folders;
+  const QString chosen = runtimeFolder();
+  if (!chosen.isEmpty()) folders << chosen;
+  // The fallback, where a start made while the session's folder was missing keeps its pair.
+  const QString fallback = QStringLiteral("/tmp/ravovod-") + QString::number(::geteuid());
+  if (fallback != chosen && isPrivateFolder(fallback, false)) folders << fallback;
+  return folders;
 }
 
 QString SingleInstance::lockPath(const QString &name) {
@@ -86,8 +102,28 @@ QString SingleInstance::socketPath(const QString &name) {
   return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".socket"));
 }
 
+namespace {
+// True when the lock file in `folder` is held by a live process other than this one.
+bool heldElsewhere(const QString &folder, const QString &name) {
+  QLockFile lock(QDir(folder).filePath(name + QStringLiteral(".lock")));
+  qint64 pid = 0;
+  QString host;
+  QString app;
+  if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0 || pid == qint64(::getpid())) return false;
+  if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+  return QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".socket")));
+}
+}  // namespace
+
 bool SingleInstance::acquire() {
   if (_primary) return true;
+  _handOverPath.clear();
+  const QStringList folders = candidateFolders();
+  for (qsizetype i = 1; i < folders.size(); ++i) {
+    if (!heldElsewhere(folders[i], _name)) continue;
+    _handOverPath = QDir(folders[i]).filePath(_name + QStringLiteral(".socket"));
+    return false;  // an instance that chose the other place runs
+  }
   const QString lockFile = lockPath(_name);
   if (lockFile.isEmpty()) {
     qCWarning(lcApp) << "没有私有的运行目录可放单实例锁，本次不做单实例检查";
@@ -130,34 +166,51 @@ void SingleInstance::onConnection() {
 // the connection is closed.
 void SingleInstance::serve(QLocalSocket *socket) {
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-  if (_connections >= kMaxConnections) {
-    socket->abort();
-    socket->deleteLater();
-    return;
+  _served.removeAll(nullptr);
+  while (_served.size() >= kMaxConnections) {
+    // Every connection served still waits for its first line: the oldest makes room, so
+    // idle connections never lock a later start out.
+    QPointer<QLocalSocket> oldest = _served.takeFirst();
+    if (!oldest) continue;
+    oldest->abort();
+    oldest->deleteLater();
   }
+  _served.append(socket);
   ++_connections;
   connect(socket, &QObject::destroyed, this, [this] { --_connections; });
   socket->setReadBufferSize(kMaxLineBytes + 1);
   QPointer<QLocalSocket> guard(socket);
-  auto drop = [guard] {
+  auto drop = [this, guard] {
     if (!guard) return;
+    _served.removeAll(guard);
     guard->abort();
     guard->deleteLater();
   };
   _clock->singleShot(kIdleLimitMs, socket, drop);
   auto read = [this, guard, drop] {
-    if (!guard) return;
+    if (!guard || guard->property("answered").toBool()) return;
     if (!guard->canReadLine()) {
       if (guard->bytesAvailable() > kMaxLineBytes) drop();  // a line too long
       return;
     }
     const QByteArray line = guard->readLine(kMaxLineBytes + 1);
-    if (line == kActivate) requestActivation();
-    drop();
+    if (line != kActivate) {
+      drop();
+      return;
+    }
+    requestActivation();
+    // The answer tells the later start that the window comes forward; then the
+    // connection closes once the answer is out.
+    _served.removeAll(guard);
+    guard->setProperty("answered", true);
+    guard->write(kDelivered);
+    guard->disconnectFromServer();
   };
   connect(socket, &QLocalSocket::readyRead, this, read);
   if (socket->bytesAvailable() > 0) read();
 }
+
+QString SingleInstance::handOverFailedText() { return tr("工作台已在运行，但未能把它的窗口调到前面"); }
 
 void SingleInstance::requestActivation() {
   const qint64 now = _clock->steadyMs();
@@ -178,23 +231,46 @@ void SingleInstance::attempt() {
   ++_attempts;
   auto *socket = new QLocalSocket(this);
   _socket = socket;
-  connect(socket, &QLocalSocket::connected, this, [this, socket] {
+  socket->setReadBufferSize(kMaxLineBytes);
+  connect(socket, &QLocalSocket::connected, this, [socket] {
     socket->write(kActivate);
     socket->flush();
-    socket->disconnectFromServer();
-    socket->deleteLater();
-    if (_finished) return;
-    _finished = true;
-    emit handOverFinished(true);
+  });
+  // Delivered only when the running instance answers: a connection that it closes (or
+  // that the system accepted for a server that never reads) is a fruitless attempt.
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    if (!socket->canReadLine()) return;
+    endAttempt(socket, socket->readLine(kMaxLineBytes) == kDelivered);
+  });
+  connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+    if (socket->canReadLine()) {
+      endAttempt(socket, socket->readLine(kMaxLineBytes) == kDelivered);
+      return;
+    }
+    endAttempt(socket, false);
   });
   connect(socket, &QLocalSocket::errorOccurred, this, [this, socket](QLocalSocket::LocalSocketError) {
-    if (socket->property("failed").toBool()) return;
-    socket->setProperty("failed", true);
-    socket->deleteLater();
-    retryOrGiveUp();
+    if (socket->canReadLine()) return;  // the answer came before the close
+    endAttempt(socket, false);
   });
-  const QString path = socketPath(_name);
+  _clock->singleShot(kReplyLimitMs, socket, [this, socket] { endAttempt(socket, false); });
+  QString path = _handOverPath.isEmpty() ? socketPath(_name) : _handOverPath;
   socket->connectToServer(path.isEmpty() ? _name : path);
+}
+
+void SingleInstance::endAttempt(QLocalSocket *socket, bool delivered) {
+  if (socket->property("ended").toBool()) return;
+  socket->setProperty("ended", true);
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+  if (_finished) return;
+  if (delivered) {
+    _finished = true;
+    emit handOverFinished(true);
+    return;
+  }
+  retryOrGiveUp();
 }
 
 void SingleInstance::retryOrGiveUp() {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 #include "core/utils/local_time_zone.h"
 #include "main/app_main.h"
 #include "main/single_instance.h"
@@ -22,10 +24,21 @@ int main(int argc, char *argv[]) {
   if (!instance.acquire()) {
     // Queued: the hand-over may finish inside handOver() itself, before the loop runs.
     QObject::connect(
-        &instance, &SingleInstance::handOverFinished, &app, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+        &instance, &SingleInstance::handOverFinished, &app,
+        [](bool delivered) {
+          if (!delivered) {
+            // Nothing of this start reaches the screen: the running workstation did not
+            // answer, so this start says so where it was started from and fails.
+            std::fprintf(stderr, "%s\n",
+                         SingleInstance::handOverFailedText()
+                             .toLocal8Bit()
+                             .constData());
+          }
+          QApplication::exit(delivered ? 0 : 2);
+        },
+        Qt::QueuedConnection);
     instance.handOver();
-    QApplication::exec();
-    return 0;
+    return QApplication::exec();
   }
   QObject::connect(&instance, &SingleInstance::activateRequested, &app, [] { activatePrimaryWindow(); });
 

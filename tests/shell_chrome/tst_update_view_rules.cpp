@@ -2,6 +2,7 @@
 // texts, and the update dialog's live footer and install status card.
 #include <QTest>
 
+#include "test_language.h"
 #include "widgets/update/update_view_rules.h"
 
 using namespace update_view;
@@ -106,6 +107,126 @@ class UpdateViewRulesTest : public QObject {
     QVERIFY(!(five == four));
     QCOMPARE(five->identityToken(), four->identityToken());
     QCOMPARE(four->countdownLabel(), QStringLiteral("4 秒后开始安装"));
+  }
+
+  // Every refusal is said on the banner, in both languages: a download without a package
+  // (a background one too, with an earlier package still waiting or not) and a refused
+  // installation, also of a forced package (which never waits for a confirmation).
+  void bannerSaysRefusals_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("failure");  // the kept text of the last download without a package
+    QTest::addColumn<QString>("waiting");  // the version of a package that waits
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("install");
+    const QString md5 = QStringLiteral("Exception: 文件校验失败：MD5 不匹配");
+    const QString why = QStringLiteral("文件校验失败：MD5 不匹配");
+    QTest::newRow("zh: refused, nothing waits")
+        << false << md5 << "" << "" << false << "downloadFailed" << "4.2.0 的更新包下载未完成"
+        << why + "。下次检查更新时会重新下载，也可从状态栏重新下载。" << false;
+    QTest::newRow("en: refused, nothing waits")
+        << true << md5 << "" << "" << false << "downloadFailed" << "The update package 4.2.0 did not download"
+        << why + ". It is downloaded again at the next update check, or from the status bar." << false;
+    QTest::newRow("zh: refused, an earlier package waits")
+        << false << md5 << "4.1.0" << "" << false << "downloadFailed" << "4.2.0 的更新包下载未完成"
+        << why + "。已下载的 4.1.0 仍可安装。" << true;
+    QTest::newRow("en: refused, an earlier package waits")
+        << true << md5 << "4.1.0" << "" << false << "downloadFailed" << "The update package 4.2.0 did not download"
+        << why + ". The downloaded 4.1.0 can still be installed." << true;
+    QTest::newRow("zh: install refused")
+        << false << "" << "4.2.0" << "所有用户安装" << false << "readyForConfirmation" << "更新已下载，当前无法自动安装"
+        << "所有用户安装" << false;
+    QTest::newRow("en: install refused")
+        << true << "" << "4.2.0" << "all users" << false << "readyForConfirmation"
+        << "Update downloaded, automatic install unavailable" << "all users" << false;
+    QTest::newRow("forced, install refused")
+        << false << "" << "4.2.0" << "所有用户安装" << true << "readyForConfirmation" << "更新已下载，当前无法自动安装"
+        << "所有用户安装" << false;
+    QTest::newRow("refused, an earlier package that cannot be installed here")
+        << false << md5 << "4.1.0" << "所有用户安装" << false << "downloadFailed" << "4.2.0 的更新包下载未完成"
+        << why + "。已下载的 4.1.0 无法在应用内安装：所有用户安装" << false;
+  }
+  void bannerSaysRefusals() {
+    QFETCH(bool, english);
+    QFETCH(QString, failure);
+    QFETCH(QString, waiting);
+    QFETCH(QString, blocked);
+    QFETCH(bool, force);
+    QFETCH(QString, phase);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, install);
+    const UiLanguage language(english);
+    BannerInputs in;
+    in.hasUpdateInfo = true;
+    in.version = QStringLiteral("4.2.0");
+    in.isForce = force;
+    in.hasDownloadedUpdate = !waiting.isEmpty();
+    in.waitingVersion = waiting;
+    in.isWaitingInstallConfirmation = !waiting.isEmpty() && !force;
+    in.blockedReason = blocked;
+    in.failureVersion = failure.isEmpty() ? QString() : QStringLiteral("4.2.0");
+    in.failureText = failure;
+    const auto record = bannerStateFrom(in);
+    QVERIFY(record);
+    QCOMPARE(phaseName(record->phase), phase);
+    QCOMPARE(record->title(), title);
+    QCOMPARE(record->text(), text);
+    QCOMPARE(record->showInstall(), install);
+    QVERIFY(record->isWarning());
+  }
+
+  // The dialog says every refusal too: a download of its version that failed before it
+  // opened offers "重新下载" with why; a refused installation is said also when the dialog
+  // opened with a package and no reason was known then; a failure of the successor says
+  // which package an install would use.
+  void dialogSaysRefusals_data() {
+    QTest::addColumn<bool>("openedDownloaded");
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<QString>("downloadedVersion");
+    QTest::addColumn<QString>("failureVersion");
+    QTest::addColumn<QString>("liveBlocked");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<bool>("primaryEnabled");
+    QTest::addColumn<QString>("feedback");
+    QTest::addColumn<QString>("text");
+    const QString md5 = QStringLiteral("Exception: 文件校验失败：MD5 不匹配");
+    QTest::newRow("refused in the background") << false << false << "" << "4.2.0" << "" << "重新下载" << true
+                                               << "retry" << "文件校验失败：MD5 不匹配";
+    QTest::newRow("another version's failure") << false << false << "" << "4.1.9" << "" << "下载并更新" << true << ""
+                                               << "";
+    QTest::newRow("install refused after opening with a package")
+        << true << true << "4.2.0" << "" << "所有用户安装" << "开始安装" << false << "blocked" << "所有用户安装";
+    QTest::newRow("the successor failed, an earlier package waits")
+        << true << true << "4.1.0" << "4.2.0" << "" << "开始安装" << true << "retry"
+        << "文件校验失败：MD5 不匹配。安装将使用已下载的 4.1.0。";
+  }
+  void dialogSaysRefusals() {
+    QFETCH(bool, openedDownloaded);
+    QFETCH(bool, downloaded);
+    QFETCH(QString, downloadedVersion);
+    QFETCH(QString, failureVersion);
+    QFETCH(QString, liveBlocked);
+    QFETCH(QString, primary);
+    QFETCH(bool, primaryEnabled);
+    QFETCH(QString, feedback);
+    QFETCH(QString, text);
+    DialogInputs in = opened(false, openedDownloaded);
+    in.version = QStringLiteral("4.2.0");
+    LiveUpdate live;
+    live.hasDownloadedUpdate = downloaded;
+    live.downloadedVersion = downloadedVersion;
+    live.failureVersion = failureVersion;
+    live.failureText = failureVersion.isEmpty() ? QString() : QStringLiteral("Exception: 文件校验失败：MD5 不匹配");
+    live.installBlockedReason = liveBlocked;
+    const Footer f = update_view::footer(in, live, false);
+    QCOMPARE(f.primaryLabel, primary);
+    QCOMPARE(f.primaryEnabled, primaryEnabled);
+    QCOMPARE(f.feedback.kind, feedback);
+    QCOMPARE(f.feedback.text, text);
   }
 
   void footer_data() {

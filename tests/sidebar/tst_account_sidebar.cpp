@@ -3,6 +3,7 @@
 // empty states, the online footer, reordering with its refusals, pinning, and the
 // context-menu actions with their permission checks and copied text.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -218,6 +219,54 @@ class AccountSidebarTest : public QObject {
     QVERIFY(!s.vm->hasActiveFilter());
     QCOMPARE(s.vm->searchText(), QString());
     QCOMPARE(s.vm->filteredCount(), 5);
+  }
+
+  // A closed sheet neither shows nor takes presses, also while the window grows under it:
+  // the press at the bottom of a window grown from 700 to 1000 px reaches what lies below.
+  void aClosedSheetStaysAwayWhileTheWindowGrows_data() {
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("never opened") << false;
+    QTest::newRow("opened and closed") << true;
+  }
+  void aClosedSheetStaysAwayWhileTheWindowGrows() {
+    QFETCH(bool, openedBefore);
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    auto host = qmltest::createFromText(
+        *w.runtime,
+        "import QtQuick\nimport Ravovod\nItem { anchors.fill: parent\n"
+        "  property int presses: 0\n"
+        "  MouseArea { anchors.fill: parent; onPressed: parent.presses += 1 }\n"
+        "  AccountSidebar { objectName: \"sidebarUnderTest\"; x: 12; y: 12; height: 676;"
+        " width: implicitWidth } }");
+    QVERIFY(host);
+    QQuickWindow window;
+    window.resize(1000, 700);
+    qobject_cast<QQuickItem *>(host.get())->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *sheet = qmltest::find<QQuickItem>(host.get(), "filterSheet");
+    QVERIFY(sheet);
+    QVERIFY(!sheet->isVisible());
+    if (openedBefore) {
+      QMetaObject::invokeMethod(qmltest::find(host.get(), "sidebarUnderTest"), "openFilterDrawer");
+      QVERIFY(sheet->isVisible());
+      QMetaObject::invokeMethod(qmltest::find(host.get(), "sidebarUnderTest"), "closeFilterDrawer");
+      QVERIFY(!sheet->isEnabled());  // on its way out it takes no press
+      QTRY_VERIFY(!sheet->isVisible());
+    }
+    window.resize(1000, 1000);
+    QTRY_COMPARE(sheet->height(), 1000.0);
+    const int before = host->property("presses").toInt();
+    for (int step = 0; step < 6; ++step) {
+      QVERIFY2(!sheet->isVisible(), qPrintable(QStringLiteral("shown at step %1").arg(step)));
+      QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(500, 990));
+      QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(500, 990));
+      QTest::qWait(40);
+    }
+    QCOMPARE(host->property("presses").toInt(), before + 6);
   }
 
   void drawerWithOnlyASearchAndWithoutAreas() {

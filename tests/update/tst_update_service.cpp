@@ -13,6 +13,9 @@
 #include "core/providers/update_provider.h"
 #include "core/services/global_prefs.h"
 #include "core/window/window_runtime.h"
+#include "widgets/update/update_banner_state.h"
+#include "widgets/update/update_dialog_state.h"
+#include "test_language.h"
 #include "update_fixture.h"
 
 namespace {
@@ -43,6 +46,7 @@ class UpdateServiceTest : public QObject {
     if (!out->error.isEmpty()) qWarning() << "failed:" << out->error;
     if constexpr (!std::is_void_v<T>) return *out->value;
   }
+  static QCoro::Task<void> installThrough(UpdateProvider *provider) { co_await provider->installDownloadedUpdate(); }
   // Writes a verified package of `version` where a download would have put it.
   QString placePackage(const std::unique_ptr<UpdateWindow> &w, const QString &version) {
     const QString path = w->service->packagePathFor(version);
@@ -611,6 +615,121 @@ class UpdateServiceTest : public QObject {
     auto again = window(true, storedPackage(path, QStringLiteral("4.1.0")));
     QVERIFY(!finish(start(again->service->installDownloadedUpdate(true))));
     QCOMPARE(again->service->lastInstallFailure().value_or(QString()), QStringLiteral("Exception: 文件校验失败：MD5 不匹配"));
+  }
+
+  // A verified package that waits stays until its successor is verified: the automatic
+  // check finds 4.2.0, whose download is refused for its digest; 4.1.0 is still there to
+  // install, and the refusal is said on the banner and in the dialog, not in the log only.
+  // A good 4.2.0 then takes the earlier package's place.
+  void aWaitingPackageStaysUntilItsSuccessorIsVerified() {
+    auto probe = window();
+    const QString earlier = placePackage(probe, QStringLiteral("4.1.0"));
+    auto w = window(true, storedPackage(earlier, QStringLiteral("4.1.0")));
+    UpdateProvider provider(*w->service);
+    UpdateBannerState banner;
+    banner.attach(&provider, nullptr);
+    finish(start(w->service->initialize()));
+    offer(QStringLiteral("4.2.0"), false, QByteArray(32, 'b'));
+    w->service->startAutoCheck();
+    QTRY_VERIFY_WITH_TIMEOUT(w->service->downloadFailure().has_value(), 20000);
+    QTRY_VERIFY(!w->service->isDownloading());
+    w->service->stopAutoCheck();
+    QCOMPARE(w->service->downloadFailure()->version, QStringLiteral("4.2.0"));
+    QCOMPARE(w->service->downloadFailure()->text, QStringLiteral("Exception: 文件校验失败：MD5 不匹配"));
+    QVERIFY(QFile::exists(earlier));
+    QVERIFY(w->service->hasDownloadedUpdate());
+    QCOMPARE(w->service->downloadedVersion().value_or(QString()), QStringLiteral("4.1.0"));
+    QCOMPARE(w->storedText(UpdateService::kKeyFilePath), earlier);
+    QTRY_COMPARE(banner.phase(), QStringLiteral("downloadFailed"));
+    QVERIFY(banner.text().contains(QStringLiteral("MD5")));
+    QVERIFY(banner.text().contains(QStringLiteral("4.1.0")));
+    QVERIFY(banner.showInstall());
+    {
+      // The dialog opened now says why 4.2.0 is not there and which package installs.
+      update_view::DialogInputs in;
+      in.isDownloaded = provider.hasDownloadedUpdate();
+      UpdateDialogState dialog(*provider.updateInfo(), in, provider.downloadedFilePath(), &provider);
+      QCOMPARE(dialog.version(), QStringLiteral("4.2.0"));
+      QCOMPARE(dialog.feedbackTitle(), QStringLiteral("下载未完成"));
+      QVERIFY(dialog.feedbackText().contains(QStringLiteral("MD5")));
+      QVERIFY(dialog.feedbackText().contains(QStringLiteral("4.1.0")));
+    }
+
+    offer(QStringLiteral("4.2.0"));
+    QVERIFY(finish(start(w->service->checkForUpdates())).hasUpdate);
+    QVERIFY(finish(start(w->service->downloadLatestUpdateInBackground())));
+    QVERIFY(!w->service->downloadFailure());
+    QCOMPARE(w->service->downloadedVersion().value_or(QString()), QStringLiteral("4.2.0"));
+    QVERIFY(QFile::exists(w->service->packagePathFor(QStringLiteral("4.2.0"))));
+    QVERIFY(!QFile::exists(earlier));
+    QTRY_COMPARE(banner.phase(), QStringLiteral("readyForConfirmation"));
+  }
+
+  // On an installation for all users the install is refused: the banner and a dialog that
+  // opened with the package (before the reason was known) both say why, in both languages.
+  void anAllUsersRefusalIsSaid_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("zh") << false << "当前安装范围为所有用户安装，升级需要管理员确认，应用内不会直接静默覆盖。";
+    QTest::newRow("en") << true
+                        << "This installation is for all users. Upgrading needs an administrator's confirmation, so "
+                           "the app will not overwrite it silently.";
+  }
+  void anAllUsersRefusalIsSaid() {
+    QFETCH(bool, english);
+    QFETCH(QString, reason);
+    const UiLanguage language(english);
+    auto probe = window();
+    const QString path = placePackage(probe, QStringLiteral("4.1.0"));
+    auto w = window(true, storedPackage(path, QStringLiteral("4.1.0")));
+    w->service->setMetadataReader([]() -> QCoro::Task<std::optional<InstallationMetadata>> {
+      co_return InstallationMetadata{QStringLiteral("all_users"), QStringLiteral("/opt/R")};
+    });
+    UpdateProvider provider(*w->service);
+    UpdateBannerState banner;
+    banner.attach(&provider, nullptr);
+    finish(start(w->service->initialize()));
+    QTRY_COMPARE(banner.phase(), QStringLiteral("readyForConfirmation"));
+    QVERIFY(banner.showInstall());
+    update_view::DialogInputs in;
+    in.isDownloaded = true;
+    UpdateInfo info;
+    info.version = QStringLiteral("4.1.0");
+    UpdateDialogState dialog(info, in, path, &provider);
+    dialog.setActions({}, [p = &provider] { return installThrough(p); }, {});
+    QVERIFY(dialog.primaryEnabled());
+    QCOMPARE(dialog.feedbackKind(), QString());
+    dialog.pressPrimary();
+    QTRY_VERIFY(!dialog.primaryEnabled());
+    QCOMPARE(dialog.feedbackKind(), QStringLiteral("blocked"));
+    QCOMPARE(dialog.feedbackText(), reason);
+    QVERIFY(!banner.showInstall());
+    QCOMPARE(banner.text(), reason);
+    QVERIFY(banner.isWarning());
+    QVERIFY(w->launcher->launches.isEmpty());
+  }
+
+  // A refused download with nothing waiting: the banner says why and the dialog offers
+  // "重新下载" with the reason, not "下载并更新" as if nothing had happened.
+  void aBackgroundRefusalIsSaid() {
+    auto w = window();
+    UpdateProvider provider(*w->service);
+    UpdateBannerState banner;
+    banner.attach(&provider, nullptr);
+    offer(QStringLiteral("4.2.0"), false, QByteArray(32, 'b'));
+    w->service->startAutoCheck();
+    QTRY_VERIFY_WITH_TIMEOUT(w->service->downloadFailure().has_value(), 20000);
+    QTRY_VERIFY(!w->service->isDownloading());
+    w->service->stopAutoCheck();
+    QVERIFY(!w->service->hasDownloadedUpdate());
+    QTRY_COMPARE(banner.phase(), QStringLiteral("downloadFailed"));
+    QVERIFY(banner.text().contains(QStringLiteral("MD5")));
+    QVERIFY(!banner.showInstall());
+    update_view::DialogInputs in;
+    UpdateDialogState dialog(*provider.updateInfo(), in, QString(), &provider);
+    QCOMPARE(dialog.primaryLabel(), QStringLiteral("重新下载"));
+    QCOMPARE(dialog.feedbackKind(), QStringLiteral("retry"));
+    QVERIFY(dialog.feedbackText().contains(QStringLiteral("MD5")));
   }
 
   // The download folder is the user's own: made mode 0700, never a link; the ".part" file is

@@ -3,11 +3,12 @@
 // driven through what the operator sees: the banner while the package downloads (with its
 // progress), the verified package waiting, the update dialog opened from the status bar's
 // version chip, and its install button, after which the workstation ends and the installer
-// script hands over to the package. The refusals walk the same way: a package whose digest
-// does not match, and an update server whose certificate is for another host.
+// script hands over to the package. The refusals walk the same way, each said in the window:
+// a package whose digest does not match, an installation for all users, and an update
+// server whose certificate is for another host.
 //
 //   update_walk --origin http://127.0.0.1:P --update-server https://127.0.0.1:U --ca cert.pem
-//               --scenario install|wrong-digest|other-host [--shots DIR --suffix -light]
+//               --scenario install|wrong-digest|all-users|other-host [--shots DIR --suffix -light]
 //
 // Each step is logged as "walk: ..." on standard output. The exit code is 0 when every step
 // showed what it should; the hand-off itself (the package running after this process ended)
@@ -265,6 +266,8 @@ class Walk : public QObject {
       buildInstall();
     } else if (_scenario == u"wrong-digest") {
       buildWrongDigest();
+    } else if (_scenario == u"all-users") {
+      buildAllUsers();
     } else {
       buildOtherHost();
     }
@@ -376,26 +379,41 @@ class Walk : public QObject {
                      return b && b->phase() == QLatin1String("downloading") && b->progress() > 0;
                    },
                    {}};
-    _steps << Step{QStringLiteral("download refused: digest mismatch, banner gone"),
+    _steps << Step{QStringLiteral("download refused: digest mismatch, the banner says why"),
                    [this] {
                      UpdateProvider *u = updates();
-                     return u && !u->isDownloading() && !banner()->shown() && service().lastInstallFailure();
+                     UpdateBannerState *b = banner();
+                     return u && !u->isDownloading() && service().lastInstallFailure() && b &&
+                            b->phase() == QLatin1String("downloadFailed") && shown("updateBannerCard");
                    },
                    [this] {
                      UpdateProvider *u = updates();
+                     UpdateBannerState *b = banner();
                      const QString failure = service().lastInstallFailure().value_or(QString());
                      say(QStringLiteral("background download failed: ") + failure);
+                     say(QStringLiteral("banner: %1 | %2").arg(b->title(), b->text()));
                      // "文件校验失败：MD5 不匹配", in the window's language.
                      expect(failure.contains(QStringLiteral("MD5")), QStringLiteral("not refused for its digest"));
+                     expect(b->text().contains(QStringLiteral("MD5")), QStringLiteral("the banner does not say why"));
+                     expect(!b->showInstall() && !shown("bannerInstallButton"),
+                            QStringLiteral("the banner offers to install a refused package"));
                      expect(!u->hasDownloadedUpdate(), QStringLiteral("a package counts as downloaded"));
                      checkDownloadFolder(false);
+                     shot(QStringLiteral("walk-banner-refused"));
                      click(QStringLiteral("statusVersionChip"));
-                   }};
+                   },
+                   400};
     _steps << Step{
-        QStringLiteral("update dialog offers the download again"),
-        [this] { return dialog() && shown("updatePrimaryButton") && dialog()->primaryEnabled(); },
+        QStringLiteral("update dialog says why and offers the download again"),
         [this] {
-          say(QStringLiteral("dialog: version %1 | primary \"%2\"").arg(dialog()->version(), dialog()->primaryLabel()));
+          return dialog() && shown("updatePrimaryButton") && dialog()->primaryEnabled() &&
+                 dialog()->feedbackKind() == QLatin1String("retry");
+        },
+        [this] {
+          UpdateDialogState *d = dialog();
+          say(QStringLiteral("dialog: version %1 | %2 | %3 | primary \"%4\"")
+                  .arg(d->version(), d->feedbackTitle(), d->feedbackText(), d->primaryLabel()));
+          expect(d->feedbackText().contains(QStringLiteral("MD5")), QStringLiteral("the dialog does not say why"));
           shot(QStringLiteral("walk-dialog-offered"));
           click(QStringLiteral("updatePrimaryButton"));
         },
@@ -419,6 +437,66 @@ class Walk : public QObject {
                      shot(QStringLiteral("walk-dialog-refused"));
                    },
                    2500};
+  }
+
+  // An installation for all users: the package downloads and waits, the banner's install
+  // button is refused, and the banner and the dialog say why.
+  void buildAllUsers() {
+    _steps << Step{QStringLiteral("package verified and waiting: banner asks to confirm"),
+                   [this] {
+                     UpdateBannerState *b = banner();
+                     return b && b->phase() == QLatin1String("readyForConfirmation") && shown("bannerInstallButton");
+                   },
+                   [this] {
+                     say(QStringLiteral("banner: %1 | %2").arg(banner()->title(), banner()->text()));
+                     checkDownloadFolder(true);
+                     click(QStringLiteral("bannerInstallButton"));
+                   },
+                   400};
+    _steps << Step{QStringLiteral("install refused: the banner says why"),
+                   [this] {
+                     UpdateBannerState *b = banner();
+                     return b && !service().installBlockedReason().value_or(QString()).isEmpty() && !b->showInstall() &&
+                            shown("updateBannerCard") && !shown("bannerInstallButton");
+                   },
+                   [this] {
+                     UpdateBannerState *b = banner();
+                     const QString reason = service().installBlockedReason().value_or(QString());
+                     say(QStringLiteral("banner: %1 | %2").arg(b->title(), b->text()));
+                     expect(b->text() == reason, QStringLiteral("the banner does not say why"));
+                     expect(service().hasDownloadedUpdate(), QStringLiteral("the refused package was removed"));
+                     shot(QStringLiteral("walk-banner-blocked"));
+                     click(QStringLiteral("statusVersionChip"));
+                   },
+                   400};
+    // Opening the dialog checks again, and a check that finds the version forgets the
+    // reason in memory: the dialog offers the install, and its refusal is said there.
+    _steps << Step{QStringLiteral("update dialog opened: its install is pressed"),
+                   [this] { return dialog() && shown("updateDialog") && shown("updatePrimaryButton"); },
+                   [this] {
+                     UpdateDialogState *d = dialog();
+                     say(QStringLiteral("dialog: %1 | %2 | primary \"%3\" %4")
+                             .arg(d->statusTitle(), d->statusText(), d->primaryLabel(),
+                                  d->primaryEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+                     if (d->primaryEnabled()) click(QStringLiteral("updatePrimaryButton"));
+                   },
+                   2500};
+    _steps << Step{QStringLiteral("update dialog: install refused, disabled, and why"),
+                   [this] {
+                     UpdateDialogState *d = dialog();
+                     const QString reason = service().installBlockedReason().value_or(QString());
+                     return d && !d->primaryEnabled() && !reason.isEmpty() &&
+                            (d->statusText() == reason || d->feedbackText() == reason);
+                   },
+                   [this] {
+                     UpdateDialogState *d = dialog();
+                     say(QStringLiteral("dialog: %1 | %2 | %3 | %4 | primary \"%5\" disabled")
+                             .arg(d->statusTitle(), d->statusText(), d->feedbackTitle(), d->feedbackText(),
+                                  d->primaryLabel()));
+                     expect(service().hasDownloadedUpdate(), QStringLiteral("the refused package was removed"));
+                     shot(QStringLiteral("walk-dialog-blocked"));
+                   },
+                   400};
   }
 
   void buildOtherHost() {
@@ -471,14 +549,14 @@ int main(int argc, char *argv[]) {
       {{QStringLiteral("origin"), QStringLiteral("The stand-in's origin."), QStringLiteral("url")},
        {QStringLiteral("update-server"), QStringLiteral("The update server."), QStringLiteral("url")},
        {QStringLiteral("ca"), QStringLiteral("The update server's certificate."), QStringLiteral("file")},
-       {QStringLiteral("scenario"), QStringLiteral("install, wrong-digest or other-host."), QStringLiteral("name")},
+       {QStringLiteral("scenario"), QStringLiteral("install, wrong-digest, all-users or other-host."), QStringLiteral("name")},
        {QStringLiteral("shots"), QStringLiteral("Folder for screenshots."), QStringLiteral("folder")},
        {QStringLiteral("suffix"), QStringLiteral("Screenshot name suffix."), QStringLiteral("text")},
        {QStringLiteral("limit"), QStringLiteral("Seconds the whole walk may take."), QStringLiteral("s")}});
   parser.process(app);
   const QString scenario = parser.value(QStringLiteral("scenario"));
-  if (scenario != u"install" && scenario != u"wrong-digest" && scenario != u"other-host") {
-    std::fprintf(stderr, "update_walk: --scenario install|wrong-digest|other-host\n");
+  if (scenario != u"install" && scenario != u"wrong-digest" && scenario != u"all-users" && scenario != u"other-host") {
+    std::fprintf(stderr, "update_walk: --scenario install|wrong-digest|all-users|other-host\n");
     return 2;
   }
   AppConfigBuildSettings settings;

@@ -1,7 +1,8 @@
 // One workstation per user session: the first start holds the lock and listens; a second
 // start hands "activate" over and the first brings its window forward; with nobody
 // listening the second start gives up after 20 attempts 100 ms apart (2 s on the clock).
-// The lock and the socket lie side by side in the user's own runtime folder, and the socket
+// The lock and the socket lie side by side in one folder of the user that every start finds
+// whatever its environment says; a hand-over counts once the running instance answers; the socket
 // (a real local socket here) takes short lines, one command per connection, a few
 // connections at a time and no idle ones.
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QLockFile>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,36 +94,31 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(finished.first().first().toBool(), false);
   }
 
-  // Where the pair lies: the environment's runtime folder when it is the user's own, else
-  // the session's folder of this user, else a folder of the user's own made in /tmp.
+  // Where the pair lies: the session's folder of this user when it is the user's own, else a
+  // folder of the user's own made in the temporary folder.
   void runtimeFolderChoice_data() {
-    QTest::addColumn<QString>("xdg");      // "@" : the prepared private folder, "" : unset
-    QTest::addColumn<bool>("session");     // a session folder for this user exists
+    QTest::addColumn<QString>("session");  // this user's session folder: "", "own", "open"
     QTest::addColumn<QString>("fallback"); // the fallback folder before: "", "open", "link"
-    QTest::addColumn<QString>("expected"); // "xdg", "session", "fallback", "none"
-    QTest::newRow("environment") << "@" << true << "" << "xdg";
-    QTest::newRow("no environment: the session's folder") << "" << true << "" << "session";
-    QTest::newRow("relative environment") << "run" << true << "" << "session";
-    QTest::newRow("environment open to others") << "@open" << false << "" << "fallback";
-    QTest::newRow("nothing: a folder of our own") << "" << false << "" << "fallback";
-    QTest::newRow("our fallback left open is closed") << "" << false << "open" << "fallback";
-    QTest::newRow("a link in place of the fallback") << "" << false << "link" << "none";
+    QTest::addColumn<QString>("expected"); // "session", "fallback", "none"
+    QTest::newRow("the session's folder") << "own" << "" << "session";
+    QTest::newRow("session folder open to others") << "open" << "" << "fallback";
+    QTest::newRow("nothing: a folder of our own") << "" << "" << "fallback";
+    QTest::newRow("our fallback left open is closed") << "" << "open" << "fallback";
+    QTest::newRow("a link in place of the fallback") << "" << "link" << "none";
   }
   void runtimeFolderChoice() {
-    QFETCH(QString, xdg);
-    QFETCH(bool, session);
+    QFETCH(QString, session);
     QFETCH(QString, fallback);
     QFETCH(QString, expected);
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString uid = QString::number(::geteuid());
-    const QString own = root.filePath("xdg");
+    const QString own = root.filePath("elsewhere");
     QVERIFY(QDir().mkpath(own));
-    QVERIFY(::chmod(QFile::encodeName(own).constData(), xdg == "@open" ? 0777 : 0700) == 0);
     const QString sessions = root.filePath("run-user");
-    if (session) {
+    if (!session.isEmpty()) {
       QVERIFY(QDir().mkpath(sessions + "/" + uid));
-      QVERIFY(::chmod(QFile::encodeName(sessions + "/" + uid).constData(), 0700) == 0);
+      QVERIFY(::chmod(QFile::encodeName(sessions + "/" + uid).constData(), session == "open" ? 0777 : 0700) == 0);
     }
     const QString temp = root.filePath("tmp");
     QVERIFY(QDir().mkpath(temp));
@@ -131,14 +129,110 @@ class SingleInstanceTest : public QObject {
     } else if (fallback == "link") {
       QVERIFY(QFile::link(own, made));
     }
-    const QString given = xdg.startsWith("@") ? own : xdg;
-    const QString chosen = SingleInstance::runtimeFolderFrom(given, sessions, temp);
-    const QString want = expected == "xdg"       ? own
-                         : expected == "session" ? sessions + "/" + uid
+    const QString chosen = SingleInstance::runtimeFolderFrom(sessions, temp);
+    const QString want = expected == "session"    ? sessions + "/" + uid
                          : expected == "fallback" ? made
                                                   : QString();
     QCOMPARE(chosen, want);
     if (expected == "fallback") QCOMPARE(modeOf(made), 0700);
+  }
+
+  // Starts of one user whose environments name other runtime and temporary folders (an
+  // empty XDG_RUNTIME_DIR in one, another private folder in the next) find one lock.
+  void everyStartOfTheUserFindsTheLock_data() {
+    QTest::addColumn<QString>("firstXdg");   // "@": a private folder of its own, "": empty
+    QTest::addColumn<QString>("secondXdg");
+    QTest::newRow("set, then empty") << "@" << "";
+    QTest::newRow("empty, then set") << "" << "@";
+    QTest::newRow("two other folders") << "@" << "@";
+  }
+  void everyStartOfTheUserFindsTheLock() {
+    QFETCH(QString, firstXdg);
+    QFETCH(QString, secondXdg);
+    const QByteArray savedXdg = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    auto restore = qScopeGuard([&] {
+      qputenv("XDG_RUNTIME_DIR", savedXdg);
+      qputenv("TMPDIR", savedTmp);
+    });
+    QTemporaryDir a;
+    QTemporaryDir b;
+    QVERIFY(a.isValid() && b.isValid());
+    const QString name = instanceName();
+    TestClock clock;
+    qputenv("XDG_RUNTIME_DIR", firstXdg.isEmpty() ? QByteArray() : QFile::encodeName(a.path()));
+    qputenv("TMPDIR", QFile::encodeName(a.path()));
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    qputenv("XDG_RUNTIME_DIR", secondXdg.isEmpty() ? QByteArray() : QFile::encodeName(b.path()));
+    qputenv("TMPDIR", QFile::encodeName(b.path()));
+    SingleInstance second(name, &clock);
+    QVERIFY(!second.acquire());
+    QSignalSpy finished(&second, &SingleInstance::handOverFinished);
+    second.handOver();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(activated.count(), 1);
+  }
+
+  // The running instance answers a hand-over; a start counts it delivered only then. Idle
+  // connections that some process holds on the socket make room for it.
+  void idleConnectionsHeldElsewhereDoNotSwallowTheHandOver() {
+    const QString name = instanceName();
+    TestClock clock;
+    SingleInstance first(name, &clock);
+    QVERIFY(first.acquire());
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < SingleInstance::kMaxConnections; ++i) {
+      auto socket = connectTo(name);
+      QVERIFY(socket);
+      idle.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(first.openConnections(), SingleInstance::kMaxConnections);
+    SingleInstance second(name, &clock);
+    QSignalSpy finished(&second, &SingleInstance::handOverFinished);
+    second.handOver();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(activated.count(), 1);
+  }
+
+  // A socket whose server takes connections but never answers (closes them, or never
+  // reads): the hand-over is not delivered, and the start says so at the end.
+  void aSocketThatNeverAnswersIsNoDelivery_data() {
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("closes every connection") << true;
+    QTest::newRow("never reads") << false;
+  }
+  void aSocketThatNeverAnswersIsNoDelivery() {
+    QFETCH(bool, closes);
+    const QString name = instanceName();
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    QVERIFY(server.listen(SingleInstance::socketPath(name)));
+    std::vector<QLocalSocket *> held;
+    connect(&server, &QLocalServer::newConnection, &server, [&] {
+      while (QLocalSocket *s = server.nextPendingConnection()) {
+        if (closes) s->abort();
+        held.push_back(s);
+      }
+    });
+    TestClock clock;
+    SingleInstance second(name, &clock);
+    QSignalSpy finished(&second, &SingleInstance::handOverFinished);
+    second.handOver();
+    // The clock moves on in small steps while the socket events come in.
+    for (int step = 0; step < 2000 && finished.isEmpty(); ++step) {
+      QTest::qWait(2);
+      clock.advance(50);
+    }
+    QVERIFY(closes || int(held.size()) == SingleInstance::kAttempts);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(second.attemptsMade(), SingleInstance::kAttempts);
+    QVERIFY(!SingleInstance::handOverFailedText().isEmpty());
   }
 
   void lockAndSocketLieSideBySide() {
@@ -256,6 +350,35 @@ class SingleInstanceTest : public QObject {
     QVERIFY(a.startsWith("ravovod-workstation-"));
     QVERIFY(a != b);
     QVERIFY(!a.contains(':'));
+  }
+
+  // Every start of one user on one display takes the same name, whatever its environment
+  // calls the user or its home, and however it writes the display.
+  void defaultNameIgnoresWhatTheEnvironmentCallsTheUser_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("display");
+    QTest::newRow("another USER") << QByteArray("someone") << QByteArray() << QByteArray(":7");
+    QTest::newRow("no USER, another HOME") << QByteArray() << QByteArray("/tmp/elsewhere") << QByteArray(":7");
+    QTest::newRow("the screen written out") << QByteArray() << QByteArray() << QByteArray(":7.0");
+  }
+  void defaultNameIgnoresWhatTheEnvironmentCallsTheUser() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, display);
+    const QByteArray savedUser = qgetenv("USER");
+    const QByteArray savedHome = qgetenv("HOME");
+    auto restore = qScopeGuard([&] {
+      qputenv("USER", savedUser);
+      qputenv("HOME", savedHome);
+    });
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":7");
+    const QString plain = SingleInstance::defaultName();
+    if (user.isEmpty()) qunsetenv("USER"); else qputenv("USER", user);
+    if (!home.isEmpty()) qputenv("HOME", home);
+    qputenv("DISPLAY", display);
+    QCOMPARE(SingleInstance::defaultName(), plain);
   }
 };
 

@@ -82,6 +82,15 @@ QString UpdateProvider::aboutStatusDetail(const QString &checkStatus, const QStr
 }
 QString UpdateProvider::currentVersion() const { return _service.currentVersion().value_or(QStringLiteral("--")); }
 QString UpdateProvider::installBlockedReason() const { return _service.installBlockedReason().value_or(QString()); }
+QString UpdateProvider::downloadFailureVersion() const {
+  return _service.downloadFailure() ? _service.downloadFailure()->version : QString();
+}
+QString UpdateProvider::downloadFailureText() const {
+  return _service.downloadFailure() ? _service.downloadFailure()->text : QString();
+}
+QString UpdateProvider::downloadedVersion() const {
+  return _service.hasDownloadedUpdate() ? _service.downloadedVersion().value_or(QString()) : QString();
+}
 QString UpdateProvider::downloadedFilePath() const { return _service.downloadedFilePath().value_or(QString()); }
 bool UpdateProvider::hasDownloadedUpdate() const { return _service.hasDownloadedUpdate(); }
 bool UpdateProvider::isInstallCountdownActive() const { return _service.isInstallCountdownActive(); }

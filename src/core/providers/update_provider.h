@@ -92,6 +92,12 @@ class UpdateProvider : public QObject {
   QString errorMessage() const { return _errorMessage.value_or(QString()); }
   bool hasErrorMessage() const { return _errorMessage.has_value(); }
   QString installBlockedReason() const;
+  // The last download that ended without a package (a background one too): its version
+  // and why, as the service keeps them; empty when none.
+  QString downloadFailureVersion() const;
+  QString downloadFailureText() const;
+  // The version of the package that waits (may be older than latestVersion).
+  QString downloadedVersion() const;
   QString downloadedFilePath() const;
   bool hasDownloadedUpdate() const;
   bool isInstallCountdownActive() const;

@@ -367,6 +367,7 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkForUpdates() {
       emit checkFinished(result);
       emit stateChanged();
     } else {
+      _downloadFailure.reset();
       if (hasDownloadedUpdate()) {
         co_await clearPersistedDownloadedState(true);
         if (!self) co_return result;
@@ -434,10 +435,7 @@ QCoro::Task<void> UpdateService::runAutoCheck() {
   if (hasDownloadedLatestUpdate()) {
     if (isInstallCountdownActive()) co_return;
   } else {
-    if (hasDownloadedUpdate()) {
-      co_await clearPersistedDownloadedState(true);
-      if (!self) co_return;
-    }
+    // A package of an earlier version that waits stays until this one is verified.
     const bool downloaded = co_await downloadLatestUpdateInBackground();
     if (!self || !downloaded) co_return;
   }

@@ -36,6 +36,13 @@ struct UpdateCheckResult {
   std::optional<QString> error;
 };
 
+// A download that ended without a package: the version it was for and why (the kept text,
+// "Exception: " + the message for the service's own refusals).
+struct DownloadFailure {
+  QString version;
+  QString text;
+};
+
 struct DownloadProgress {
   double progress = 0;  // per cent
   QString speed;
@@ -61,7 +68,12 @@ Q_DECLARE_METATYPE(DownloadProgress)
 //   deletes only the ".part" file; so does a window that closes mid-download, and the
 //   primary window's restore removes the ".part" files a crashed process left behind.
 // - A waiting package keeps its own record (downloadedInfo): a later check that finds a
-//   newer version does not change the digest the package is checked against.
+//   newer version does not change the digest the package is checked against, and the
+//   package stays until its successor is verified (a failed download of the newer version
+//   leaves it installable).
+// - Every download that ends without a package is kept (downloadFailure) until the next
+//   download starts or a check finds nothing newer, so the screens can say why also when
+//   the download ran in the background.
 // - Seven process-wide preference keys (update_…) are shared by all windows. Every window
 //   restores them, but only the primary window resumes a stored countdown or launches the
 //   installer, and the launch happens at most once per process. Just before the launch the
@@ -158,6 +170,7 @@ class UpdateService : public QObject {
   const std::optional<QString> &downloadedVersion() const { return _downloadedVersion; }
   // The update information the waiting package was downloaded (or restored) with.
   const std::optional<UpdateInfo> &downloadedInfo() const { return _downloadedInfo; }
+  const std::optional<DownloadFailure> &downloadFailure() const { return _downloadFailure; }
   UpdateCheckStatus lastCheckStatus() const { return _lastCheckStatus; }
   const QString &lastCheckError() const { return _lastCheckError; }
   // Only the primary window installs; the others point the operator to it.
@@ -238,6 +251,7 @@ class UpdateService : public QObject {
   bool _launchAfterInstall = true;
   std::optional<QString> _installBlockedReason;
   std::optional<QString> _lastInstallFailure;
+  std::optional<DownloadFailure> _downloadFailure;
 
   std::unique_ptr<Timer> _autoCheckTimer;
   std::unique_ptr<Timer> _countdownTimer;

@@ -69,6 +69,7 @@ QCoro::Task<bool> UpdateService::downloadUpdate(UpdateInfo info) {
   _downloadProgress = 0;
   _installBlockedReason.reset();
   _lastInstallFailure.reset();
+  _downloadFailure.reset();
   emit stateChanged();
   qCInfo(lcApp).noquote() << "📥 开始下载更新: " + info.version;
 
@@ -93,6 +94,7 @@ QCoro::Task<bool> UpdateService::downloadUpdate(UpdateInfo info) {
     qCWarning(lcApp).noquote() << "❌ 下载更新失败: " + failure;
     if (QFileInfo::exists(partPath)) QFile::remove(partPath);
     _lastInstallFailure = failure;
+    _downloadFailure = DownloadFailure{info.version, failure};
     co_await writeValue(kKeyLastFailure, failure);
     if (!self) co_return false;
   }
@@ -159,12 +161,15 @@ QCoro::Task<void> UpdateService::fetchAndDownload(UpdateInfo info, QString final
     throw std::runtime_error("FileSystemException: cannot replace the earlier package");
   if (!QFile::rename(partPath, finalPath)) throw std::runtime_error("FileSystemException: cannot move the package into place");
 
+  // The package it succeeds (an earlier version) goes once this one is recorded.
+  const QString earlier = _downloadedFilePath.value_or(QString());
   _latestUpdateInfo = info;
   _downloadedInfo = info;
   _downloadedFilePath = finalPath;
   setFlowState(UpdateFlowState::downloadedPendingInstall);
   co_await persistDownloadedUpdate(finalPath, info);
   if (!self) co_return;
+  if (!earlier.trimmed().isEmpty() && !sameFile(earlier, finalPath) && QFileInfo::exists(earlier)) QFile::remove(earlier);
   qCInfo(lcApp).noquote() << "✅ 下载完成: " + finalPath;
 }
 

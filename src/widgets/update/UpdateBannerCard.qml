@@ -9,7 +9,9 @@ Rectangle {
 
     property UpdateBannerState bannerState: null
     readonly property bool forced: bannerState ? bannerState.isForce : false
-    readonly property color accent: forced ? AppTheme.colors.error : AppTheme.colors.primary
+    // A forced update, a failed download or a refused installation.
+    readonly property bool warning: forced || (bannerState ? bannerState.isWarning : false)
+    readonly property color accent: warning ? AppTheme.colors.error : AppTheme.colors.primary
     readonly property bool downloading: bannerState ? bannerState.phase === "downloading" : false
     readonly property bool wide: width >= 860
 
@@ -26,7 +28,7 @@ Rectangle {
         width: 44
         height: 44
         radius: 12
-        color: card.forced ? AppTheme.colors.errorContainer : AppTheme.colors.primaryContainer
+        color: card.warning ? AppTheme.colors.errorContainer : AppTheme.colors.primaryContainer
         Spinner {
             visible: card.downloading
             anchors.centerIn: parent
@@ -37,9 +39,9 @@ Rectangle {
         ShellGlyph {
             visible: !card.downloading
             anchors.centerIn: parent
-            name: card.forced ? "update_warning" : "update"
+            name: card.warning ? "update_warning" : "update"
             size: 24
-            color: card.forced ? AppTheme.colors.onErrorContainer : AppTheme.colors.onPrimaryContainer
+            color: card.warning ? AppTheme.colors.onErrorContainer : AppTheme.colors.onPrimaryContainer
         }
     }
 

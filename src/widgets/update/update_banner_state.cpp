@@ -37,6 +37,11 @@ update_view::BannerInputs UpdateBannerState::inputsOf(const UpdateProvider &p) {
   in.isInstallCountdownActive = p.isInstallCountdownActive();
   in.installCountdownRemainingSeconds = p.installCountdownRemainingSeconds();
   in.installsHere = p.installsHere();
+  in.hasDownloadedUpdate = p.hasDownloadedUpdate();
+  in.waitingVersion = p.downloadedVersion();
+  in.blockedReason = p.installBlockedReason();
+  in.failureVersion = p.downloadFailureVersion();
+  in.failureText = p.downloadFailureText();
   return in;
 }
 

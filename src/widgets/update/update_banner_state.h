@@ -17,6 +17,8 @@ class WindowRuntime;
 // window's UpdateProvider at every notice and announces a change (`changed`) only when the
 // record differs; `identityToken` changes only when the card must be switched (phase or
 // force), every other change redraws the card in place. Runs "立即安装" and "稍后安装".
+// A download that ended without a package (a background one too) and a refused
+// installation are said on the card, with why.
 class UpdateBannerState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -32,6 +34,8 @@ class UpdateBannerState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(double progress READ progress NOTIFY changed)
   Q_PROPERTY(bool showLater READ showLater NOTIFY changed)
   Q_PROPERTY(bool showInstall READ showInstall NOTIFY changed)
+  // A refusal or a failed download is on show.
+  Q_PROPERTY(bool isWarning READ isWarning NOTIFY changed)
 
  public:
   explicit UpdateBannerState(QObject *parent = nullptr);
@@ -53,6 +57,7 @@ class UpdateBannerState : public QObject, public QQmlParserStatus {
   double progress() const { return _record ? _record->progress : 0; }
   bool showLater() const { return _record && _record->showLater(); }
   bool showInstall() const { return _record && _record->showInstall(); }
+  bool isWarning() const { return _record && _record->isWarning(); }
   int redraws() const { return _redraws; }
 
   // Screenshot previews: a sample record ("downloading", "ready", "countdown", "forced")

@@ -13,6 +13,7 @@ UpdateDialogState::UpdateDialogState(UpdateInfo info, update_view::DialogInputs 
       _downloadedFilePath(std::move(downloadedFilePath)),
       _provider(provider) {
   _inputs.packageSize = _info.size;
+  _inputs.version = _info.version;
   if (provider) connect(provider, &UpdateProvider::changed, this, &UpdateDialogState::refresh);
   refresh();
 }
@@ -45,6 +46,9 @@ void UpdateDialogState::refresh() {
     live.hasDownloadedUpdate = _provider->hasDownloadedUpdate();
     live.isInstallCountdownActive = _provider->isInstallCountdownActive();
     live.installCountdownRemainingSeconds = _provider->installCountdownRemainingSeconds();
+    live.failureVersion = _provider->downloadFailureVersion();
+    live.failureText = _provider->downloadFailureText();
+    live.downloadedVersion = _provider->downloadedVersion();
   }
   _footer = update_view::footer(_inputs, live, _downloadRequested);
   emit footerChanged();

@@ -47,8 +47,15 @@ QString bannerDetail(double progress, const QString &speedText) {
   return parts.join(kSeparator);
 }
 
+QString failureReason(const QString &kept) {
+  QString why = kept.trimmed();
+  if (why.startsWith(QLatin1String("Exception: "))) why = why.mid(11).trimmed();
+  return why;
+}
+
 QString phaseName(BannerPhase phase) {
   switch (phase) {
+    case BannerPhase::DownloadFailed: return QStringLiteral("downloadFailed");
     case BannerPhase::Downloading: return QStringLiteral("downloading");
     case BannerPhase::ReadyForConfirmation: return QStringLiteral("readyForConfirmation");
     case BannerPhase::InstallScheduled: return QStringLiteral("installScheduled");
@@ -61,14 +68,38 @@ QString installInPrimaryText() { return BannerText::tr("请在主窗口中安装
 std::optional<BannerState> bannerStateFrom(const BannerInputs &in) {
   const bool force = in.hasUpdateInfo && in.isForce;
   const QString version = in.hasUpdateInfo ? in.version : QString();
-  if (in.isDownloading)
-    return BannerState{BannerPhase::Downloading, force, 0, version, clampPercent(in.downloadProgress), in.downloadSpeed,
-                       in.installsHere};
-  if (in.isWaitingInstallConfirmation)
-    return BannerState{BannerPhase::ReadyForConfirmation, false, 0, version, 0, {}, in.installsHere};
-  if (in.isInstallCountdownActive)
-    return BannerState{BannerPhase::InstallScheduled, force, in.installCountdownRemainingSeconds, version, 0, {},
-                       in.installsHere};
+  BannerState s;
+  s.version = version;
+  s.installsHere = in.installsHere;
+  s.blockedReason = in.hasDownloadedUpdate ? in.blockedReason.trimmed() : QString();
+  s.waitingVersion = in.hasDownloadedUpdate ? in.waitingVersion.trimmed() : QString();
+  if (in.isDownloading) {
+    s.phase = BannerPhase::Downloading;
+    s.isForce = force;
+    s.progress = clampPercent(in.downloadProgress);
+    s.speedText = in.downloadSpeed;
+    s.blockedReason.clear();
+    return s;
+  }
+  // The countdown and the confirmation never hold together.
+  if (in.isInstallCountdownActive) {
+    s.phase = BannerPhase::InstallScheduled;
+    s.isForce = force;
+    s.countdownSeconds = in.installCountdownRemainingSeconds;
+    return s;
+  }
+  if (!failureReason(in.failureText).isEmpty()) {
+    s.phase = BannerPhase::DownloadFailed;
+    s.failureVersion = in.failureVersion.trimmed();
+    s.failureText = failureReason(in.failureText);
+    return s;
+  }
+  // A refused installation is said also for a forced package, which never waits for a
+  // confirmation.
+  if (in.isWaitingInstallConfirmation || (in.hasDownloadedUpdate && s.blocked())) {
+    s.phase = BannerPhase::ReadyForConfirmation;
+    return s;
+  }
   return std::nullopt;
 }
 
@@ -80,14 +111,26 @@ QString BannerState::title() const {
   switch (phase) {
     case BannerPhase::Downloading:
       return version.trimmed().isEmpty() ? BannerText::tr("正在后台下载更新包") : BannerText::tr("正在下载 %1").arg(version);
-    case BannerPhase::ReadyForConfirmation: return BannerText::tr("更新已下载，等待确认安装");
+    case BannerPhase::ReadyForConfirmation:
+      return blocked() ? BannerText::tr("更新已下载，当前无法自动安装") : BannerText::tr("更新已下载，等待确认安装");
     case BannerPhase::InstallScheduled:
       return isForce ? BannerText::tr("重要更新已下载，正在准备安装") : BannerText::tr("更新已下载，正在准备自动安装");
+    case BannerPhase::DownloadFailed:
+      return failureVersion.isEmpty() ? BannerText::tr("更新包下载未完成")
+                                      : BannerText::tr("%1 的更新包下载未完成").arg(failureVersion);
   }
   return {};
 }
 
 QString BannerState::text() const {
+  if (phase == BannerPhase::DownloadFailed) {
+    if (waitingVersion.isEmpty())
+      return BannerText::tr("%1。下次检查更新时会重新下载，也可从状态栏重新下载。").arg(failureText);
+    if (blocked()) return BannerText::tr("%1。已下载的 %2 无法在应用内安装：%3").arg(failureText, waitingVersion, blockedReason);
+    if (!installsHere) return BannerText::tr("%1。已下载的 %2 仍可在主窗口中安装。").arg(failureText, waitingVersion);
+    return BannerText::tr("%1。已下载的 %2 仍可安装。").arg(failureText, waitingVersion);
+  }
+  if (phase == BannerPhase::ReadyForConfirmation && blocked()) return blockedReason;
   if (!installsHere && phase != BannerPhase::Downloading) return installInPrimaryText();
   switch (phase) {
     case BannerPhase::Downloading: {
@@ -100,6 +143,7 @@ QString BannerState::text() const {
     case BannerPhase::InstallScheduled:
       return isForce ? BannerText::tr("安装时工作台会自动退出，并把升级流程交给安装器继续完成。")
                      : BannerText::tr("如果你暂时不方便升级，可以先暂停倒计时，稍后再从状态栏继续安装。");
+    case BannerPhase::DownloadFailed: break;
   }
   return {};
 }
@@ -124,7 +168,20 @@ Footer footer(const DialogInputs &in, const LiveUpdate &live, bool downloadReque
   f.downloading = live.isDownloading;
   f.progress = clampPercent(live.downloadProgress);
   f.error = live.errorMessage.trimmed();
-  f.showRetry = downloadRequested && !f.downloading && !f.downloaded && !f.error.isEmpty();
+  // A download of this version that ended without a package, also one that ran in the
+  // background before the dialog opened.
+  const QString failureVersion = live.failureVersion.trimmed();
+  const QString failed = failureVersion.isEmpty() || in.version.trimmed().isEmpty() || failureVersion == in.version.trimmed()
+                             ? failureReason(live.failureText)
+                             : QString();
+  f.showRetry = !f.downloading && !f.downloaded &&
+                ((downloadRequested && !f.error.isEmpty()) || !failed.isEmpty());
+  if (!downloadRequested || f.error.isEmpty()) {
+    if (!failed.isEmpty()) f.error = failed;
+  }
+  const QString waiting = live.hasDownloadedUpdate ? live.downloadedVersion.trimmed() : QString();
+  // A package of an earlier version waits while this one did not download.
+  const bool earlierWaits = !f.downloading && !failed.isEmpty() && !waiting.isEmpty() && waiting != in.version.trimmed();
   f.elsewhere = f.downloaded && !in.installsHere;
   f.installNow = f.downloaded && installable && !blocked && in.installsHere;
 
@@ -170,7 +227,8 @@ Footer footer(const DialogInputs &in, const LiveUpdate &live, bool downloadReque
         parts.isEmpty() ? DialogText::tr("正在建立安全下载连接，请保持应用运行。") : parts.join(kSeparator);
     f.progressValue = f.progress > 0 ? formatProgress(f.progress) : DialogText::tr("准备中");
     f.feedback.text = f.progressDetail;
-  } else if (blocked && (!in.isDownloaded || downloadedHere)) {
+  } else if (blocked && (!in.isDownloaded || downloadedHere || !hasBlockedReason(in.installBlockedReason))) {
+    // Said here unless the body's card said it already when the dialog opened.
     f.feedback = {QStringLiteral("blocked"), Tone::Error, QStringLiteral("shield"), DialogText::tr("当前无法自动安装"),
                   f.blockedReason};
   } else if (downloadedHere) {
@@ -185,6 +243,9 @@ Footer footer(const DialogInputs &in, const LiveUpdate &live, bool downloadReque
       f.feedback.text = DialogText::tr("安装包已安全保存，可立即安装或稍后从状态栏继续。");
   } else if (f.showRetry) {
     f.feedback = {QStringLiteral("retry"), Tone::Error, QStringLiteral("error"), DialogText::tr("下载未完成"), f.error};
+  } else if (earlierWaits) {
+    f.feedback = {QStringLiteral("retry"), Tone::Error, QStringLiteral("error"), DialogText::tr("下载未完成"),
+                  DialogText::tr("%1。安装将使用已下载的 %2。").arg(failed, waiting)};
   }
   return f;
 }

@@ -18,8 +18,13 @@ QString formatProgress(double percent);
 // and the trimmed speed when not empty, joined by "  ·  ".
 QString bannerDetail(double progress, const QString &speedText);
 
+// A kept failure text without the "Exception: " its record starts with.
+QString failureReason(const QString &kept);
+
 // ---- The install banner ----
-enum class BannerPhase { Downloading, ReadyForConfirmation, InstallScheduled };
+// DownloadFailed: the last download ended without a package (refused or broken off), also
+// one that ran in the background; a package of an earlier version may still wait.
+enum class BannerPhase { Downloading, ReadyForConfirmation, InstallScheduled, DownloadFailed };
 
 struct BannerInputs {
   bool isDownloading = false;
@@ -32,6 +37,11 @@ struct BannerInputs {
   bool isInstallCountdownActive = false;
   int installCountdownRemainingSeconds = 0;
   bool installsHere = true;  // false outside the primary window
+  bool hasDownloadedUpdate = false;
+  QString waitingVersion;   // the version of the package that waits
+  QString blockedReason;    // why installing here is refused
+  QString failureVersion;   // the last download without a package, and why
+  QString failureText;
 };
 
 struct BannerState {
@@ -42,8 +52,15 @@ struct BannerState {
   double progress = 0;
   QString speedText;
   bool installsHere = true;
+  QString blockedReason;
+  QString failureVersion;
+  QString failureText;
+  QString waitingVersion;
 
   bool operator==(const BannerState &other) const = default;
+  bool blocked() const { return !blockedReason.trimmed().isEmpty(); }
+  // A refusal or failure is on show (the card takes the warning colours).
+  bool isWarning() const { return phase == BannerPhase::DownloadFailed || blocked(); }
   // The phase's name, "-" and the force flag ("installScheduled-true"): a change of it
   // switches cards, any other change redraws the card in place.
   QString identityToken() const;
@@ -52,7 +69,10 @@ struct BannerState {
   // "5 秒后开始安装" in installScheduled, else empty.
   QString countdownLabel() const;
   bool showLater() const { return phase == BannerPhase::InstallScheduled && !isForce && installsHere; }
-  bool showInstall() const { return phase != BannerPhase::Downloading && installsHere; }
+  bool showInstall() const {
+    if (phase == BannerPhase::Downloading || !installsHere || blocked()) return false;
+    return phase != BannerPhase::DownloadFailed || !waitingVersion.trimmed().isEmpty();
+  }
 };
 
 // None when the banner takes no space.
@@ -71,6 +91,7 @@ struct DialogInputs {
   bool canInstall = true;
   int countdownSeconds = 0;
   QString installBlockedReason;  // as held when the dialog opened
+  QString version;               // the version the dialog describes
   qint64 packageSize = 0;
   bool installsHere = true;  // false outside the primary window
 };
@@ -84,6 +105,10 @@ struct LiveUpdate {
   bool hasDownloadedUpdate = false;
   bool isInstallCountdownActive = false;
   int installCountdownRemainingSeconds = 0;
+  // The last download without a package (a background one too) and the waiting package.
+  QString failureVersion;
+  QString failureText;
+  QString downloadedVersion;
 };
 
 enum class Tone { None, Error, Primary, Green };

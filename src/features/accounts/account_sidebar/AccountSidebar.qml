@@ -530,8 +530,14 @@ Item {
             id: sheet
             objectName: "filterSheet"
             property bool open: false
+            // How far the panel has slid in (0 closed, 1 open): animated only by opening and
+            // closing, so a window that grows or shrinks moves no closed sheet into view.
+            property real shown: open ? 1 : 0
+            Behavior on shown { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
             anchors.fill: parent
-            visible: open || sheetPanel.y < sheet.height
+            visible: open || shown > 0
+            // A closing sheet is on its way out: only an open one takes presses.
+            enabled: open
             Rectangle {
                 anchors.fill: parent
                 color: "#000000"
@@ -549,8 +555,7 @@ Item {
                 width: Math.min(sheet.width, 720)
                 height: sheet.height * 0.82
                 x: (sheet.width - width) / 2
-                y: sheet.open ? sheet.height - height : sheet.height
-                Behavior on y { NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
+                y: sheet.height - height * sheet.shown
                 MouseArea { anchors.fill: parent }  // keeps clicks off the scrim
                 SoftShadow {
                     anchors.fill: parent
