@@ -160,6 +160,14 @@
         <source>隐藏</source>
         <translation>Hide</translation>
     </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
 </context>
 <context>
     <name>SettingsLinks</name>

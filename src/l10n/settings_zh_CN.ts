@@ -160,6 +160,14 @@
         <source>隐藏</source>
         <translation>隐藏</translation>
     </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
 </context>
 <context>
     <name>SettingsLinks</name>

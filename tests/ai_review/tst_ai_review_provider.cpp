@@ -2,6 +2,7 @@
 // a late reply of an earlier load, following the open conversation, realtime run and account
 // events, the editors through reloads and events, approve and reject with their exact bodies,
 // and failures.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +10,11 @@
 #include "core/models/ws_message.h"
 
 using namespace aitest;
+
+namespace {
+// JSON written with single quotes.
+QByteArray js(const char *text) { return QByteArray(text).replace('\'', '"'); }
+}  // namespace
 using P = AIAutoReplyProvider;
 
 class AIReviewProviderTest : public QObject {
@@ -411,6 +417,51 @@ class AIReviewProviderTest : public QObject {
     QVERIFY(!review().pending().isEmpty());
     review().close(second);
     QVERIFY(!review().isOpen());
+  }
+
+  // Pages far longer than asked for (the same runs over and over, megabytes of them): each
+  // list keeps its first hundred runs, a text of a megabyte is cut to what a record keeps
+  // (its run cannot be decided on), and the log says what was left out of each reply.
+  void oversizedPagesAreReadBounded() {
+    auto runJson = [](int id, const QByteArray &status, const QByteArray &text) {
+      return js("{'id':") + QByteArray::number(id) + js(",'tiktok_account_id':1,'conversation_id':'c-") +
+             QByteArray::number(id % 7) + js("','status':'") + status + js("','suggestion_text':'") + text +
+             js("','can_current_actor_review':true,'updated_at':'2026-12-01T10:") +
+             QByteArray::number(10 + id % 50) + js(":00Z','conversation_preview':{'participant_nickname':'Layla'}}");
+    };
+    const QByteArray line(300, 'r');
+    QByteArray pending = js("{'code':'success','data':[");
+    pending += runJson(1, "pending_review", QByteArray(1'000'000, 'x'));
+    for (int i = 2; i <= 30'000; ++i) pending += ',' + runJson(i % 250 + 2, "pending_review", line);
+    pending += js("],'pagination':{'page':1,'page_size':20,'total':30000}}");
+    QByteArray summary = js("{'code':'success','data':{'overview':{'visible_account_count':3},'recent_runs':[");
+    for (int i = 0; i < 30'000; ++i) summary += (i ? "," : "") + runJson(5000 + i % 300, "sent", line);
+    summary += js("]}}");
+    QVERIFY(pending.size() > 10'000'000 && summary.size() > 10'000'000);
+    w->server.script(QStringLiteral("GET"), w->server.api(Window::aiPath("/runs/pending")),
+                     devbackend::Reply::raw(200, pending, "application/json"), 1);
+    w->server.script(QStringLiteral("GET"), w->server.api(Window::aiPath("/runtime-summary")),
+                     devbackend::Reply::raw(200, summary, "application/json"), 1);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^ai-auto-reply runs/pending: reply of \\d+ KB cut to bounds: "
+                                                           "data: kept 100, dropped 29900 \\(\\d+ KB of text\\); 1 texts cut$")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^ai-auto-reply runtime-summary: reply of \\d+ KB cut to bounds: "
+                                                           "data.recent_runs: kept 100, dropped 29900 \\(\\d+ KB of text\\)$")));
+    openFor(0);
+    QCOMPARE(review().errorText(), QString());
+    QCOMPARE(review().overview().visibleAccountCount, 3);
+    // The first hundred copies are a hundred different runs.
+    QCOMPARE(review().pending().size(), 100);
+    QCOMPARE(review().pendingRuns()->count(), 100);
+    QCOMPARE(review().recent().size(), ai_runs::kRecentLimit);
+    for (const AIRunRecord &run : review().pending()) QVERIFY(run.suggestionText.size() <= AIRunRecord::kMaxTextUnits);
+    const auto first = std::find_if(review().pending().cbegin(), review().pending().cend(),
+                                    [](const AIRunRecord &r) { return r.id == 1; });
+    QVERIFY(first != review().pending().cend());
+    QVERIFY(first->textCut);
+    QVERIFY(!first->isReviewActionable());
+    QCOMPARE(first->suggestionText.size(), AIRunRecord::kMaxTextUnits);
   }
 
   void closingDropsWhatIsUnderWay() {

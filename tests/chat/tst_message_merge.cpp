@@ -244,6 +244,12 @@ class MessageMergeTest : public QObject {
     QTest::newRow("primary far ahead") << farAhead << kSent << kSent;
     QTest::newRow("both plausible") << kSent << kSent - 5000 << kSent;
     QTest::newRow("neither plausible") << y1999 << farAhead << y1999;
+    // A time to the second keeps the other copy's finer time of the same moment.
+    QTest::newRow("the second of the finer time") << kSent << kSent + 400 << kSent + 400;
+    QTest::newRow("a second rounded up") << kSent << kSent - 300 << kSent - 300;
+    QTest::newRow("another second") << kSent << kSent + 1400 << kSent;
+    QTest::newRow("both to the second") << kSent << kSent + 1000 << kSent;
+    QTest::newRow("the finer one leads") << kSent + 400 << kSent << kSent + 400;
   }
   void plausibleTimeWins() {
     QFETCH(qint64, primaryTime);
@@ -595,6 +601,25 @@ class MessageMergeTest : public QObject {
   // Sends of one moment, each confirmed under its server id in another order than they were
   // sent: a server id sorts before the local ids of its moment, so a confirmed row may stand
   // elsewhere. It is moved there (no whole merge), and the list is the whole merge's.
+  // Two texts sent in one second: the later one confirmed, its server copy (time to the
+  // second) merged in while the earlier one is still on its way. The confirmed one keeps the
+  // moment it was sent and stays below the earlier one.
+  void aConfirmedSendKeepsItsPlaceAgainstTheSecondOfItsServerCopy() {
+    MessageFields earlier = ownText(QStringLiteral("5e2d3b0f-9c8e-4d7f-8a6b-00000000000a"), QStringLiteral("send 4"),
+                                    kSent + 1200, MessageStatus::sending);
+    earlier.senderId.clear();
+    MessageFields later = ownText(QStringLiteral("7400000000000000005"), QStringLiteral("send 5"), kSent + 1600,
+                                  MessageStatus::sent);
+    later.senderId.clear();
+    later.clientMessageId = QStringLiteral("1e2d3b0f-9c8e-4d7f-8a6b-00000000000b");
+    MessageFields serverCopy = ownText(later.id, later.content, kSent + 1000, MessageStatus::sent);
+    serverCopy.clientMessageId = later.clientMessageId;
+    const QList<Message> rows = dedupeAndSort({Message(earlier), Message(later), Message(serverCopy)}, kNow);
+    QCOMPARE(idsOf(rows), (QStringList{earlier.id, later.id}));
+    QCOMPARE(rows.last()->timestampMs, kSent + 1600);
+    QCOMPARE(rows.last()->senderId, kAccountUid);  // the server copy's fields otherwise
+  }
+
   void aConfirmedSendAmongSendsOfItsMomentMovesToItsPlace() {
     QList<Message> rows{peerText(QStringLiteral("20"), QStringLiteral("held"), kSent)};
     const QStringList locals{QStringLiteral("5e2d3b0f-9c8e-4d7f-8a6b-00000000000a"),

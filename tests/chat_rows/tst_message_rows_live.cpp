@@ -12,6 +12,7 @@
 #include "core/providers/messages/conversation_store.h"
 #include "core/theme/app_theme_qml.h"
 #include "core/utils/dialog_helper.h"
+#include "features/chat/message_rows/delivery_status.h"
 #include "features/chat/message_rows/message_row_rules.h"
 #include "features/chat/message_rows/message_row_state.h"
 #include "features/chat/message_rows/message_rows_sample.h"
@@ -88,6 +89,49 @@ QList<Message> history(qint64 t) {
     list << message(QString::number(9100000000000000000LL + i), QStringLiteral("line %1").arg(i), t - (12 - i) * 60'000,
                     i % 3 == 0);
   return list;
+}
+
+// Every own row in view: its delivery icon against the icon of the status its message has in
+// the model now ("" when they agree), and no leaving icon of another status left showing.
+QString ownRowsDisagreeing(Workspace &s) {
+  MessageListModel *model = s.mp().messageModel();
+  QStringList wrong;
+  QQuickItem *list = s.list();
+  const double top = list->property("contentY").toDouble(), bottom = top + list->height();
+  // The list's own item of each of its rows (never one waiting in its reuse pool), in view.
+  for (int listRow = 0; listRow < list->property("count").toInt(); ++listRow) {
+    QQuickItem *row = itemAtIndex(list, listRow);
+    if (!row || row->y() + row->height() <= top || row->y() >= bottom) continue;
+    // The row's message as the chat core holds it now.
+    const int index = model->indexOfId(row->property("messageId").toString());
+    if (index < 0) {
+      wrong << QStringLiteral("row %1 shows %2: no such message").arg(listRow).arg(row->property("messageId").toString());
+      continue;
+    }
+    const Message &m = model->rows().at(index);
+    if (!m->isMe || m->type == MessageType::system) continue;
+    auto *line = qmltest::find<QQuickItem>(row, "deliveryStatusLine");
+    auto *shown = line ? qmltest::find<QQuickItem>(line, "deliveryStatusGlyph") : nullptr;
+    auto *leaving = line ? qmltest::find<QQuickItem>(line, "deliveryStatusGlyphLeaving") : nullptr;
+    const QString expected = DeliveryLineState::iconName(messageStatusName(m->status));
+    const QString icon = shown ? shown->property("name").toString() : QStringLiteral("(none)");
+    const bool leavingShown = leaving && leaving->isVisible() && leaving->opacity() > 0 &&
+                              leaving->property("name").toString() != expected;
+    if (!line || !line->isVisible() || icon != expected || leavingShown)
+      wrong << QStringLiteral("row %1 (%2, %3): shows %4%5")
+                   .arg(listRow)
+                   .arg(m->content, messageStatusName(m->status), icon,
+                        leavingShown ? QStringLiteral(", leaving ") + leaving->property("name").toString() : QString());
+  }
+  return wrong.join(QStringLiteral("; "));
+}
+
+// The operator's texts of the open conversation in the model, oldest first.
+QStringList ownTexts(Workspace &s, const QStringList &among) {
+  QStringList out;
+  for (const Message &m : s.mp().messageModel()->rows())
+    if (m->isMe && among.contains(m->content)) out << m->content;
+  return out;
 }
 
 }  // namespace
@@ -263,6 +307,90 @@ class MessageRowsLiveTest : public QObject {
     // Far fewer items than rows: the list reused them, and let none go on the way.
     QVERIFY2(items.size() < 80, qPrintable(QString::number(items.size())));
     for (const QPointer<QQuickItem> &item : items) QVERIFY(item);
+  }
+
+  // Texts sent one after another, each answered at once: every own row shows the status the
+  // chat core holds for its message, at the end, after the list made its rows again on the
+  // way up and back down, and after the conversation was opened again; and the texts stand
+  // in the order they were sent.
+  void sentRowsShowTheCoresStatusWhenMadeAgain() {
+    Workspace s({.conversations = 3, .messages = 40});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(openQuietly(s, conv));
+    QStringList texts;
+    for (int i = 1; i <= 6; ++i) {
+      texts << QStringLiteral("sent text %1").arg(i);
+      auto out = run(s.mp().sendMessage(s.account, texts.last(), conv));
+      QVERIFY(chatstore::settled(out));
+      QCOMPARE(out->value.value_or(MessageStatus::failed), MessageStatus::sent);
+      settle(s);
+    }
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }, 10'000));
+    s.clock.advance(45'000);
+    settle(s);
+    QVERIFY(s.openedAtEnd());
+    QCOMPARE(ownTexts(s, texts), texts);
+    for (const Message &m : s.mp().messageModel()->rows())
+      if (texts.contains(m->content)) QCOMPARE(messageStatusName(m->status), QStringLiteral("sent"));
+    QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(ownRowsDisagreeing(s)));
+
+    // Up and back as the operator drags, then to the oldest row and back: the rows are made
+    // again or handed on from the list's pool.
+    QQuickItem *list = s.list();
+    for (int round = 0; round < 3; ++round) {
+      s.scrollBy(700 + 300 * round);
+      QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(QStringLiteral("up %1: ").arg(round) + ownRowsDisagreeing(s)));
+      s.scrollBy(-(700 + 300 * round));
+      QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(QStringLiteral("down %1: ").arg(round) + ownRowsDisagreeing(s)));
+      QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+      settle(s);
+      QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+      settle(s);
+      QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + ownRowsDisagreeing(s)));
+    }
+    // Another conversation, then this one again.
+    QString other;
+    for (const auto &c : s.w.demo.conversations(s.account.toLongLong()))
+      if (c.id != conv) other = c.id;
+    QVERIFY(openQuietly(s, other));
+    QVERIFY(openQuietly(s, conv));
+    QVERIFY(s.openedAtEnd());
+    QCOMPARE(ownTexts(s, texts), texts);
+    QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(QStringLiteral("reopened: ") + ownRowsDisagreeing(s)));
+  }
+
+  // Texts typed while earlier sends are still open: each text stands where it was sent, and
+  // every row shows its message's status as the chat core holds it.
+  void textsSentWhileOthersAreOpenKeepTheirOrder() {
+    Workspace s({.conversations = 3, .messages = 40});
+    QVERIFY(s.openedAtEnd());
+    const QString conv = s.mp().selectedConversationId();
+    QVERIFY(openQuietly(s, conv));
+    QStringList texts;
+    std::vector<std::shared_ptr<authtest::Outcome<MessageStatus>>> outs;
+    for (int i = 1; i <= 7; ++i) {
+      texts << QStringLiteral("open text %1").arg(i);
+      outs.push_back(run(s.mp().sendMessage(s.account, texts.last(), conv)));
+      if (i % 2 == 0) s.flush();
+      s.clock.advance(400);
+    }
+    for (const auto &out : outs) QVERIFY(chatstore::settled(out));
+    QVERIFY(s.w.until([&] { return !s.mp().isConversationHistoryLoading(conv); }, 10'000));
+    settle(s);
+    QVERIFY(s.openedAtEnd());
+    QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(ownRowsDisagreeing(s)));
+    QCOMPARE(ownTexts(s, texts), texts);
+    QQuickItem *list = s.list();
+    s.scrollBy(900);
+    s.scrollBy(-900);
+    QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(QStringLiteral("dragged: ") + ownRowsDisagreeing(s)));
+    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+    settle(s);
+    QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+    settle(s);
+    QCOMPARE(ownTexts(s, texts), texts);
+    QVERIFY2(ownRowsDisagreeing(s).isEmpty(), qPrintable(ownRowsDisagreeing(s)));
   }
 
   // Rows of the same sender after each other show a gap in place of the avatar.

@@ -2,9 +2,11 @@
 // detected route, the coverage note in both languages, the refresh button disabled with its
 // spinner while a detection runs, its toast only while the tab is shown), the translation
 // tab (what shows with translation off and on, the credential chips, the engine note, the
-// secrets never in the view, one eye per field), the appearance tab's captions and close
+// secrets never in the view, one eye per field; a stored secret that typing in its field
+// leaves alone until a new one is confirmed or it is cleared), the appearance tab's captions and close
 // action rows, and the settings screen's add-account row.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "../proxy/fake_ports.h"
@@ -213,6 +215,92 @@ class SettingsTabsTest : public QObject {
     QCOMPARE(sheet.find(QStringLiteral("credential_deeplApiKeyEye"))->property("tip").toString(), QStringLiteral("隐藏"));
     QVERIFY(secret->property("hidden").toBool());
     QVERIFY(!sheet.find(QStringLiteral("credential_baiduAppIdEye"))->property("visible").toBool());
+  }
+
+  // A stored secret under real keystrokes: what is typed stays in the field until Enter or
+  // the save button confirms a non-blank text; the clear button erases it on purpose.
+  void storedSecretChangesOnlyWhenConfirmedOrCleared_data() {
+    QTest::addColumn<QString>("typed");   // keys typed into the DeepL field; '\b' is Backspace
+    QTest::addColumn<QString>("confirm");  // "", "enter", "save", "clear"
+    QTest::addColumn<QString>("stored");   // the DeepL key afterwards
+    const QString old = QStringLiteral("deepl-key-9876");
+    QTest::newRow("a stray key and Backspace") << QStringLiteral("x\b") << QString() << old;
+    QTest::newRow("typed, never confirmed") << QStringLiteral("new-key") << QString() << old;
+    QTest::newRow("emptied, then Enter") << QStringLiteral("x\b") << QStringLiteral("enter") << old;
+    QTest::newRow("spaces, then Enter") << QStringLiteral("   ") << QStringLiteral("enter") << old;
+    QTest::newRow("a new key, Enter") << QStringLiteral(" new-key-1234 ") << QStringLiteral("enter")
+                                      << QStringLiteral("new-key-1234");
+    QTest::newRow("a new key, the save button") << QStringLiteral("new-key-5678") << QStringLiteral("save")
+                                                << QStringLiteral("new-key-5678");
+    QTest::newRow("the clear button") << QString() << QStringLiteral("clear") << QString();
+  }
+  void storedSecretChangesOnlyWhenConfirmedOrCleared() {
+    QFETCH(QString, typed);
+    QFETCH(QString, confirm);
+    QFETCH(QString, stored);
+    TestClock clock;
+    StandIn standIn;
+    SignInWindow w(clock, standIn);
+    SettingsProvider &settings = w.runtime->service<SettingsProvider>();
+    QTRY_VERIFY(settings.isLoaded());
+    const QString old = QStringLiteral("deepl-key-9876");
+    auto saved = authtest::run(settings.setDeepLApiKey(old));
+    auto enabled = authtest::run(settings.setTranslationEnabled(true));
+    QTRY_VERIFY(saved->settled && enabled->settled);
+    auto secureHolds = [&](const QString &value) {
+      for (const QString &held : w.secure->data()) if (held == value) return true;
+      return false;
+    };
+    QVERIFY(secureHolds(old));
+    QVERIFY(settings.settings().translationEnabled);
+
+    Sheet sheet(*w.runtime);
+    QVERIFY(sheet.vm);
+    // Tall enough that the credentials need no scrolling to be clicked.
+    QQuickWindow window;
+    window.resize(1200, 3600);
+    sheet.root->setProperty("height", 3600);
+    qobject_cast<QQuickItem *>(sheet.root.get())->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    sheet.vm->setCurrentTab(3);
+    QTRY_VERIFY(sheet.find(QStringLiteral("credential_deeplApiKeyInput")));
+    auto *input = qmltest::find<QQuickItem>(sheet.root.get(), QStringLiteral("credential_deeplApiKeyInput"));
+    QObject *field = sheet.find(QStringLiteral("credential_deeplApiKey"));
+    auto chip = [&] {
+      return qmltest::textOf(sheet.find(QStringLiteral("credentialChip_deepl")), "credentialChipText");
+    };
+    QTRY_COMPARE(chip(), QStringLiteral("DeepL 已配置"));
+    QVERIFY(field->property("hint").toString().startsWith(QStringLiteral("已保存 ")));
+    QCOMPARE(input->property("text").toString(), QString());
+
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    for (const QChar c : typed) {
+      if (c == u'\b') QTest::keyClick(&window, Qt::Key_Backspace);
+      else QTest::keyClick(&window, c.toLatin1());
+    }
+    QCOMPARE(input->property("text").toString(), QString(typed).remove(QStringLiteral("x\b")));
+    if (confirm == u"enter") {
+      QTest::keyClick(&window, Qt::Key_Return);
+    } else if (!confirm.isEmpty()) {
+      auto *button = qmltest::find<QQuickItem>(sheet.root.get(), confirm == u"save" ? QStringLiteral("credential_deeplApiKeySave")
+                                                                                   : QStringLiteral("credential_deeplApiKeyClear"));
+      QVERIFY(button && button->isVisible());
+      QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(button));
+    }
+    QTRY_COMPARE(settings.settings().deeplApiKey, stored);
+    // Nothing else is under way: the stored value (in memory and in the secure store) and
+    // the chip stay as they are now.
+    QTest::qWait(50);
+    QCOMPARE(settings.settings().deeplApiKey, stored);
+    QTRY_COMPARE(secureHolds(old), stored == old);
+    if (!stored.isEmpty()) QTRY_VERIFY(secureHolds(stored));
+    QCOMPARE(chip(), stored.isEmpty() ? QStringLiteral("DeepL 未配置") : QStringLiteral("DeepL 已配置"));
+    const bool confirmed = stored != old && !stored.isEmpty();
+    if (confirmed) QCOMPARE(input->property("text").toString(), QString());  // the new mask shows instead
+    QCOMPARE(field->property("hint").toString().startsWith(QStringLiteral("已保存 ")), !stored.isEmpty());
+    QVERIFY(!field->property("hint").toString().contains(stored.isEmpty() ? old : stored));
   }
 
   void appearanceTab() {

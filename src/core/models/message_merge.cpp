@@ -41,9 +41,21 @@ MessageType preferType(const Message &primary, const Message &secondary) {
   return typeWeight(b) > typeWeight(a) ? b : a;
 }
 
+// A time the backend gives to the second (a whole second) within a second of the other
+// copy's finer time is that same moment told less exactly: the finer time is kept. The
+// optimistic row of a send holds the moment it was sent to the millisecond; its server copy,
+// to the second, would place it before a text sent later in the same second that is still
+// on its way (and by its client time), or move it among the sends of that second.
+bool coarserCopyOf(qint64 whole, qint64 finer) {
+  return whole % 1000 == 0 && finer % 1000 != 0 && finer - whole > -1000 && finer - whole < 1000;
+}
+
 qint64 preferTimestamp(const Message &primary, const Message &secondary, qint64 nowMs) {
   if (!chat_json::isPlausibleEpochMs(primary->timestampMs, nowMs) &&
       chat_json::isPlausibleEpochMs(secondary->timestampMs, nowMs))
+    return secondary->timestampMs;
+  if (chat_json::isPlausibleEpochMs(secondary->timestampMs, nowMs) &&
+      coarserCopyOf(primary->timestampMs, secondary->timestampMs))
     return secondary->timestampMs;
   return primary->timestampMs;
 }

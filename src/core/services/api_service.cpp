@@ -152,6 +152,7 @@ HttpRequest ApiService::buildRequest(const ApiRequest &request) const {
   out.url = url;
   out.timeouts = request.media ? _mediaTimeouts : _standardTimeouts;
   out.replyLimits = _replyLimits;
+  out.readBody = request.readBody;
   // The names and values every request carries are made once and shared.
   static const QByteArray accept("Accept"), contentType("Content-Type"), authorization("Authorization"),
       jsonType("application/json");

@@ -47,6 +47,8 @@ struct ApiRequest {
   QList<ApiMultipartField> multipart;            // multipart/form-data body when not empty
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
   bool media = false;                            // media time limits (120 s transfer phases)
+  // Reads the reply body in place of the standard decode (HttpRequest::readBody).
+  std::function<json::value(const QByteArray &bytes, const QByteArray &contentType)> readBody;
 
   void addQuery(const char *key, const QString &value) { query.append({QString::fromLatin1(key), value}); }
   // A query parameter trimmed; left out when absent or blank.

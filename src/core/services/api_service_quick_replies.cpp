@@ -2,7 +2,10 @@
 // contact card of a conversation (saved with optimistic versioning).
 #include <cmath>
 
+#include "core/json/bounded_reader.h"
+#include "core/models/ai_auto_reply.h"
 #include "core/services/api_service.h"
+#include "core/utils/logging.h"
 
 namespace {
 
@@ -20,6 +23,37 @@ QString aiRunPath(qint64 runId, const QString &operation) {
 QString contactCardPath(const QString &conversation) {
   return http_path::join({QStringLiteral("cs-workstation"), QStringLiteral("chat"), QStringLiteral("conversations"),
                           http_path::pathSegment(conversation), QStringLiteral("contact-card")});
+}
+
+// The review's lists are read bounded: a page keeps at most kAIRunsKept runs and
+// kAIRunBytesKept bytes of them (the pages asked for hold 20 at most), each text at most what
+// a run record keeps of it and a little more, so that the record still sees it was cut. A
+// page of tens of megabytes costs its bytes while it is read, never a tree of every run in
+// it; what was left out is logged.
+constexpr qsizetype kAIRunsKept = 100;
+constexpr qsizetype kAIRunBytesKept = 4 * 1024 * 1024;
+constexpr qsizetype kAIRunTextBytes = AIRunRecord::kMaxTextUnits * 4 + 8;
+
+std::function<json::value(const QByteArray &, const QByteArray &)> boundedRunsReader(const char *what,
+                                                                                     QStringList lists) {
+  return [what, lists = std::move(lists)](const QByteArray &bytes, const QByteArray &contentType) {
+    const bool saysJson = contentType.toLower().contains("json");
+    if (!saysJson && !contentType.isEmpty()) return HttpClient::decodeBody(bytes, contentType);
+    json::BoundedLimits limits;
+    limits.lists = lists;
+    limits.maxElements = kAIRunsKept;
+    limits.maxListBytes = kAIRunBytesKept;
+    limits.maxTextBytes = kAIRunTextBytes;
+    std::optional<json::BoundedRead> read = json::readBounded(bytes, limits);
+    if (!read) return HttpClient::decodeBody(bytes, contentType);
+    if (!read->cuts.isEmpty() || read->textsCut > 0) {
+      qCWarning(lcApi).noquote() << QStringLiteral("%1: reply of %2 KB cut to bounds: %3")
+                                        .arg(QLatin1String(what))
+                                        .arg((bytes.size() + 1023) / 1024)
+                                        .arg(read->summary());
+    }
+    return std::move(read->value);
+  };
 }
 
 // `code`, trimmed and lower-cased, is "success".
@@ -173,8 +207,9 @@ QCoro::Task<json::object> ApiService::getCSAIAutoReplyRuntimeSummary(std::option
     ApiRequest r;
     r.path = QStringLiteral("/cs-workstation/chat/ai-auto-reply/runtime-summary");
     if (accountId && !accountId->trimmed().isEmpty()) r.addQuery("account_id", *accountId);
+    r.readBody = boundedRunsReader("ai-auto-reply runtime-summary", {QStringLiteral("data.recent_runs")});
     HttpResponse reply = co_await send(std::move(r));
-    co_return dataMap(ensureResponseMap(reply.body, action));
+    co_return dataMap(ensureResponseMap(std::move(reply.body), action));
   } catch (...) {
     throw standardFailure(std::current_exception(), action);
   }
@@ -190,11 +225,12 @@ QCoro::Task<json::object> ApiService::getCSAIAutoReplyPendingRuns(std::optional<
     if (conversationId && !conversationId->trimmed().isEmpty()) r.addQuery("conversation_id", *conversationId);
     r.addQuery("page", QStringLiteral("1"));
     r.addQuery("page_size", QString::number(pageSize));
+    r.readBody = boundedRunsReader("ai-auto-reply runs/pending", {QStringLiteral("data")});
     HttpResponse reply = co_await send(std::move(r));
-    const json::object map = ensureResponseMap(reply.body, action);
+    json::object map = ensureResponseMap(std::move(reply.body), action);
     json::object out;
-    const json::array *data = json::asArray(json::find(map, "data"));
-    out["data"] = data ? *data : json::array();
+    json::value *data = map.if_contains("data");
+    out["data"] = data && data->is_array() ? std::move(data->as_array()) : json::array();
     const json::value *pagination = json::find(map, "pagination");
     out["pagination"] = pagination ? asStringDynamicMap(*pagination) : json::object();
     co_return out;

@@ -331,12 +331,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     // Read before a decode on a worker lets the event loop run (and the reply be deleted).
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    const auto readBody = request.readBody;
+    auto decode = [readBody](const QByteArray &bytes, const QByteArray &contentType) {
+      return readBody ? readBody(bytes, contentType) : decodeBody(bytes, contentType);
+    };
     if (raw.size() >= kWorkerDecodeBytes) {
       const QByteArray contentType = response.contentType;
       // The decoded tree comes back behind a pointer: awaiting a future copies its result,
       // and a deep copy of a large reply on this thread costs more than the decode saved.
       QFuture<std::shared_ptr<json::value>> decoding = QtConcurrent::run(
-          [raw, contentType] { return std::make_shared<json::value>(decodeBody(raw, contentType)); });
+          [raw, contentType, decode] { return std::make_shared<json::value>(decode(raw, contentType)); });
       const QPointer<QNetworkAccessManager> manager = _manager;
       const std::shared_ptr<json::value> decoded = co_await decoding;
       response.body = std::move(*decoded);
@@ -346,7 +350,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
       // A window closed meanwhile takes its callers with it: they are not resumed with a reply.
       if (!manager) throw fail(HttpFailureKind::cancel, QStringLiteral("The request was dropped with its window"), {});
     } else {
-      response.body = decodeBody(raw, response.contentType);
+      response.body = decode(raw, response.contentType);
     }
     if (response.status >= 200 && response.status <= 299) co_return response;
     QString transport = QStringLiteral("HTTP %1").arg(response.status);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -122,6 +123,9 @@ struct HttpRequest {
   QHttpMultiPart *multipart = nullptr;
   HttpTimeouts timeouts;
   HttpReplyLimits replyLimits;
+  // Reads the reply body in place of decodeBody (a reply whose lists are bounded as they are
+  // read). Runs on a worker thread for a large body: it touches nothing but its arguments.
+  std::function<json::value(const QByteArray &bytes, const QByteArray &contentType)> readBody;
 };
 
 // Sends requests over the window's manager and applies the phase time-outs, the overall

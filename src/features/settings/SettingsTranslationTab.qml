@@ -5,7 +5,8 @@ import Ravovod
 // The translation tab: the window's translation defaults. The cloud-first hint, the master
 // switch and, while translation is on, the engine (with the credential chips and its note),
 // the Google fallback, incoming and outgoing translation, the reply defaults and the engines'
-// credentials. Secret fields start empty with the stored value's mask as their hint.
+// credentials. Secret fields start empty with the stored value's mask as their hint; a new
+// secret is stored when it is confirmed, the stored one erased only by its clear button.
 SettingsTabScroll {
     id: tab
     objectName: "settingsTranslationTab"
@@ -253,7 +254,12 @@ SettingsTabScroll {
                     hint: credential.mask.length > 0 ? qsTr("已保存 %1").arg(credential.mask) : credential.modelData.hint
                     text: credential.modelData.key === "baiduAppId" ? vm.baiduAppId
                         : credential.modelData.key === "youdaoAppKey" ? vm.youdaoAppKey : ""
+                    stored: credential.mask.length > 0
+                    // An identifier follows every keystroke; a secret changes only when a new
+                    // one is confirmed or the stored one is cleared.
                     onEdited: (value) => vm.setCredential(credential.modelData.key, value)
+                    onConfirmed: (value) => vm.setCredential(credential.modelData.key, value)
+                    onCleared: vm.clearCredential(credential.modelData.key)
                 }
             }
             Text {

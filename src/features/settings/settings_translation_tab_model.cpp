@@ -175,14 +175,32 @@ void SettingsTranslationTabModel::setDefaultReplyLanguage(const QString &code) {
   settings_cloud::save(*_runtime, json::object{{"default_reply_language", json::str(settings.settings().defaultReplyLanguage)}});
 }
 
+namespace {
+bool isSecretKey(const QString &key) {
+  return key == u"translatorApiKey" || key == u"baiduSecretKey" || key == u"youdaoAppSecret" || key == u"deeplApiKey";
+}
+
+void storeSecret(SettingsProvider &s, const QString &key, const QString &value) {
+  if (key == u"translatorApiKey") store(s.setTranslatorApiKey(value), "settings.translation.key");
+  else if (key == u"baiduSecretKey") store(s.setBaiduSecretKey(value), "settings.translation.baiduKey");
+  else if (key == u"youdaoAppSecret") store(s.setYoudaoAppSecret(value), "settings.translation.youdaoKey");
+  else if (key == u"deeplApiKey") store(s.setDeepLApiKey(value), "settings.translation.deeplKey");
+}
+}  // namespace
+
 void SettingsTranslationTabModel::setCredential(const QString &key, const QString &text) {
   if (!_runtime) return;
   SettingsProvider &s = _runtime->service<SettingsProvider>();
   const QString value = text.trimmed();
-  if (key == u"translatorApiKey") store(s.setTranslatorApiKey(value), "settings.translation.key");
-  else if (key == u"baiduAppId") store(s.setBaiduAppId(value), "settings.translation.baiduId");
-  else if (key == u"baiduSecretKey") store(s.setBaiduSecretKey(value), "settings.translation.baiduKey");
-  else if (key == u"youdaoAppKey") store(s.setYoudaoAppKey(value), "settings.translation.youdaoId");
-  else if (key == u"youdaoAppSecret") store(s.setYoudaoAppSecret(value), "settings.translation.youdaoKey");
-  else if (key == u"deeplApiKey") store(s.setDeepLApiKey(value), "settings.translation.deeplKey");
+  if (isSecretKey(key)) {
+    if (!value.isEmpty()) storeSecret(s, key, value);
+  } else if (key == u"baiduAppId") {
+    store(s.setBaiduAppId(value), "settings.translation.baiduId");
+  } else if (key == u"youdaoAppKey") {
+    store(s.setYoudaoAppKey(value), "settings.translation.youdaoId");
+  }
+}
+
+void SettingsTranslationTabModel::clearCredential(const QString &key) {
+  if (_runtime && isSecretKey(key)) storeSecret(_runtime->service<SettingsProvider>(), key, QString());
 }

@@ -16,8 +16,8 @@ class WindowRuntime;
 // reply language) and the engines' credentials. Every change goes at once to the provider's
 // setter; the master switch and the reply language are the operator's cloud preferences
 // too and are saved there (through the session). The secret credentials never come here:
-// a secret field starts empty with the stored value's mask as its hint, and what is typed
-// replaces the stored value (in the secure store).
+// a secret field starts empty with the stored value's mask as its hint, and a confirmed new
+// text replaces the stored value (in the secure store); only an explicit clear erases it.
 class SettingsTranslationTabModel : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -89,8 +89,11 @@ class SettingsTranslationTabModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void setBlockChineseBeforeSend(bool on);
   Q_INVOKABLE void setDefaultReplyLanguage(const QString &code);
   // A credential field's whole text (trimmed here): "translatorApiKey", "baiduAppId",
-  // "baiduSecretKey", "youdaoAppKey", "youdaoAppSecret", "deeplApiKey".
+  // "baiduSecretKey", "youdaoAppKey", "youdaoAppSecret", "deeplApiKey". An identifier takes
+  // any text, blank included; a secret only a non-blank one (a blank never erases it).
   Q_INVOKABLE void setCredential(const QString &key, const QString &text);
+  // Erases a stored secret (the field's clear button); identifiers are not cleared here.
+  Q_INVOKABLE void clearCredential(const QString &key);
 
  signals:
   void changed();
