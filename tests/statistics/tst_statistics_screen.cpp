@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "core/providers/message_provider.h"
+#include "core/providers/notification_center_models.h"
 #include "features/statistics/statistics_screen_state.h"
 #include "qml_test_util.h"
 #include "statistics_fixture.h"
@@ -384,6 +386,19 @@ class TestStatisticsScreen : public QObject {
     QCOMPARE(s.textIn(QStringLiteral("systemBadge"), QStringLiteral("badgeText")), QStringLiteral("Monitor unavailable"));
     QCOMPARE(s.textIn(QStringLiteral("monitorEmpty"), QStringLiteral("emptyBody")),
              QStringLiteral("Waiting for the first monitor sample"));
+  }
+
+  // "Unread in center" is the title bar's bell: the notification centre's total, whose
+  // TikTok section counts the accounts' unread DMs (2 + 5 + 50) with the stored TikTok
+  // notices, not the accounts' notice badges (1 + 3).
+  void centreCardShowsTheBellsFigure() {
+    Screen s;
+    s.runtime->service<MessageProvider>().bindAccountProvider(s.accounts);
+    QVERIFY(s.loadAll());
+    QVERIFY(s.open());
+    const NotificationCenterModel *bell = s.runtime->service<MessageProvider>().notificationCenterModel();
+    QTRY_COMPARE(bell->totalUnread(), qint64(57));
+    QTRY_COMPARE(s.textIn(QStringLiteral("metricCentre"), QStringLiteral("metricValue")), QStringLiteral("57"));
   }
 
   // "Open chat" hands the account to the home screen.
