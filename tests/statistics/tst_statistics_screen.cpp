@@ -135,6 +135,7 @@ class TestStatisticsScreen : public QObject {
     // Online: the server says 0 although two local accounts are online.
     QCOMPARE(s.textIn(QStringLiteral("summary_online"), QStringLiteral("cardValue")), QStringLiteral("0"));
     QCOMPARE(s.textIn(QStringLiteral("summary_online"), QStringLiteral("cardSubtitle")), QStringLiteral("在线率 0.0%"));
+    QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardTitle")), QStringLiteral("高风险账号"));
     QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardSubtitle")),
              QStringLiteral("过期 4 · 欠费 3 · 封禁 3"));
     QCOMPARE(s.textIn(QStringLiteral("summary_backlog"), QStringLiteral("cardSubtitle")),
@@ -191,7 +192,7 @@ class TestStatisticsScreen : public QObject {
     QVERIFY(s.item(QStringLiteral("summary_risk"))->property("highlighted").toBool());
     QCOMPARE(s.state->figures()->focusedTotal(), qint64(2));  // banned 14 and expired 15
     QCOMPARE(s.state->figures()->allTotal(), qint64(40));      // the header keeps the merged figures
-    QCOMPARE(s.text(QStringLiteral("statusHint")), QStringLiteral("共 2 个账号，在线 0 个，风险 1 个"));
+    QCOMPARE(s.text(QStringLiteral("statusHint")), QStringLiteral("共 2 个账号，在线 0 个，高风险 1 个"));
     QVERIFY(!s.shown(QStringLiteral("summaryMetrics")));
     QVERIFY(!s.shown(QStringLiteral("trendBlock")));
     QCOMPARE(s.state->sourceRows()->rowCount(), 2);
@@ -375,6 +376,7 @@ class TestStatisticsScreen : public QObject {
     QVERIFY(s.loadAll());
     QVERIFY(s.open());
     QCOMPARE(s.text(QStringLiteral("statsTitle")), QStringLiteral("Statistics center"));
+    QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardTitle")), QStringLiteral("High-risk accounts"));
     QCOMPARE(s.textIn(QStringLiteral("tagFocus"), QStringLiteral("tagText")),
              QStringLiteral("All accounts · Focused 5 / 40 accounts"));
     QCOMPARE(s.textIn(QStringLiteral("tagRunning"), QStringLiteral("tagText")), QStringLiteral("6 high-risk accounts detected"));
