@@ -350,6 +350,18 @@
         <source>当前为只读态，仅查看共享内部备注。</source>
         <translation>This card is read-only. You can only view shared internal notes.</translation>
     </message>
+    <message>
+        <source>名片未保存</source>
+        <translation>Contact card not saved</translation>
+    </message>
+    <message>
+        <source>名片保存失败</source>
+        <translation>Failed to save contact card</translation>
+    </message>
+    <message>
+        <source>已被其他客服更新</source>
+        <translation>Another support agent has updated this card</translation>
+    </message>
 </context>
 <context>
     <name>ContactCardStatusBadge</name>

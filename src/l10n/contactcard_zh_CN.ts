@@ -350,6 +350,18 @@
         <source>当前为只读态，仅查看共享内部备注。</source>
         <translation>当前为只读态，仅查看共享内部备注。</translation>
     </message>
+    <message>
+        <source>名片未保存</source>
+        <translation>名片未保存</translation>
+    </message>
+    <message>
+        <source>名片保存失败</source>
+        <translation>名片保存失败</translation>
+    </message>
+    <message>
+        <source>已被其他客服更新</source>
+        <translation>已被其他客服更新</translation>
+    </message>
 </context>
 <context>
     <name>ContactCardStatusBadge</name>

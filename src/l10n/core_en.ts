@@ -546,6 +546,60 @@
     </message>
 </context>
 <context>
+    <name>AppConnectivity</name>
+    <message>
+        <source>请求成功</source>
+        <translation>Request succeeded</translation>
+    </message>
+    <message>
+        <source>连接超时</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>服务器响应超时</source>
+        <translation>Server response timed out</translation>
+    </message>
+    <message>
+        <source>请求发送超时</source>
+        <translation>Request send timed out</translation>
+    </message>
+    <message>
+        <source>登录鉴权失效</source>
+        <translation>Sign-in authorization expired</translation>
+    </message>
+    <message>
+        <source>服务端异常</source>
+        <translation>Server error</translation>
+    </message>
+    <message>
+        <source>网络连接不可用</source>
+        <translation>Network connection unavailable</translation>
+    </message>
+</context>
+<context>
+    <name>AppConnectivityProvider</name>
+    <message>
+        <source>网络正常</source>
+        <translation>Network OK</translation>
+    </message>
+    <message>
+        <source>网络已断开</source>
+        <translation>Network disconnected</translation>
+    </message>
+    <message>
+        <source>服务不可用</source>
+        <translation>Service unavailable</translation>
+    </message>
+    <message>
+        <source>登录已失效</source>
+        <translation>Sign-in expired</translation>
+    </message>
+    <message>
+        <source>%1（%2: %3）</source>
+        <translation>%1 (%2: %3)</translation>
+    </message>
+</context>
+<context>
     <name>AppSettings</name>
     <message>
         <source>默认提示音</source>
@@ -1785,6 +1839,61 @@
     <message>
         <source>更新包位置无效，已清除下载记录</source>
         <translation>The update package is not where it should be; the download record was cleared</translation>
+    </message>
+</context>
+<context>
+    <name>WebSocketProvider</name>
+    <message>
+        <source>已断开</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>重连中... (%1s)</source>
+        <translation>Reconnecting... (%1s)</translation>
+    </message>
+    <message>
+        <source>连接错误</source>
+        <translation>Connection error</translation>
+    </message>
+    <message>
+        <source>WebSocket未连接</source>
+        <translation>WebSocket not connected</translation>
+    </message>
+    <message>
+        <source>WebSocket连接中...</source>
+        <translation>WebSocket connecting...</translation>
+    </message>
+    <message>
+        <source>WebSocket重连中... (%1s)</source>
+        <translation>WebSocket reconnecting... (%1s)</translation>
+    </message>
+    <message>
+        <source>WebSocket连接错误</source>
+        <translation>WebSocket connection error</translation>
+    </message>
+    <message>
+        <source>WebSocket状态未知</source>
+        <translation>WebSocket state unknown</translation>
+    </message>
+    <message>
+        <source>延迟: %1ms</source>
+        <translation>Latency: %1 ms</translation>
+    </message>
+    <message>
+        <source>已发送: %1</source>
+        <translation>Sent: %1</translation>
+    </message>
+    <message>
+        <source>已接收: %1</source>
+        <translation>Received: %1</translation>
     </message>
 </context>
 <context>

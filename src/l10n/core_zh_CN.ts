@@ -546,6 +546,60 @@
     </message>
 </context>
 <context>
+    <name>AppConnectivity</name>
+    <message>
+        <source>请求成功</source>
+        <translation>请求成功</translation>
+    </message>
+    <message>
+        <source>连接超时</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>服务器响应超时</source>
+        <translation>服务器响应超时</translation>
+    </message>
+    <message>
+        <source>请求发送超时</source>
+        <translation>请求发送超时</translation>
+    </message>
+    <message>
+        <source>登录鉴权失效</source>
+        <translation>登录鉴权失效</translation>
+    </message>
+    <message>
+        <source>服务端异常</source>
+        <translation>服务端异常</translation>
+    </message>
+    <message>
+        <source>网络连接不可用</source>
+        <translation>网络连接不可用</translation>
+    </message>
+</context>
+<context>
+    <name>AppConnectivityProvider</name>
+    <message>
+        <source>网络正常</source>
+        <translation>网络正常</translation>
+    </message>
+    <message>
+        <source>网络已断开</source>
+        <translation>网络已断开</translation>
+    </message>
+    <message>
+        <source>服务不可用</source>
+        <translation>服务不可用</translation>
+    </message>
+    <message>
+        <source>登录已失效</source>
+        <translation>登录已失效</translation>
+    </message>
+    <message>
+        <source>%1（%2: %3）</source>
+        <translation>%1（%2: %3）</translation>
+    </message>
+</context>
+<context>
     <name>AppSettings</name>
     <message>
         <source>默认提示音</source>
@@ -1782,6 +1836,61 @@
     <message>
         <source>更新包位置无效，已清除下载记录</source>
         <translation>更新包位置无效，已清除下载记录</translation>
+    </message>
+</context>
+<context>
+    <name>WebSocketProvider</name>
+    <message>
+        <source>已断开</source>
+        <translation>已断开</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>连接中...</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>重连中... (%1s)</source>
+        <translation>重连中... (%1s)</translation>
+    </message>
+    <message>
+        <source>连接错误</source>
+        <translation>连接错误</translation>
+    </message>
+    <message>
+        <source>WebSocket未连接</source>
+        <translation>WebSocket未连接</translation>
+    </message>
+    <message>
+        <source>WebSocket连接中...</source>
+        <translation>WebSocket连接中...</translation>
+    </message>
+    <message>
+        <source>WebSocket重连中... (%1s)</source>
+        <translation>WebSocket重连中... (%1s)</translation>
+    </message>
+    <message>
+        <source>WebSocket连接错误</source>
+        <translation>WebSocket连接错误</translation>
+    </message>
+    <message>
+        <source>WebSocket状态未知</source>
+        <translation>WebSocket状态未知</translation>
+    </message>
+    <message>
+        <source>延迟: %1ms</source>
+        <translation>延迟: %1ms</translation>
+    </message>
+    <message>
+        <source>已发送: %1</source>
+        <translation>已发送: %1</translation>
+    </message>
+    <message>
+        <source>已接收: %1</source>
+        <translation>已接收: %1</translation>
     </message>
 </context>
 <context>

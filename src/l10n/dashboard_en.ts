@@ -100,14 +100,6 @@
         <translation>Offline</translation>
     </message>
     <message>
-        <source>到期</source>
-        <translation>Expired</translation>
-    </message>
-    <message>
-        <source>风险标记</source>
-        <translation>Risk tagged</translation>
-    </message>
-    <message>
         <source>运行准备度</source>
         <translation>Runtime readiness</translation>
     </message>
@@ -167,6 +159,14 @@
     <message>
         <source>刷新数据</source>
         <translation>Refresh data</translation>
+    </message>
+    <message>
+        <source>到期/欠费</source>
+        <translation>Expired or overdue</translation>
+    </message>
+    <message>
+        <source>风险标记/封禁</source>
+        <translation>Risk-flagged or banned</translation>
     </message>
 </context>
 <context>
@@ -330,6 +330,10 @@
         <source>M月d日 ddd</source>
         <extracomment>The snapshot date (Qt date format: weekday, month and day)</extracomment>
         <translation>ddd, MMM d</translation>
+    </message>
+    <message>
+        <source>封禁</source>
+        <translation>Banned</translation>
     </message>
 </context>
 </TS>

@@ -100,14 +100,6 @@
         <translation>离线</translation>
     </message>
     <message>
-        <source>到期</source>
-        <translation>到期</translation>
-    </message>
-    <message>
-        <source>风险标记</source>
-        <translation>风险标记</translation>
-    </message>
-    <message>
         <source>运行准备度</source>
         <translation>运行准备度</translation>
     </message>
@@ -167,6 +159,14 @@
     <message>
         <source>刷新数据</source>
         <translation>刷新数据</translation>
+    </message>
+    <message>
+        <source>到期/欠费</source>
+        <translation>到期/欠费</translation>
+    </message>
+    <message>
+        <source>风险标记/封禁</source>
+        <translation>风险标记/封禁</translation>
     </message>
 </context>
 <context>
@@ -327,6 +327,10 @@
         <source>M月d日 ddd</source>
         <extracomment>The snapshot date (Qt date format: weekday, month and day)</extracomment>
         <translation>M月d日 ddd</translation>
+    </message>
+    <message>
+        <source>封禁</source>
+        <translation>封禁</translation>
     </message>
 </context>
 </TS>

@@ -377,10 +377,6 @@
         <translation>Version</translation>
     </message>
     <message>
-        <source>最新</source>
-        <translation>Latest</translation>
-    </message>
-    <message>
         <source>帮助与反馈</source>
         <translation>Help and feedback</translation>
     </message>

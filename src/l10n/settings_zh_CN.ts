@@ -377,10 +377,6 @@
         <translation>版本</translation>
     </message>
     <message>
-        <source>最新</source>
-        <translation>最新</translation>
-    </message>
-    <message>
         <source>帮助与反馈</source>
         <translation>帮助与反馈</translation>
     </message>

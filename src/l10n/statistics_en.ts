@@ -463,10 +463,6 @@
         <translation>Online rate %1</translation>
     </message>
     <message>
-        <source>风险账号</source>
-        <translation>Risk accounts</translation>
-    </message>
-    <message>
         <source>过期 %1 · 欠费 %2 · 封禁 %3</source>
         <translation>Expired %1 · Overdue %2 · Banned %3</translation>
     </message>
@@ -489,6 +485,10 @@
     <message>
         <source>筛选账号 TikTok %1 · 全局系统 %2</source>
         <translation>Filtered TikTok %1 · Global system %2</translation>
+    </message>
+    <message>
+        <source>高风险账号</source>
+        <translation>High-risk accounts</translation>
     </message>
 </context>
 <context>
@@ -740,10 +740,6 @@
         <translation>The status breakdown will appear automatically after the account list finishes loading.</translation>
     </message>
     <message>
-        <source>共 %1 个账号，在线 %2 个，风险 %3 个</source>
-        <translation>%1 accounts, %2 online, %3 risky</translation>
-    </message>
-    <message>
         <source>当前筛选下暂无账号</source>
         <translation>No accounts in the current filter</translation>
     </message>
@@ -758,6 +754,10 @@
     <message>
         <source>图表和地区榜单会随着“账号聚焦”条件同步变化，方便快速切换关注视角。</source>
         <translation>The chart and region ranking update with the current account focus so you can switch attention quickly.</translation>
+    </message>
+    <message>
+        <source>共 %1 个账号，在线 %2 个，高风险 %3 个</source>
+        <translation>%1 accounts, %2 online, %3 high-risk</translation>
     </message>
 </context>
 <context>

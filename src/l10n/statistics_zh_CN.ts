@@ -463,10 +463,6 @@
         <translation>在线率 %1</translation>
     </message>
     <message>
-        <source>风险账号</source>
-        <translation>风险账号</translation>
-    </message>
-    <message>
         <source>过期 %1 · 欠费 %2 · 封禁 %3</source>
         <translation>过期 %1 · 欠费 %2 · 封禁 %3</translation>
     </message>
@@ -489,6 +485,10 @@
     <message>
         <source>筛选账号 TikTok %1 · 全局系统 %2</source>
         <translation>筛选账号 TikTok %1 · 全局系统 %2</translation>
+    </message>
+    <message>
+        <source>高风险账号</source>
+        <translation>高风险账号</translation>
     </message>
 </context>
 <context>
@@ -740,10 +740,6 @@
         <translation>当账号列表加载完成后，这里会自动显示状态分布。</translation>
     </message>
     <message>
-        <source>共 %1 个账号，在线 %2 个，风险 %3 个</source>
-        <translation>共 %1 个账号，在线 %2 个，风险 %3 个</translation>
-    </message>
-    <message>
         <source>当前筛选下暂无账号</source>
         <translation>当前筛选下暂无账号</translation>
     </message>
@@ -758,6 +754,10 @@
     <message>
         <source>图表和地区榜单会随着“账号聚焦”条件同步变化，方便快速切换关注视角。</source>
         <translation>图表和地区榜单会随着“账号聚焦”条件同步变化，方便快速切换关注视角。</translation>
+    </message>
+    <message>
+        <source>共 %1 个账号，在线 %2 个，高风险 %3 个</source>
+        <translation>共 %1 个账号，在线 %2 个，高风险 %3 个</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 // order with every key it removes, the re-entry guard, the permission getters, and two
 // windows signed in as different operators staying independent.
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/models/login_error_handler.h"
@@ -304,6 +305,20 @@ class AuthSessionTest : public QObject {
     QVERIFY(w.prefs().getString("user_info"));
     QVERIFY(!w.auth->isSignedIn());
     QVERIFY(!w.log.contains("credentials"));
+  }
+
+  // Without a usable keyring the store says so once, and the start says nothing more of it.
+  void aKeyringThatCannotServeIsSaidOnce() {
+    auto &w = open();
+    w.secure->setFailure(MemorySecureStore::Op::Read, SecureStatus::NoBackend);
+    w.secure->setFailure(MemorySecureStore::Op::Write, SecureStatus::NoBackend);
+    w.secure->setFailure(MemorySecureStore::Op::Remove, SecureStatus::NoBackend);
+    w.prefsBackend->seed(w.scopedKey("user_info"), R"({"id":10001,"username":"agent01"})");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^安全存储: 没有可用的密钥环"));
+    QTest::failOnWarning(QRegularExpression("安全存储"));
+    w.start();
+    w.restore();
+    QVERIFY(!w.auth->token());
   }
 
   void tokenWithoutProfileIsCleared() {

@@ -237,7 +237,7 @@ class TokenStoreTest : public QObject {
     QTest::addColumn<bool>("kept");
     QTest::newRow("valid") << "qt_windows_0123456789abcdef" << true;
     QTest::newRow("exactly 19 characters") << "qt_windows_01234567" << false;
-    QTest::newRow("other prefix") << "flutter_windows_0123456789" << false;
+    QTest::newRow("other prefix") << "sample_windows_0123456789" << false;
     QTest::newRow("empty") << "" << false;
   }
   void invalidStoredFingerprintIsReplaced() {

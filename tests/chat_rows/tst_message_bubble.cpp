@@ -3,6 +3,10 @@
 // card, the menus and the double-tap heart on the window clock, and the typing row.
 #include <QAbstractAnimation>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
@@ -12,6 +16,7 @@
 #include <QTest>
 
 #include "core/providers/messages/message_list_model.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/toast_helper.h"
 #include "core/window/window_runtime.h"
 #include "features/chat/message_rows/bubble_shape.h"
@@ -117,6 +122,36 @@ class MessageBubbleTest : public QObject {
     QVERIFY2(text, qPrintable(objectName));
     QCOMPARE(text->property("text").toString(), shown);
     QCOMPARE(text->property("textFormat").toInt(), kPlainText);
+  }
+
+  // Every emoji of a text bubble comes from the colour emoji font, none from a face of the
+  // system's fallback list that has some emoji in outline (DejaVu Sans draws 😂, not 👏);
+  // the words keep the text's own face.
+  void everyEmojiInABubbleIsInColour_data() {
+    QTest::addColumn<QString>("emoji");
+    for (const char *e : {"😂", "👏", "❤", "☺", "👍🏽", "🇨🇳", "✨", "🙏"}) QTest::newRow(e) << QString::fromUtf8(e);
+  }
+  void everyEmojiInABubbleIsInColour() {
+    QFETCH(QString, emoji);
+    const QString colour = QString::fromLatin1(AppTheme::kEmojiFontFamily);
+    if (!QFontDatabase::families().contains(colour)) QSKIP("no colour emoji font on this machine");
+    Row row(make("1", MessageType::text, emoji + QStringLiteral(" thanks"), true));
+    QQuickItem *text = row.item("messageText");
+    QVERIFY(text);
+    const QFont font = text->property("font").value<QFont>();
+    auto facesOf = [&font](const QString &s) {
+      QTextLayout layout(s, font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      QStringList faces;
+      for (const QGlyphRun &run : layout.glyphRuns()) faces << run.rawFont().familyName();
+      return faces;
+    };
+    const QStringList emojiFaces = facesOf(emoji);
+    QVERIFY(!emojiFaces.isEmpty());
+    for (const QString &face : emojiFaces) QCOMPARE(face, colour);
+    for (const QString &face : facesOf(QStringLiteral("thanks"))) QVERIFY2(face != colour, qPrintable(face));
   }
 
   void eachKindGetsItsContent_data() {

@@ -1717,6 +1717,29 @@ class ChatWorkspaceTest : public QObject {
     }
   }
 
+  // At the window's smallest size (the contact card open beside a compact workspace, the
+  // update banner above) the message area keeps its room: the conversation cards across the
+  // top give way to it, and come back where there is room for both.
+  void theMessageAreaKeepsItsRoomAtTheSmallestSizes_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("cards");
+    QTest::newRow("smallest window, banner and card open") << 380 << false;
+    QTest::newRow("tall") << 800 << true;
+  }
+  void theMessageAreaKeepsItsRoomAtTheSmallestSizes() {
+    QFETCH(int, height);
+    QFETCH(bool, cards);
+    Workspace s({.conversations = 2, .messages = 20, .width = 440, .height = height});
+    QVERIFY(openedAndStill(s));
+    QVERIFY(s.shown("chatCompactLayout"));
+    QCOMPARE(s.shown("compactStrip"), cards);
+    QQuickItem *list = s.list();
+    QVERIFY(list);
+    QVERIFY2(list->height() >= 120, qPrintable(QString::number(list->height())));
+    QQuickItem *pane = s.quick("chatPane");
+    QVERIFY(pane->y() + pane->height() <= height + 0.5);
+  }
+
   void theLayoutSwitchesAt980Pixels_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("desktop");

@@ -218,6 +218,47 @@ class ContactCardScreenTest : public QObject {
     QCOMPARE(text("contactCardStatusMessage"), QStringLiteral("已刷新到最新名片版本"));
   }
 
+  // The error card names what failed: a refused save (another operator saved first) and a
+  // failed save are not loads; each in the window's language.
+  void aRefusedSaveIsNotAFailedLoad_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("conflict zh") << false << true << QStringLiteral("名片未保存") << QStringLiteral("已被其他客服更新");
+    QTest::newRow("conflict en") << true << true << QStringLiteral("Contact card not saved")
+                                 << QStringLiteral("Another support agent has updated this card");
+    QTest::newRow("failed save zh") << false << false << QStringLiteral("名片保存失败") << QStringLiteral("名片服务繁忙");
+    QTest::newRow("failed save en") << true << false << QStringLiteral("Failed to save contact card")
+                                    << QStringLiteral("名片服务繁忙");
+  }
+  void aRefusedSaveIsNotAFailedLoad() {
+    QFETCH(bool, english);
+    QFETCH(bool, conflict);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    const UiLanguage language(english);
+    open(1);
+    makePanel();
+    QVERIFY(idle());
+    if (conflict) {
+      card().setActive(false);
+      const int handled = w->cardEvents.seen;
+      w->colleagueSaves(w->conversation(0, 1), R"({"card_name":"Theirs"})");
+      QVERIFY(w->cardEventsHandled(handled + 1));
+      card().setActive(true);
+    } else {
+      w->server.script(QStringLiteral("PUT"), w->cardPath(w->conversation(0, 1)),
+                       devbackend::Reply::error(500, QStringLiteral("名片服务繁忙")), 1);
+    }
+    card().setText(QStringLiteral("card_name"), QStringLiteral("Mine"));
+    card().save();
+    QVERIFY(idle());
+    QTRY_VERIFY(shown("contactCardErrorCard"));
+    QCOMPARE(text("contactCardNoticeTitle"), title);
+    QCOMPARE(text("contactCardNoticeMessage"), message);
+  }
+
   void noCardYetAndTheRights() {
     open(0);
     makePanel();

@@ -228,8 +228,12 @@ Item {
     Translations::current().use(QString::fromLatin1(Translations::kChinese));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("打开"));
+    // The Quick file dialog's labels, which Qt's Chinese catalogues lack.
+    QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("筛选"));
+    QCOMPARE(QCoreApplication::translate("FileDialog", "File name"), QStringLiteral("文件名"));
     Translations::current().use(QString::fromLatin1(Translations::kEnglish));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("Filter"));
   }
 
   void aForcedLanguageStaysInItsScope() {

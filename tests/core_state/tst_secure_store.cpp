@@ -67,24 +67,51 @@ class SecureStoreTest : public QObject {
     QVERIFY(r->value.isEmpty());
   }
 
-  // Without a keyring every key fails at every start: one line says so for all of them,
-  // while other failures keep a line per key.
+  // Without a usable keyring every key fails at every step: one line says so for all of
+  // them, for the store's life: no secret service ("no backend"), and a secret service that
+  // answers every step with the same failure ("Unknown error", a keyring without its login
+  // collection), over many minutes of reads, writes and removals.
+  void noKeyringIsSaidOnce_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("no backend") << int(SecureStatus::NoBackend);
+    QTest::newRow("keyring fails every step") << int(SecureStatus::Failed);
+  }
   void noKeyringIsSaidOnce() {
+    QFETCH(int, status);
     TestClock clock;
     MemorySecureStore store(clock);
     store.setImmediate(true);
-    store.setFailure(MemorySecureStore::Op::Read, SecureStatus::NoBackend);
-    store.setFailure(MemorySecureStore::Op::Write, SecureStatus::NoBackend);
+    store.setFailure(MemorySecureStore::Op::Read, SecureStatus(status));
+    store.setFailure(MemorySecureStore::Op::Write, SecureStatus(status));
+    store.setFailure(MemorySecureStore::Op::Remove, SecureStatus(status));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^安全存储: 没有可用的密钥环.*本次会话的密钥只保存在内存中$"));
     QTest::failOnWarning(QRegularExpression(".*"));
+    QVERIFY(!store.saidUnusable());
     std::optional<SecureResult> r;
     for (int i = 0; i < 10; ++i) {
       collect(store.read(QStringLiteral("key%1").arg(i)), r);
       collect(store.write(QStringLiteral("key%1").arg(i), "v"), r);
+      collect(store.remove(QStringLiteral("key%1").arg(i)), r);
+      clock.advance(61'000);
     }
     collect(store.read("another"), r);
-    QCOMPARE(r->status, SecureStatus::NoBackend);
+    QCOMPARE(int(r->status), status);
+    QVERIFY(store.saidUnusable());
+  }
+
+  // A refusal is the same failure whatever the key: one line for a burst over many keys.
+  void refusalsOverManyKeysAreOneBurst() {
+    TestClock clock;
+    MemorySecureStore store(clock);
+    store.setImmediate(true);
+    store.setFailure(MemorySecureStore::Op::Read, SecureStatus::AccessDenied);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^安全存储操作失败: key0 access_denied"));
+    QTest::failOnWarning(QRegularExpression(".*"));
+    std::optional<SecureResult> r;
+    for (int i = 0; i < 10; ++i) collect(store.read(QStringLiteral("key%1").arg(i)), r);
+    QCOMPARE(r->status, SecureStatus::AccessDenied);
+    QVERIFY(!store.saidUnusable());
   }
 
   void hangingStepTimesOutAndLateAnswerIsIgnored() {

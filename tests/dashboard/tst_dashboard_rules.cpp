@@ -359,6 +359,26 @@ class TestDashboardRules : public QObject {
     QTEST(p.backgroundRole, "background");
   }
 
+  // A risk row says "风险" for an account flagged dangerous and "封禁" for one that is only
+  // banned (the statistics' high-risk figure counts the flag alone).
+  void aBannedRowSaysBanned_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("dangerous");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("flagged") << "on" << true << "风险";
+    QTest::newRow("flagged and banned") << "ban" << true << "风险";
+    QTest::newRow("banned") << "ban" << false << "封禁";
+    QTest::newRow("banned, other spelling") << "banned" << false << "封禁";
+  }
+  void aBannedRowSaysBanned() {
+    QFETCH(QString, status);
+    QFETCH(bool, dangerous);
+    const rules::OverviewSummary summary = rules::OverviewSummary::fromAccounts({make({QStringLiteral("1"), status, dangerous})}, -1);
+    QCOMPARE(summary.attention.size(), 1);
+    QCOMPARE(summary.attention.first().type, AttentionType::Risk);
+    QTEST(QString::fromUtf8(rules::AttentionPresentation::of(summary.attention.first()).label), "label");
+  }
+
   // The avatar initial is a whole grapheme: emoji sequences, flags and combining marks stay
   // in one piece.
   void initialIsWholeGrapheme_data() {

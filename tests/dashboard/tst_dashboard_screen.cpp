@@ -126,7 +126,8 @@ class TestDashboardScreen : public QObject {
     QCOMPARE(s.textIn(QStringLiteral("metric_attention"), QStringLiteral("metricValue")), QStringLiteral("5"));
     QCOMPARE(s.textIn(QStringLiteral("scopeTag"), QStringLiteral("tagText")), QStringLiteral("当前范围 7 / 7 个账号"));
 
-    // Queue: risk (eps 1, delta 0), expired (zeta), unread (alpha 5, gamma 1).
+    // Queue: risk (eps 1, delta 0), expired (zeta), unread (alpha 5, gamma 1). Delta is
+    // banned, not flagged dangerous: its row says so.
     const QList<QQuickItem *> queue = s.rows(QStringLiteral("attentionRow"));
     QCOMPARE(queue.size(), 5);
     QStringList names, details, badges;
@@ -136,7 +137,7 @@ class TestDashboardScreen : public QObject {
       badges << qmltest::textOf(row, QStringLiteral("rowBadgeText"));
     }
     QCOMPARE(names, (QStringList{"eps", "delta", "zeta", "alpha", QString::fromUtf8("😀 Gamma")}));
-    QCOMPARE(badges, (QStringList{"风险", "风险", "已到期", "未读", "未读"}));
+    QCOMPARE(badges, (QStringList{"风险", "封禁", "已到期", "未读", "未读"}));
     QCOMPARE(details.at(3), QStringLiteral("5 条未读待处理"));
     QCOMPARE(details.at(2), QStringLiteral("续费或登录上下文需要处理"));
     // The emoji initial stays whole.
@@ -340,6 +341,16 @@ class TestDashboardScreen : public QObject {
     const QList<QQuickItem *> queue = s.rows(QStringLiteral("attentionRow"));
     QCOMPARE(qmltest::textOf(queue.at(3), QStringLiteral("rowDetail")), QStringLiteral("5 unread item(s) waiting"));
     QCOMPARE(qmltest::textOf(queue.at(0), QStringLiteral("rowBadgeText")), QStringLiteral("Risk"));
+    QCOMPARE(qmltest::textOf(queue.at(1), QStringLiteral("rowBadgeText")), QStringLiteral("Banned"));
+    // The availability's labels say what they count (expired with overdue, flagged with
+    // banned), each whole in the shared label column.
+    QCOMPARE(s.textIn(QStringLiteral("distExpired"), QStringLiteral("rowLabel")), QStringLiteral("Expired or overdue"));
+    QCOMPARE(s.textIn(QStringLiteral("distRisk"), QStringLiteral("rowLabel")), QStringLiteral("Risk-flagged or banned"));
+    for (const char *row : {"distOnline", "distOffline", "distExpired", "distRisk"}) {
+      auto *label = qmltest::find<QQuickItem>(qmltest::find(s.view.get(), QString::fromLatin1(row)), QStringLiteral("rowLabel"));
+      QVERIFY(label);
+      QVERIFY2(label->implicitWidth() <= label->width(), row);
+    }
   }
 
   // Pictures of the overview (accounts with work waiting, no accounts, a failed refresh with

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "core/services/motion_preference.h"
 #include "core/window/window_runtime.h"
@@ -316,6 +317,47 @@ class SkeletonTest : public QObject {
     QCOMPARE(stats->property("panelsSideBySide").toBool(), statsOverviewSideBySide(content));
     auto *priority = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsPriorityTileSkeleton"));
     QVERIFY(near(priority->width(), statsPriorityTileWidth(content - 48)));
+  }
+
+  // The statistics placeholder's gaps are the drawing's (a line, then 10, then the next; a
+  // toolbar section's subtitle 18 above its pills), each priority tile holds three lines,
+  // and the frames cast their shadows (panels, hero, summary cards; the dashboard's tiles).
+  void screenPlaceholderGapsLinesAndShadows() {
+    WindowRuntime rt(AppWindowScope::primary());
+    rt.provide<MotionPreferencePort>(std::make_unique<FixedMotionPreference>(true));
+    auto stats = qmltest::create(rt, QStringLiteral("features/statistics/WorkstationStatsScreenSkeleton.qml"),
+                                 {{"width", 1280.0}, {"height", 2400}});
+    QVERIFY(stats);
+    auto gap = [&](const char *above, const char *below) {
+      auto *a = qmltest::find<QQuickItem>(stats.get(), QString::fromLatin1(above));
+      auto *b = qmltest::find<QQuickItem>(stats.get(), QString::fromLatin1(below));
+      if (!a || !b) return -1.0;
+      return b->mapToItem(a, QPointF(0, 0)).y() - a->height();
+    };
+    QCOMPARE(gap("statsHeroTitleLine", "statsHeroTextLine"), 10.0);
+    QCOMPARE(gap("statsToolbarSectionATitle", "statsToolbarSectionASubtitle"), 10.0);
+    QCOMPARE(gap("statsToolbarSectionASubtitle", "statsToolbarSectionAPills"), 18.0);
+    QCOMPARE(gap("statsToolbarSectionBSubtitle", "statsToolbarSectionBPills"), 18.0);
+    auto *lines = qmltest::find<QQuickItem>(stats.get(), QStringLiteral("statsPriorityTileLines"));
+    QVERIFY(lines);
+    QCOMPARE(lines->childItems().size(), 3);
+    QCOMPARE(lines->height(), 14.0 + 10 + 11 + 10 + 11);
+    auto shadows = [](QObject *root) {
+      int n = 0;
+      std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("skeletonShadow")) ++n;
+        for (QQuickItem *child : item->childItems()) walk(child);
+      };
+      walk(qobject_cast<QQuickItem *>(root));
+      return n;
+    };
+    // Hero, five summary cards, five titled panels.
+    QCOMPARE(shadows(stats.get()), 1 + 5 + 5);
+    auto dashboard = qmltest::create(rt, QStringLiteral("features/dashboard/WorkstationDashboardScreenSkeleton.qml"),
+                                     {{"width", 1280.0}, {"height", 1200}});
+    QVERIFY(dashboard);
+    // The top bar, eight tiles, two chart panels.
+    QCOMPARE(shadows(dashboard.get()), 1 + 8 + 2);
   }
 
   // The side placeholders: the contact card form, the compact relationship deck and the

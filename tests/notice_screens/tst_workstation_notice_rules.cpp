@@ -164,6 +164,29 @@ class WorkstationNoticeRulesTest : public QObject {
     QCOMPARE(wr::metaText(item), expected);
   }
 
+  // The sender's own pill beside the section's: none when the sender only names the section
+  // (the supervisor section's default sender "管理员" is "Supervisor" in English, as is the
+  // section's label).
+  void distinctSender_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<WorkstationNotificationItem>("item");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a person") << true << wsNotice(Section::supervisor, "t", "c", " 王 ") << "王";
+    QTest::newRow("default supervisor sender, English")
+        << true << wsNotice(Section::supervisor, "t", "c", "Supervisor") << "";
+    QTest::newRow("system sender, Chinese") << false << wsNotice(Section::system, "t", "c", "系统") << "";
+    QTest::newRow("system sender, English") << true << wsNotice(Section::system, "t", "c", "System") << "";
+    QTest::newRow("the section's key") << false << wsNotice(Section::supervisor, "t", "c", "SUPERVISOR") << "";
+    QTest::newRow("administrator in Chinese") << false << wsNotice(Section::supervisor, "t", "c", "管理员") << "管理员";
+  }
+  void distinctSender() {
+    QFETCH(bool, english);
+    QFETCH(WorkstationNotificationItem, item);
+    QFETCH(QString, expected);
+    const UiLanguage language(english);
+    QCOMPARE(wr::distinctSender(item), expected);
+  }
+
   void filtersAndKeys() {
     QCOMPARE(wr::filterOfSection(QStringLiteral("supervisor")), QStringLiteral("supervisor"));
     QCOMPARE(wr::filterOfSection(QStringLiteral(" System ")), QStringLiteral("system"));

@@ -314,6 +314,44 @@ class DmLineProviderTest : public QObject {
     retry();
   }
 
+  // Several accounts that the backend refuses alike (not signed in to TikTok), each retried
+  // every 30 s: the reason is logged once for all of them and reminded at the same slowing
+  // pace (1 min, 3 min, 7 min), not once a minute for each.
+  void manyAccountsFailingAlikeShareOnePace() {
+    DmFixture f;
+    const QRegularExpression first(QStringLiteral("^TikTok DM connect 失败\\(账号 \\d\\): [^(]*$"));
+    const QRegularExpression reminder(
+        QStringLiteral("^TikTok DM connect 失败\\(账号 \\d\\): .* \\(上次记录后又失败 \\d+ 次\\)$"));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TikTok DM connect")));
+    f.backend.snapshots = {O(R"({"account_id":"1","connection_status":"ready"})"),
+                           O(R"({"account_id":"2","connection_status":"ready"})"),
+                           O(R"({"account_id":"3","connection_status":"ready"})")};
+    f.backend.connectStatus = 500;
+    int expected = 1;
+    auto retry = [&] {
+      f.clock.advance(30000);
+      startVoid(f.dm->ensureConnectableAccountsSnapshot());
+      ++expected;
+      QTRY_COMPARE(f.backend.calls("3", "connect"), expected);
+      f.waitIdle();
+    };
+    QTest::ignoreMessage(QtWarningMsg, first);
+    f.bindWith({account("1"), account("2"), account("3")});
+    QTRY_COMPARE(f.backend.calls("3", "connect"), 1);
+    f.waitIdle();
+    retry();  // 30 s
+    QTest::ignoreMessage(QtWarningMsg, reminder);
+    retry();  // 1 min
+    for (int i = 0; i < 3; ++i) retry();
+    QTest::ignoreMessage(QtWarningMsg, reminder);
+    retry();  // 3 min
+    for (int i = 0; i < 7; ++i) retry();
+    QTest::ignoreMessage(QtWarningMsg, reminder);
+    retry();  // 7 min
+    for (int i = 0; i < 3; ++i) retry();  // to 8.5 min: nothing more
+    QCOMPARE(f.backend.calls("1", "connect"), expected);
+  }
+
   void needRefreshSnapshotStartsOneRefreshAndNoConnect() {
     DmFixture f;
     f.backend.snapshots = {

@@ -350,6 +350,21 @@ class WebSocketServiceTest : public QObject {
     QCOMPARE(f.ws->stats().messagesReceived, 2);
   }
 
+  // The round trip is what was measured: a jump of the system's clock while the ping is out
+  // is no latency.
+  void aClockJumpIsNoLatency() {
+    Fixture f;
+    f.server.setAutoPong(false);
+    QVERIFY(f.connectNow());
+    f.clock.advance(20000);
+    QTRY_COMPARE(f.server.receivedFramesOfType(QStringLiteral("ping")).size(), 1);
+    f.clock.advance(120);
+    f.clock.jumpWallClock(10'000);
+    f.server.pushEvent(QStringLiteral("pong"), json::object{});
+    QTRY_COMPARE(f.ws->stats().messagesReceived, 1);
+    QCOMPARE(f.ws->stats().averageLatency, 120.0);
+  }
+
   void latencyAveragesTheLastTenSamples() {
     Fixture f;
     f.server.setAutoPong(false);

@@ -136,8 +136,9 @@ class SettingsScreenTest : public QObject {
     // Signed out: no accounts, the empty state.
     QCOMPARE(qmltest::find<QQuickItem>(s.item.get(), QStringLiteral("settingsNoAccounts"))->isVisible(), true);
     QVERIFY(!qmltest::find(s.item.get(), QStringLiteral("settingsDeleteAccount")));
+    // No check has run: the version row does not claim "最新".
     QCOMPARE(qmltest::find(s.item.get(), QStringLiteral("settingsVersion"))->property("chip").toString(),
-             QStringLiteral("最新"));
+             QStringLiteral("尚未检查更新"));
   }
 };
 

@@ -112,6 +112,22 @@ class SettingsSheetTest : public QObject {
     QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("preset_standard")));
     QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("preset_standard"))->property("selected").toBool());
     QCOMPARE(qmltest::find(sheet.get(), QStringLiteral("displayOption_email"))->property("selected").toBool(), false);
+    // Each field's tile draws the field's own icon.
+    QSet<QString> icons, paths;
+    for (const QVariant &o : vm->displayOptions()) {
+      const QVariantMap option = o.toMap();
+      QObject *tile = qmltest::find(sheet.get(), QStringLiteral("displayOption_") + option.value("key").toString());
+      QVERIFY(tile);
+      QCOMPARE(tile->property("icon").toString(), option.value("icon").toString());
+      QObject *glyph = qmltest::find(tile, QStringLiteral("optionTileIcon"));
+      QVERIFY(glyph);
+      const QString path = glyph->property("path").toString();
+      QVERIFY2(!path.isEmpty(), qPrintable(option.value("key").toString()));
+      icons << option.value("icon").toString();
+      paths << path;
+    }
+    QCOMPARE(icons.size(), 14);
+    QCOMPARE(paths.size(), 14);
 
     // Presets and options.
     vm->applyPreset(QStringLiteral("minimal"));

@@ -3,6 +3,7 @@
 // window's clock, the dialog a newer version opens and its download path, the download
 // failure text, the blocked reason toasted once per appearance, and the details dialog.
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "core/utils/dialog_helper.h"
 #include "core/utils/toast_helper.h"
 #include "qml_test_util.h"
+#include "test_language.h"
 #include "widgets/status_bar/status_bar_state.h"
 #include "widgets/update/update_banner_state.h"
 #include "widgets/update/update_dialog_state.h"
@@ -376,6 +378,46 @@ class StatusBarTest : public QObject {
     const QStringList notes = bar->state()->detailNotes();
     QCOMPARE(notes.size(), 4);
     QVERIFY(notes.at(2).startsWith(QStringLiteral("监控详情：")));
+  }
+
+  // In English the dialog says the workstation's own texts in English: the monitor's status,
+  // the WebSocket's state and note, the API's outcome in the connection note; and no label
+  // is cut in its column.
+  void detailsSpeakTheWindowsLanguage() {
+    auto bar = open();
+    QVERIFY(bar);
+    const UiLanguage english(QStringLiteral("en"));
+    AppConnectivityEvent offline;
+    offline.state = AppConnectivityState::offline;
+    offline.source = AppConnectivitySource::api;
+    offline.message = QStringLiteral("连接超时");
+    offline.timestamp = QDateTime::currentDateTime();
+    emit bar->rt().service<AppConnectivityService>().stream(offline);
+    QTRY_COMPARE(bar->state()->detailRows().at(2).toMap().value("value").toString(), QStringLiteral("Offline"));
+    bar->state()->recompute();
+    static const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    QStringList said;
+    for (const QVariant &row : bar->state()->detailRows())
+      said << row.toMap().value("label").toString() << row.toMap().value("value").toString();
+    said << bar->state()->detailNotes();
+    for (const QString &text : std::as_const(said)) QVERIFY2(!text.contains(chinese), qPrintable(text));
+    QCOMPARE(bar->state()->detailRows().at(1).toMap().value("value").toString(), QStringLiteral("Monitor unavailable"));
+    QCOMPARE(bar->state()->detailRows().at(3).toMap().value("value").toString(), QStringLiteral("Disconnected"));
+    QVERIFY2(bar->state()->detailNotes().constFirst().contains(QStringLiteral("Network disconnected (API: Connection timed out)")),
+             qPrintable(bar->state()->detailNotes().constFirst()));
+
+    auto dialog = qmltest::create(bar->rt(), QStringLiteral("widgets/status_bar/StatusDetailsDialog.qml"),
+                                  {{"dialog", QVariantMap{{"panel", QVariant::fromValue<QObject *>(bar->state())}}}});
+    QVERIFY(dialog);
+    QList<QQuickItem *> labels;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+      if (item->objectName() == QLatin1String("statusDetailLabel")) labels << item;
+      for (QQuickItem *child : item->childItems()) walk(child);
+    };
+    walk(qobject_cast<QQuickItem *>(dialog.get()));
+    QCOMPARE(labels.size(), 11);
+    for (QQuickItem *label : labels)
+      QVERIFY2(label->implicitWidth() <= label->width(), qPrintable(label->property("text").toString()));
   }
 };
 

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "core/providers/message_provider.h"
+#include "core/providers/notification_center_models.h"
 #include "features/statistics/statistics_screen_state.h"
 #include "qml_test_util.h"
 #include "statistics_fixture.h"
@@ -133,6 +135,7 @@ class TestStatisticsScreen : public QObject {
     // Online: the server says 0 although two local accounts are online.
     QCOMPARE(s.textIn(QStringLiteral("summary_online"), QStringLiteral("cardValue")), QStringLiteral("0"));
     QCOMPARE(s.textIn(QStringLiteral("summary_online"), QStringLiteral("cardSubtitle")), QStringLiteral("在线率 0.0%"));
+    QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardTitle")), QStringLiteral("高风险账号"));
     QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardSubtitle")),
              QStringLiteral("过期 4 · 欠费 3 · 封禁 3"));
     QCOMPARE(s.textIn(QStringLiteral("summary_backlog"), QStringLiteral("cardSubtitle")),
@@ -189,7 +192,7 @@ class TestStatisticsScreen : public QObject {
     QVERIFY(s.item(QStringLiteral("summary_risk"))->property("highlighted").toBool());
     QCOMPARE(s.state->figures()->focusedTotal(), qint64(2));  // banned 14 and expired 15
     QCOMPARE(s.state->figures()->allTotal(), qint64(40));      // the header keeps the merged figures
-    QCOMPARE(s.text(QStringLiteral("statusHint")), QStringLiteral("共 2 个账号，在线 0 个，风险 1 个"));
+    QCOMPARE(s.text(QStringLiteral("statusHint")), QStringLiteral("共 2 个账号，在线 0 个，高风险 1 个"));
     QVERIFY(!s.shown(QStringLiteral("summaryMetrics")));
     QVERIFY(!s.shown(QStringLiteral("trendBlock")));
     QCOMPARE(s.state->sourceRows()->rowCount(), 2);
@@ -373,6 +376,7 @@ class TestStatisticsScreen : public QObject {
     QVERIFY(s.loadAll());
     QVERIFY(s.open());
     QCOMPARE(s.text(QStringLiteral("statsTitle")), QStringLiteral("Statistics center"));
+    QCOMPARE(s.textIn(QStringLiteral("summary_risk"), QStringLiteral("cardTitle")), QStringLiteral("High-risk accounts"));
     QCOMPARE(s.textIn(QStringLiteral("tagFocus"), QStringLiteral("tagText")),
              QStringLiteral("All accounts · Focused 5 / 40 accounts"));
     QCOMPARE(s.textIn(QStringLiteral("tagRunning"), QStringLiteral("tagText")), QStringLiteral("6 high-risk accounts detected"));
@@ -384,6 +388,19 @@ class TestStatisticsScreen : public QObject {
     QCOMPARE(s.textIn(QStringLiteral("systemBadge"), QStringLiteral("badgeText")), QStringLiteral("Monitor unavailable"));
     QCOMPARE(s.textIn(QStringLiteral("monitorEmpty"), QStringLiteral("emptyBody")),
              QStringLiteral("Waiting for the first monitor sample"));
+  }
+
+  // "Unread in center" is the title bar's bell: the notification centre's total, whose
+  // TikTok section counts the accounts' unread DMs (2 + 5 + 50) with the stored TikTok
+  // notices, not the accounts' notice badges (1 + 3).
+  void centreCardShowsTheBellsFigure() {
+    Screen s;
+    s.runtime->service<MessageProvider>().bindAccountProvider(s.accounts);
+    QVERIFY(s.loadAll());
+    QVERIFY(s.open());
+    const NotificationCenterModel *bell = s.runtime->service<MessageProvider>().notificationCenterModel();
+    QTRY_COMPARE(bell->totalUnread(), qint64(57));
+    QTRY_COMPARE(s.textIn(QStringLiteral("metricCentre"), QStringLiteral("metricValue")), QStringLiteral("57"));
   }
 
   // "Open chat" hands the account to the home screen.

@@ -15,6 +15,8 @@ class TestClock final : public Clock {
   ~TestClock() override;
 
   qint64 nowMs() const override { return _now; }
+  // The steady clock: wall time less the jumps of jumpWallClock.
+  qint64 steadyMs() const override { return _now - _wallJumps; }
   std::unique_ptr<Timer> createTimer() override;
 
   // Moves time forward by `ms`, firing due timers (and processing posted events after
@@ -23,6 +25,12 @@ class TestClock final : public Clock {
   // Sets the wall time without firing timers (e.g. a jump of the system clock); a periodic
   // timer left behind fires once at the next advance, as a Qt timer does.
   void setNow(qint64 ms) { _now = ms; }
+  // Moves the wall time by `ms` while the steady clock stands (the system's clock was set),
+  // firing no timer.
+  void jumpWallClock(qint64 ms) {
+    _now += ms;
+    _wallJumps += ms;
+  }
   int activeTimerCount() const;
 
  private:
@@ -33,5 +41,6 @@ class TestClock final : public Clock {
   class TestTimer *nextDue(qint64 limit) const;
 
   qint64 _now;
+  qint64 _wallJumps = 0;
   QList<QPointer<class TestTimer>> _timers;
 };

@@ -39,6 +39,13 @@ class AboutUpdateStatusTest : public QObject {
     QTRY_VERIFY(qmltest::find(sheet.get(), QStringLiteral("aboutVersion")));
     QObject *row = qmltest::find(sheet.get(), QStringLiteral("aboutVersion"));
     QTRY_COMPARE(row->property("chip").toString(), QStringLiteral("尚未检查更新"));
+    // The settings screen's version row says the same as About.
+    auto screen = qmltest::create(*w.runtime, QStringLiteral("features/settings/SettingsScreen.qml"),
+                                  {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 800}});
+    QVERIFY(screen);
+    QObject *screenRow = qmltest::find(screen.get(), QStringLiteral("settingsVersion"));
+    QVERIFY(screenRow);
+    QCOMPARE(screenRow->property("chip").toString(), QStringLiteral("尚未检查更新"));
 
     server.setRoute(QStringLiteral("/version.json"),
                     TlsTestServer::json(versionJson(QStringLiteral("4.0.6"), server.url("/p").toString(), "x")));
@@ -46,6 +53,7 @@ class AboutUpdateStatusTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(upToDate->done, 20000);
     QTRY_COMPARE(row->property("chip").toString(), QStringLiteral("最新"));
     QCOMPARE(row->property("subtitle").toString(), QStringLiteral("4.0.6+1"));
+    QCOMPARE(screenRow->property("chip").toString(), QStringLiteral("最新"));
 
     TlsTestServer::Route broken;
     broken.status = 500;
@@ -53,6 +61,7 @@ class AboutUpdateStatusTest : public QObject {
     auto failed = start(updates->checkForUpdates());
     QTRY_VERIFY_WITH_TIMEOUT(failed->done, 20000);
     QTRY_COMPARE(row->property("chip").toString(), QStringLiteral("检查失败"));
+    QCOMPARE(screenRow->property("chip").toString(), QStringLiteral("检查失败"));
     QCOMPARE(row->property("subtitle").toString(), QStringLiteral("4.0.6+1  ·  检查更新失败：服务器返回错误: 500"));
   }
 };

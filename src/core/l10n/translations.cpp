@@ -25,6 +25,20 @@ QString fileSuffixOf(const QString &language) {
   return language == QLatin1String(Translations::kEnglish) ? QStringLiteral("en") : QStringLiteral("zh_CN");
 }
 
+// Qt's own Quick file dialog (the picture and file pickers) says "File name" and "Filter"
+// in its "FileDialog" context, which Qt's Chinese catalogues lack (its buttons come from
+// QPlatformTheme, which they have): the Chinese set answers those two itself.
+class QtDialogGaps : public QTranslator {
+ public:
+  QString translate(const char *context, const char *sourceText, const char *, int) const override {
+    if (qstrcmp(context, "FileDialog") != 0) return {};
+    if (qstrcmp(sourceText, "Filter") == 0) return QStringLiteral("筛选");
+    if (qstrcmp(sourceText, "File name") == 0) return QStringLiteral("文件名");
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 // Installed last, so asked first: silent unless the asking thread forces a language, then
@@ -57,6 +71,7 @@ Translations::Translations() : _forcing(std::make_unique<Forcing>(*this)) {
       auto qt = std::make_unique<QTranslator>();
       if (qt->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         set.push_back(std::move(qt));
+      set.push_back(std::make_unique<QtDialogGaps>());
     }
     for (const QString &file : filesOf(QLatin1String(language))) {
       auto translator = std::make_unique<QTranslator>();

@@ -1,5 +1,7 @@
 #include "core/providers/app_connectivity_provider.h"
 
+#include <QCoreApplication>
+
 #include "core/services/app_connectivity_service.h"
 #include "core/utils/clock.h"
 #include "core/window/window_runtime.h"
@@ -52,20 +54,22 @@ QString AppConnectivityProvider::statusDetail() const {
   QString label;
   switch (_state) {
     case AppConnectivityState::online:
-      label = QStringLiteral("网络正常");
+      label = tr("网络正常");
       break;
     case AppConnectivityState::offline:
-      label = QStringLiteral("网络已断开");
+      label = tr("网络已断开");
       break;
     case AppConnectivityState::degraded:
-      label = QStringLiteral("服务不可用");
+      label = tr("服务不可用");
       break;
     case AppConnectivityState::authInvalid:
-      label = QStringLiteral("登录已失效");
+      label = tr("登录已失效");
       break;
   }
   if (!_lastEvent) return label;
   const QString source =
       _lastEvent->source == AppConnectivitySource::api ? QStringLiteral("API") : QStringLiteral("WebSocket");
-  return label + QStringLiteral("（") + source + QStringLiteral(": ") + _lastEvent->message + QStringLiteral("）");
+  // The services report their outcome in the "AppConnectivity" context's words.
+  const QString said = QCoreApplication::translate("AppConnectivity", _lastEvent->message.toUtf8().constData());
+  return tr("%1（%2: %3）").arg(label, source, said);
 }

@@ -30,7 +30,7 @@ class AppConnectivityProvider : public QObject {
   AppConnectivityState state() const { return _state; }
   QString stateName() const { return appConnectivityStateName(_state); }
   // "网络正常", "网络已断开", "服务不可用" or "登录已失效", followed by the newest event's
-  // source and message in full-width parentheses when there is one.
+  // source and message in full-width parentheses when there is one; in the window's language.
   QString statusDetail() const;
   const std::optional<AppConnectivityEvent> &lastEvent() const { return _lastEvent; }
 

@@ -18,6 +18,7 @@
 #include "core/services/global_prefs_backend.h"
 #include "core/services/mobile_push_service.h"
 #include "core/services/scoped_prefs.h"
+#include "core/services/secure_store.h"
 #include "core/services/token_store.h"
 #include "core/services/websocket_service.h"
 #include "core/utils/app_exception.h"
@@ -287,7 +288,10 @@ QCoro::Task<void> AuthProvider::init(MessageProvider *messageProvider) {
     if (token && token->trimmed().isEmpty()) token.reset();
     _token = token;
     const bool secureUnreadable = !_token && tokens.lastSecureReadFailed();
-    if (secureUnreadable) qCWarning(lcAuth).noquote() << "安全存储读取失败，保留本地登录态等待下次重试";
+    // A keyring that cannot serve at all has said so once itself.
+    const SecureStore *secure = _runtime.find<SecureStore>();
+    if (secureUnreadable && !(secure && secure->saidUnusable()))
+      qCWarning(lcAuth).noquote() << "安全存储读取失败，保留本地登录态等待下次重试";
 
     if (_token && isTokenExpired(*_token, _runtime.clock().nowMs())) {
       qCInfo(lcAuth).noquote() << "本地登录 token 已过期，清除并回到登录页";

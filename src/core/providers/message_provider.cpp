@@ -538,6 +538,8 @@ void MessageProvider::handleBoundAccountProviderChanged() {
   _notices->pruneTikTokNotificationsForInactiveAccounts();
   _notices->scheduleMissingTikTokNotificationHydration(QStringLiteral("account_provider_changed"), false);
   _alerts->scheduleOfflineUnreadRecovery(QStringLiteral("account_provider_changed"));
+  // The centre's TikTok count reads the store's unread total: the bell follows it.
+  publishNotices();
 }
 
 // ---- realtime and connectivity -------------------------------------------------------------

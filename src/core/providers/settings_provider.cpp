@@ -210,7 +210,7 @@ QCoro::Task<void> SettingsProvider::writeCredential(QString key, QString value) 
     else
       result = co_await secure.write(stored, value, kSecureLimitMs);
     const bool done = value.isEmpty() ? result.removed() : result.ok();
-    if (!done)
+    if (!done && !secure.saidUnusable())
       qCWarning(lcPrefs).noquote() << "凭据未能写入安全存储，仅在本次会话内保留:" << key
                                    << secureStatusName(result.status);
   } catch (const std::exception &e) {

@@ -52,11 +52,11 @@ ZazIzoVIProvider::ZazIzoVIProvider(WindowRuntime &runtime)
     : QObject(nullptr),
       _runtime(runtime),
       _clock(runtime.clock()),
-      _connectFailures(runtime.clock(), [](const QString &line) { qCWarning(lcDmLine).noquote() << line; }),
       _connectFailureLog(runtime.clock(),
-                         [this](const QString &reason, const QString &line) {
-                           _connectFailures.report(reason.isEmpty() ? line : reason, line);
+                         [](const QString &, const QString &line) {
+                           if (!line.isEmpty()) qCWarning(lcDmLine).noquote() << line;
                          }),
+      _connectRecoveries(runtime.clock(), [](const QString &line) { qCWarning(lcDmLine).noquote() << line; }),
       _api(runtime.service<ApiService>()),
       _webSocket(runtime.service<WebSocketService>()) {
   _bindWebSocketListeners();
@@ -573,7 +573,7 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   try {
     const json::object reply = co_await _api.connectZazIzoVIAccount(accountId, force);
     if (!alive(token)) co_return false;
-    _connectFailureLog.cleared(accountId, QStringLiteral("TikTok DM connect 恢复(账号 %1)").arg(accountId));
+    _connectWorked(accountId);
     // A later connect of this account (a manual retry over an automatic one) says what holds.
     if (_connectSerial.value(accountId) != serial) co_return true;
     // The line reported itself while the request was out: its event is newer than this answer.
@@ -610,12 +610,28 @@ QCoro::Task<bool> ZazIzoVIProvider::_connectAccountSafely(QString accountId, boo
   } catch (const std::exception &e) {
     if (!alive(token)) co_return false;
     const QString reason = exceptionText(e);
-    // The automatic connect retries every half minute: an account that keeps failing alike is
-    // logged once, reminded at a slowing pace, and again at once when its reason changes.
-    _connectFailureLog.failed(accountId, reason,
-                              QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
+    _connectFailed(accountId, reason);
     co_return false;
   }
+}
+
+void ZazIzoVIProvider::_connectFailed(const QString &accountId, const QString &reason) {
+  const std::optional<QString> before =
+      _connectFailingReason.contains(accountId) ? std::optional(_connectFailingReason.value(accountId)) : std::nullopt;
+  _connectFailingReason.insert(accountId, reason);
+  if (before && *before != reason && !_connectFailingReason.values().contains(*before))
+    _connectFailureLog.cleared(*before, QString());
+  _connectFailureLog.failed(reason, reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
+}
+
+void ZazIzoVIProvider::_connectWorked(const QString &accountId) {
+  const auto it = _connectFailingReason.constFind(accountId);
+  if (it == _connectFailingReason.cend()) return;
+  const QString reason = it.value();
+  _connectFailingReason.erase(it);
+  if (!_connectFailingReason.values().contains(reason)) _connectFailureLog.cleared(reason, QString());
+  const QString line = QStringLiteral("TikTok DM connect 恢复(账号 %1)").arg(accountId);
+  _connectRecoveries.report(QStringLiteral("recovered"), line);
 }
 
 bool ZazIzoVIProvider::_touchConnectedStableMarker(const QString &accountId, const QString &status) {

@@ -274,8 +274,15 @@ class ZazIzoVIProvider : public QObject {
 
   WindowRuntime &_runtime;
   Clock &_clock;
-  RepeatedLog _connectFailures;  // one refusal for many accounts is logged once per burst
-  RecurringFailureLog _connectFailureLog;  // per account: first failure, slowing reminders, recovery
+  // Connect failures are paced by their reason, whichever accounts fail with it: the backend
+  // refuses many accounts alike, and each of them retries every half minute. A reason is
+  // logged once, reminded at a slowing pace with how many attempts failed since, and news
+  // again once every account that failed with it works again or fails otherwise.
+  RecurringFailureLog _connectFailureLog;
+  QHash<QString, QString> _connectFailingReason;  // account id -> the reason it last failed with
+  RepeatedLog _connectRecoveries;  // many accounts working again at once: one line per burst
+  void _connectFailed(const QString &accountId, const QString &reason);
+  void _connectWorked(const QString &accountId);
   ApiService &_api;
   WebSocketService &_webSocket;
   Liveness _liveness;

@@ -39,36 +39,35 @@ int WebSocketProvider::averageLatencyRounded() const { return int(std::lround(_s
 QString WebSocketProvider::statusText() const {
   switch (_connectionState) {
     case ConnectionState::disconnected:
-      return QStringLiteral("已断开");
+      return tr("已断开");
     case ConnectionState::connecting:
-      return QStringLiteral("连接中...");
+      return tr("连接中...");
     case ConnectionState::connected:
-      return QStringLiteral("已连接");
+      return tr("已连接");
     case ConnectionState::reconnecting:
-      return QStringLiteral("重连中... (%1s)").arg(_reconnectCountdown);
+      return tr("重连中... (%1s)").arg(_reconnectCountdown);
     case ConnectionState::error:
-      return QStringLiteral("连接错误");
+      return tr("连接错误");
   }
-  return QStringLiteral("已断开");
+  return tr("已断开");
 }
 
 QString WebSocketProvider::statusTooltip() const {
   switch (_connectionState) {
     case ConnectionState::disconnected:
-      return QStringLiteral("WebSocket未连接");
+      return tr("WebSocket未连接");
     case ConnectionState::connecting:
-      return QStringLiteral("WebSocket连接中...");
+      return tr("WebSocket连接中...");
     case ConnectionState::reconnecting:
-      return QStringLiteral("WebSocket重连中... (%1s)").arg(_reconnectCountdown);
+      return tr("WebSocket重连中... (%1s)").arg(_reconnectCountdown);
     case ConnectionState::error:
-      return QStringLiteral("WebSocket连接错误");
+      return tr("WebSocket连接错误");
     case ConnectionState::connected:
-      return QStringLiteral("延迟: %1ms | 已发送: %2 | 已接收: %3")
-          .arg(averageLatencyRounded())
-          .arg(_stats->messagesSent)
-          .arg(_stats->messagesReceived);
+      return QStringList{tr("延迟: %1ms").arg(averageLatencyRounded()), tr("已发送: %1").arg(_stats->messagesSent),
+                         tr("已接收: %1").arg(_stats->messagesReceived)}
+          .join(QStringLiteral(" | "));
   }
-  return QStringLiteral("WebSocket状态未知");
+  return tr("WebSocket状态未知");
 }
 
 QCoro::Task<void> WebSocketProvider::connect(QString token) {

@@ -207,7 +207,7 @@ QCoro::Task<HttpResponse> ApiService::send(ApiRequest request) {
   HttpClient *client = _http.get();
   try {
     HttpResponse response = co_await client->send(std::move(http));
-    if (self) reportConnectivity(QStringLiteral("请求成功"), AppConnectivityState::online, response.status);
+    if (self) reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "请求成功")), AppConnectivityState::online, response.status);
     co_return response;
   } catch (const HttpFailure &failure) {
     if (!self) throw;
@@ -218,13 +218,13 @@ QCoro::Task<HttpResponse> ApiService::send(ApiRequest request) {
 HttpFailure ApiService::applyFailureHook(const HttpFailure &failure) {
   switch (failure.kind()) {
     case HttpFailureKind::connectionTimeout:
-      reportConnectivity(QStringLiteral("连接超时"), AppConnectivityState::offline);
+      reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "连接超时")), AppConnectivityState::offline);
       return failure.withTransportMessage(QStringLiteral("连接超时，请检查网络设置"));
     case HttpFailureKind::receiveTimeout:
-      reportConnectivity(QStringLiteral("服务器响应超时"), AppConnectivityState::degraded);
+      reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "服务器响应超时")), AppConnectivityState::degraded);
       return failure.withTransportMessage(QStringLiteral("服务器响应超时，请稍后重试"));
     case HttpFailureKind::sendTimeout:
-      reportConnectivity(QStringLiteral("请求发送超时"), AppConnectivityState::offline);
+      reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "请求发送超时")), AppConnectivityState::offline);
       return failure.withTransportMessage(QStringLiteral("请求发送超时，请检查网络设置"));
     case HttpFailureKind::replyTooLarge:
       qCWarning(lcApi).noquote() << QStringLiteral("⚠️ 响应内容超过上限，已中止: %1 %2 (%3)")
@@ -236,18 +236,18 @@ HttpFailure ApiService::applyFailureHook(const HttpFailure &failure) {
   const int status = failure.status();
   if (failure.response() && (status == 401 || status == 403)) {
     if (shouldReportAuthInvalid(failure)) {
-      reportConnectivity(QStringLiteral("登录鉴权失效"), AppConnectivityState::authInvalid, status);
+      reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "登录鉴权失效")), AppConnectivityState::authInvalid, status);
     }
     return failure;
   }
   if (failure.response() && status >= 500) {
     if (!shouldSuppressGlobalDegradedSignal(failure)) {
-      reportConnectivity(QStringLiteral("服务端异常"), AppConnectivityState::degraded, status);
+      reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "服务端异常")), AppConnectivityState::degraded, status);
     }
     return failure;
   }
   if (failure.kind() == HttpFailureKind::connectionError || failure.kind() == HttpFailureKind::unknown) {
-    reportConnectivity(QStringLiteral("网络连接不可用"), AppConnectivityState::offline);
+    reportConnectivity(QStringLiteral(QT_TRANSLATE_NOOP("AppConnectivity", "网络连接不可用")), AppConnectivityState::offline);
   }
   return failure;
 }

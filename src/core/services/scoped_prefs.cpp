@@ -346,7 +346,7 @@ QCoro::Task<void> ScopedPrefs::independentLoginMigration(QString ns) {
       if (SecureStore *store = secure()) {
         const SecureResult removed = co_await store->remove(stored, prefs::kStepLimitMs);
         if (!self) co_return;
-        if (!removed.removed())
+        if (!removed.removed() && !store->saidUnusable())
           qCWarning(lcPrefs).noquote() << "清理安全存储失败:" << key << secureStatusName(removed.status);
       }
     }

@@ -116,17 +116,21 @@ QCoro::Task<SecureResult> SecureStore::run(Op op, QString key, QString value, in
   if (!step) co_return SecureResult::failure(SecureStatus::Failed, QStringLiteral("secure store closed"));
   SecureResult result = step->result();
   step->deleteLater();
-  if (result.status == SecureStatus::NoBackend) {
-    // Without a keyring every key fails alike, at every start: one line for all of them.
-    if (!_saidNoBackend)
+  if (result.status == SecureStatus::NoBackend || result.status == SecureStatus::Failed) {
+    // Without a usable keyring every key fails alike, at every step ("Unknown error" where no
+    // secret service runs, "Object does not exist at path …/collection/login" where the
+    // keyring has no login collection): one line for all of them, for the store's life.
+    if (!_saidUnusable)
       qCWarning(lcPrefs).noquote()
           << QStringLiteral("安全存储: 没有可用的密钥环(%1)，本次会话的密钥只保存在内存中")
-                 .arg(result.error);
-    _saidNoBackend = true;
+                 .arg(result.error.isEmpty() ? secureStatusName(result.status) : result.error);
+    _saidUnusable = true;
   } else if (!result.reached()) {
+    // A refusal or a time limit (a locked keyring whose prompt is open) is the same failure
+    // whatever the key: one line per burst.
     const QString line =
         QStringLiteral("安全存储操作失败: %1 %2 %3").arg(key, secureStatusName(result.status), result.error);
-    _failures.report(line, line);
+    _failures.report(secureStatusName(result.status) + QLatin1Char(' ') + result.error, line);
   }
   co_return result;
 }

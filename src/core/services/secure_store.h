@@ -61,6 +61,11 @@ class SecureStore : public QObject {
   // The platform keychain store of this window.
   static std::unique_ptr<SecureStore> createDefault(WindowRuntime &runtime);
 
+  // A keyring that cannot keep secrets here (none running, or one without the collection it
+  // stores into: `NoBackend` or `Failed` answers) fails every step alike: the store says so
+  // once in its log, and callers need not say it again.
+  bool saidUnusable() const { return _saidUnusable; }
+
  protected:
   using Done = std::function<void(SecureResult)>;
   // Implementations start the step and call `done` once (at once or later). Calling it
@@ -75,7 +80,7 @@ class SecureStore : public QObject {
 
   Clock &_clock;
   RepeatedLog _failures;  // a store that refuses every step says so once per burst
-  bool _saidNoBackend = false;
+  bool _saidUnusable = false;
 };
 
 // The platform keychain through QtKeychain (service "RavovodChat"), never with its plain

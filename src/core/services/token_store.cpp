@@ -153,7 +153,7 @@ QCoro::Task<std::optional<QString>> TokenStore::_readInternal(QString ns) {
   // 4. Nothing found.
   if (secureReadFailed) {
     _lastSecureReadFailed = true;
-    qCWarning(lcAuth).noquote() << "安全存储读取失败，暂不缓存未登录状态";
+    if (!_secure().saidUnusable()) qCWarning(lcAuth).noquote() << "安全存储读取失败，暂不缓存未登录状态";
     co_return std::nullopt;
   }
   _cache(ns, std::nullopt);
@@ -191,16 +191,20 @@ QCoro::Task<std::optional<QString>> TokenStore::_secureRead(QString key) {
   const SecureResult r = co_await _secure().read(key, kSecureStepTimeoutMs);
   if (r.ok()) co_return r.value;
   if (r.notFound()) co_return QString();
-  const QString line = QStringLiteral("安全存储读取失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
-  _failures.report(line, line);
+  if (!_secure().saidUnusable()) {
+    const QString line = QStringLiteral("安全存储读取失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+    _failures.report(line, line);
+  }
   co_return std::nullopt;
 }
 
 QCoro::Task<bool> TokenStore::_secureWrite(QString key, QString value) {
   const SecureResult r = co_await _secure().write(key, value, kSecureStepTimeoutMs);
   if (r.ok()) co_return true;
-  const QString line = QStringLiteral("安全存储写入失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
-  _failures.report(line, line);
+  if (!_secure().saidUnusable()) {
+    const QString line = QStringLiteral("安全存储写入失败: ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
+    _failures.report(line, line);
+  }
   co_return false;
 }
 
@@ -209,7 +213,7 @@ QCoro::Task<void> TokenStore::_secureDelete(QString key) {
   SecureResult r = co_await _secure().remove(key, kSecureStepTimeoutMs);
   if (r.removed() || !self) co_return;
   r = co_await _secure().remove(key, kSecureStepTimeoutMs);
-  if (r.removed()) co_return;
+  if (r.removed() || _secure().saidUnusable()) co_return;
   const QString line = QStringLiteral("安全存储删除失败(已重试): ") + secureStatusName(r.status) + QLatin1Char(' ') + r.error;
   _failures.report(line, line);
 }

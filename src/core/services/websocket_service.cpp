@@ -338,12 +338,13 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
   // The socket hands out every frame it has read in one go: a burst of thousands would hold
   // the window for as long as they take. Past the turn's budget they wait, and once frames
   // wait, every later one waits behind them, so the order stays the order of arrival.
+  const qint64 arrivedAtMs = _clock.steadyMs();
   if (!_inbox.empty() || _receiveTurnSpent()) {
-    _inbox.push_back(data);
+    _inbox.push_back({data, arrivedAtMs});
     _postInboxTurn();
     return;
   }
-  _handOut(data);
+  _handOut(data, arrivedAtMs);
 }
 
 bool WebSocketService::_receiveTurnSpent() {
@@ -382,22 +383,22 @@ void WebSocketService::_handOutInbox(std::optional<qint64> budgetMs) {
       _postInboxTurn();
       return;
     }
-    const QString frame = std::move(_inbox.front());
+    const WaitingFrame frame = std::move(_inbox.front());
     _inbox.pop_front();
-    if (!_handOut(frame)) return;
+    if (!_handOut(frame.data, frame.arrivedAtMs)) return;
   }
 }
 
-bool WebSocketService::_handOut(const QString &data) {
+bool WebSocketService::_handOut(const QString &data, qint64 arrivedAtMs) {
   QPointer<WebSocketService> self(this);
   _handlingFrame = true;
-  _handleFrame(data);
+  _handleFrame(data, arrivedAtMs);
   if (!self) return false;
   _handlingFrame = false;
   return true;
 }
 
-void WebSocketService::_handleFrame(const QString &data) {
+void WebSocketService::_handleFrame(const QString &data, qint64 arrivedAtMs) {
   WSMessage message;
   try {
     json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
@@ -428,7 +429,9 @@ void WebSocketService::_handleFrame(const QString &data) {
   _stats.messagesReceived += 1;
 
   if (message.type == kPongType && _pendingHeartbeatSince) {
-    const double sample = double(_clock.nowMs() - *_pendingHeartbeatSince);
+    // The round trip: from the ping to the pong's arrival, without the time the pong then
+    // waited behind other frames.
+    const double sample = double(std::max<qint64>(0, arrivedAtMs - *_pendingHeartbeatSince));
     _clearPendingHeartbeatWait();
     _latencySamples.push_back(sample);
     while (int(_latencySamples.size()) > kLatencySamples) _latencySamples.pop_front();
@@ -735,11 +738,13 @@ void WebSocketService::_stopHeartbeatTimers() {
 void WebSocketService::_heartbeatTick() {
   if (_connectionState != ConnectionState::connected) return;
   if (_pendingHeartbeatSince) return;
-  const qint64 sentAt = _clock.nowMs();
+  // The round trip is timed on the steady clock (a jump of the system's clock is no
+  // latency); the ping carries the wall time, as the backend expects.
+  const qint64 sentAt = _clock.steadyMs();
   _pendingHeartbeatSince = sentAt;
   _armHeartbeatTimeout(sentAt, heartbeatTimeoutMs());
   json::object payload;
-  payload["timestamp"] = sentAt;
+  payload["timestamp"] = _clock.nowMs();
   send(kPingType, payload);
 }
 

@@ -165,9 +165,11 @@ class WebSocketService : public QObject {
   }
 
   void _onMessage(QWebSocket *connection, const QString &data);
-  void _handleFrame(const QString &data);
+  // `arrivedAtMs` is when the socket handed the frame over (on the steady clock of the
+  // heartbeat): a pong's round trip ends there, not after its wait in the inbox.
+  void _handleFrame(const QString &data, qint64 arrivedAtMs);
   // Handles one frame with _handlingFrame set; false when a handler destroyed the service.
-  bool _handOut(const QString &data);
+  bool _handOut(const QString &data, qint64 arrivedAtMs);
   // True once this turn's frames have taken kReceiveTurnBudgetMs (a turn begins at its first frame).
   bool _receiveTurnSpent();
   void _postInboxTurn();
@@ -241,8 +243,13 @@ class WebSocketService : public QObject {
   std::optional<qint64> _pendingHeartbeatSince;
   // The last kMaxSeenIds frame ids, in storage of their own (no allocation per frame).
   RecentIds _seenMessageIds{kMaxSeenIds};
-  // Frames of the current channel read after the turn's budget, oldest first.
-  std::deque<QString> _inbox;
+  // Frames of the current channel read after the turn's budget, oldest first, with the time
+  // each arrived.
+  struct WaitingFrame {
+    QString data;
+    qint64 arrivedAtMs = 0;
+  };
+  std::deque<WaitingFrame> _inbox;
   bool _inboxTurnPosted = false;
   qint64 _receiveTurnStartMs = -1;  // -1: no frame handled in this turn yet
   bool _handlingFrame = false;

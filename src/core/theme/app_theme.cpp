@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 
+#include <QFontInfo>
 #include <QVariantList>
 #include <cmath>
 
@@ -412,4 +413,18 @@ QVariantMap AppTheme::helpers(const AppThemeData &theme) {
           {QStringLiteral("selectedListCardShadows"), shadowList(selectedListCardShadows(theme))},
           {QStringLiteral("selectedListControlFillColor"), selectedListControlFillColor(theme)},
           {QStringLiteral("selectedListControlShadows"), shadowList(selectedListControlShadows(theme))}};
+}
+
+QFont AppTheme::customerTextFont(int pixelSize) {
+  const QString theme = QString::fromLatin1(kFontFamily);
+  const QString emoji = QString::fromLatin1(kEmojiFontFamily);
+  QStringList families{theme};
+  const QString given = QFontInfo(QFont(theme)).family();
+  if (!given.isEmpty() && given.compare(theme, Qt::CaseInsensitive) != 0 && given.compare(emoji, Qt::CaseInsensitive) != 0)
+    families << given;
+  families << emoji;
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(pixelSize);
+  return font;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -72,6 +73,14 @@ class AppTheme {
  public:
   static constexpr const char *kFontFamily = "Noto Sans SC";
   static constexpr const char *kEmojiFontFamily = "Noto Color Emoji";
+
+  // The font of what customers write (a message's text) in `pixelSize`: the theme's family,
+  // the face the system gives for it, then the colour emoji font, so that every emoji comes
+  // from the colour font and none from a face of the system's fallback list that draws some
+  // emoji in outline (DejaVu Sans has 😂 but not 👏). The system's face is named so that the
+  // text keeps its face where the theme's family is only an alias (fontconfig): otherwise
+  // the emoji font, the first family found, would become the text's face.
+  static QFont customerTextFont(int pixelSize);
 
   static AppThemeData lightTheme();
   static AppThemeData darkTheme();

@@ -60,6 +60,8 @@ class AppThemeQml : public QObject {
   // height holds whichever font draws the line: Chinese text falls back to a font with
   // taller metrics than the primary one, so a proportional factor would spread it further.
   Q_INVOKABLE int lineHeightPx(const QFont &font, double multiple) const;
+  // What customers write, in `pixelSize` (AppTheme::customerTextFont): emoji in colour.
+  Q_INVOKABLE QFont customerTextFont(int pixelSize) const { return AppTheme::customerTextFont(pixelSize); }
   // The complete light or dark theme as a map (colors, text, components, workstation,
   // helpers): for tools and tests that compare both.
   Q_INVOKABLE QVariantMap themeData(bool dark) const;

@@ -82,8 +82,11 @@ Item {
                     width: parent.width
                     error: true
                     icon: "error"
-                    title: qsTr("名片加载失败")
-                    message: panel.card ? panel.card.errorText : ""
+                    // A refused or failed save says so; only a failed load is a load.
+                    readonly property bool conflict: !!panel.card && panel.card.saveState === ContactCardPanelProvider.Conflict
+                    readonly property bool saveFailed: !!panel.card && panel.card.statusMessage === ContactCardPanelProvider.SaveFailed
+                    title: conflict ? qsTr("名片未保存") : saveFailed ? qsTr("名片保存失败") : qsTr("名片加载失败")
+                    message: conflict ? qsTr("已被其他客服更新") : panel.card ? panel.card.errorText : ""
                     actionText: qsTr("重新加载")
                     onAction: panel.card.reload()
                 }

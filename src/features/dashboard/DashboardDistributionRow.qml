@@ -1,18 +1,21 @@
 import QtQuick
 import Ravovod
 
-// One line of the account availability: the label in a fixed column, the bar of value ÷
-// total, the value at the right.
+// One line of the account availability: the label in its column (84 px, or what the
+// longest label of the rows needs), the bar of value ÷ total, the value at the right.
 Item {
     id: row
     property string label: ""
     property int value: 0
     property int total: 0
     property color tint: AppTheme.colors.primary
+    property real labelWidth: 84
+    readonly property real labelImplicitWidth: labelText.implicitWidth
     implicitHeight: 24
     Text {
         id: labelText
-        width: 84
+        objectName: "rowLabel"
+        width: row.labelWidth
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textFormat: Text.PlainText
@@ -21,8 +24,8 @@ Item {
         color: AppTheme.colors.onSurface
     }
     DashboardBar {
-        x: 92
-        width: parent.width - 92 - 48
+        x: row.labelWidth + 8
+        width: parent.width - row.labelWidth - 8 - 48
         height: 8
         anchors.verticalCenter: parent.verticalCenter
         tint: row.tint

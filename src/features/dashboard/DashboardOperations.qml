@@ -45,13 +45,19 @@ Item {
                     message: qsTr("绑定账号后即可在此查看工作台可用性。")
                 }
                 Column {
+                    id: distribution
                     visible: area.screenState.totalAccounts > 0
                     width: parent.width
                     spacing: 12
-                    DashboardDistributionRow { objectName: "distOnline"; width: parent.width; label: qsTr("在线"); value: area.screenState.onlineAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.secondary }
-                    DashboardDistributionRow { objectName: "distOffline"; width: parent.width; label: qsTr("离线"); value: area.screenState.offlineAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.onSurfaceVariant }
-                    DashboardDistributionRow { objectName: "distExpired"; width: parent.width; label: qsTr("到期"); value: area.screenState.expiredAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.tertiary }
-                    DashboardDistributionRow { objectName: "distRisk"; width: parent.width; label: qsTr("风险标记"); value: area.screenState.riskAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.error }
+                    // One label column for the four rows, as wide as the longest label needs.
+                    readonly property real labelWidth: Math.ceil(Math.min(parent.width / 3, Math.max(84, distOnline.labelImplicitWidth,
+                                                                                               distOffline.labelImplicitWidth,
+                                                                                               distExpired.labelImplicitWidth,
+                                                                                               distRisk.labelImplicitWidth)))
+                    DashboardDistributionRow { id: distOnline; objectName: "distOnline"; width: parent.width; labelWidth: distribution.labelWidth; label: qsTr("在线"); value: area.screenState.onlineAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.secondary }
+                    DashboardDistributionRow { id: distOffline; objectName: "distOffline"; width: parent.width; labelWidth: distribution.labelWidth; label: qsTr("离线"); value: area.screenState.offlineAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.onSurfaceVariant }
+                    DashboardDistributionRow { id: distExpired; objectName: "distExpired"; width: parent.width; labelWidth: distribution.labelWidth; label: qsTr("到期/欠费"); value: area.screenState.expiredAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.tertiary }
+                    DashboardDistributionRow { id: distRisk; objectName: "distRisk"; width: parent.width; labelWidth: distribution.labelWidth; label: qsTr("风险标记/封禁"); value: area.screenState.riskAccounts; total: area.screenState.totalAccounts; tint: AppTheme.colors.error }
                 }
             }
         }

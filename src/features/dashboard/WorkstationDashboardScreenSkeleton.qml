@@ -17,6 +17,15 @@ Rectangle {
     readonly property var grid: support.dashboardGrid(skeleton.contentWidth)
     readonly property bool chartsSideBySide: support.dashboardChartsSideBySide(skeleton.contentWidth)
 
+    // The drop shadow of a placeholder frame: the `shadow` role at 0.05.
+    component FrameShadow: SoftShadow {
+        objectName: "skeletonShadow"
+        anchors.fill: parent
+        z: -1
+        color: AppTheme.colors.shadow
+        strength: 0.05
+    }
+
     component Square: Rectangle {
         property real size: 36
         width: size
@@ -53,6 +62,7 @@ Rectangle {
                     color: AppTheme.colors.surface
                     border.width: 1
                     border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.5)
+                    FrameShadow { radius: tileFrame.radius; blur: 8; offsetY: 2 }
                 }
             }
         }
@@ -228,6 +238,7 @@ Rectangle {
         width: parent.width
         height: 56
         color: AppTheme.colors.surface
+        FrameShadow { radius: 0; blur: 4; offsetY: 1 }
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width

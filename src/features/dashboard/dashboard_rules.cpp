@@ -131,6 +131,13 @@ ConnectionPresentation ConnectionPresentation::fromState(ConnectionState state) 
           QT_TRANSLATE_NOOP("DashboardTexts", "服务可用后工作台会自动建立连接。")};
 }
 
+AttentionPresentation AttentionPresentation::of(const AccountAttention &attention) {
+  AttentionPresentation p = fromType(attention.type);
+  if (attention.type == AttentionType::Risk && !attention.account.isDangerous)
+    p.label = QT_TRANSLATE_NOOP("DashboardTexts", "封禁");
+  return p;
+}
+
 AttentionPresentation AttentionPresentation::fromType(AttentionType type) {
   switch (type) {
     case AttentionType::Risk:

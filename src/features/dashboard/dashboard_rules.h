@@ -90,6 +90,9 @@ struct AttentionPresentation {
   QString foregroundRole;  // on-error-container, on-tertiary-container, on-primary-container
   QString backgroundRole;  // error-container, tertiary-container, primary-container
   static AttentionPresentation fromType(AttentionType type);
+  // The row of one queued account: a risk row of an account that is banned but not flagged
+  // dangerous says "封禁", so that it is not read as the statistics' high-risk accounts.
+  static AttentionPresentation of(const AccountAttention &attention);
 };
 
 // The translation context of the texts above.

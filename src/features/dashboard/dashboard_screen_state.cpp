@@ -88,7 +88,7 @@ void DashboardScreenState::recomputePage() {
   queue.reserve(shown);
   for (qsizetype i = 0; i < shown; ++i) {
     const rules::AccountAttention &e = _summary.attention.at(i);
-    const rules::AttentionPresentation p = rules::AttentionPresentation::fromType(e.type);
+    const rules::AttentionPresentation p = rules::AttentionPresentation::of(e);
     AttentionRow row;
     row.accountId = e.account.id;
     row.displayName = e.account.displayName();

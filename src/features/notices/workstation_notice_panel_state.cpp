@@ -187,6 +187,10 @@ QString WorkstationNoticePanelState::detailSectionLabel() const {
   return _detail ? rules::sectionLabel(_detail->section) : QString();
 }
 
+QString WorkstationNoticePanelState::detailSender() const {
+  return _detail ? rules::distinctSender(*_detail) : QString();
+}
+
 QString WorkstationNoticePanelState::detailTime() const {
   return _detail ? rules::fullTime(rules::timeOf(*_detail)) : QString();
 }
@@ -249,7 +253,7 @@ void WorkstationNoticePanelState::rebuild() {
     r.sectionLabel = rules::shortSectionLabel(item.section);
     r.sectionIcon = rules::sectionIcon(item.section);
     r.toneRole = rules::sectionToneRole(item.section);
-    r.senderName = item.senderName.trimmed();
+    r.senderName = rules::distinctSender(item);
     r.priority = item.priority.trimmed();
     r.isRead = item.isRead;
     r.selected = shown && shown->id == item.id;

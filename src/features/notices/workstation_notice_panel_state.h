@@ -170,7 +170,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   bool detailRead() const { return _detail && _detail->isRead; }
   QString detailSection() const { return _detail ? _detail->sectionName() : QString(); }
   QString detailSectionLabel() const;
-  QString detailSender() const { return _detail ? _detail->senderName.trimmed() : QString(); }
+  QString detailSender() const;
   QString detailTime() const;
   QString detailContent() const;
   bool detailContentCut() const;

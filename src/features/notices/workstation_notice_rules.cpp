@@ -151,18 +151,27 @@ QString displayContent(const WorkstationNotificationItem &item) {
   return content.isEmpty() ? notice_rules::noticeText(QT_TRANSLATE_NOOP("NoticeTexts", "该消息暂未提供正文内容。")) : content;
 }
 
+namespace {
+// A sender or source that only names the section again (the supervisor section's default
+// sender "管理员" is "Supervisor" in English, as is its label; a backend's "supervisor")
+// adds nothing beside the section's own label.
+bool repeatsSection(const WorkstationNotificationItem &item, const QString &name) {
+  return name.compare(shortSectionLabel(item.section), Qt::CaseInsensitive) == 0 ||
+         name.compare(sectionLabel(item.section), Qt::CaseInsensitive) == 0 ||
+         name.compare(QString::fromLatin1(sectionKey(item.section)), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+QString distinctSender(const WorkstationNotificationItem &item) {
+  const QString sender = item.senderName.trimmed();
+  return repeatsSection(item, sender) ? QString() : sender;
+}
+
 QString metaText(const WorkstationNotificationItem &item) {
   const QString label = shortSectionLabel(item.section);
-  // A sender or source that only names the section again ("Supervisor · Supervisor", a
-  // backend's "supervisor" under "主管") adds nothing: the label alone.
-  auto repeats = [&](const QString &name) {
-    return name.compare(label, Qt::CaseInsensitive) == 0 ||
-           name.compare(QString::fromLatin1(sectionKey(item.section)), Qt::CaseInsensitive) == 0;
-  };
-  const QString sender = item.senderName.trimmed();
-  if (!sender.isEmpty() && !repeats(sender)) return label + QStringLiteral(" · ") + sender;
+  if (const QString sender = distinctSender(item); !sender.isEmpty()) return label + QStringLiteral(" · ") + sender;
   const QString source = item.source.trimmed();
-  if (!source.isEmpty() && !repeats(source)) return label + QStringLiteral(" · ") + source;
+  if (!source.isEmpty() && !repeatsSection(item, source)) return label + QStringLiteral(" · ") + source;
   return label;
 }
 

@@ -60,6 +60,8 @@ QString displayTitle(const WorkstationNotificationItem &item);
 QString displayContent(const WorkstationNotificationItem &item);
 // The short section label, then " · " and the sender (else the source) when there is one.
 QString metaText(const WorkstationNotificationItem &item);
+// The sender's name for its own pill: empty when it only names the section again.
+QString distinctSender(const WorkstationNotificationItem &item);
 // "2024-03-07 09:05" of the time in local time, the year padded to four digits.
 QString fullTime(const QDateTime &time);
 QDateTime timeOf(const WorkstationNotificationItem &item);

@@ -288,7 +288,7 @@ SettingsTabScroll {
                     objectName: "displayOption_" + modelData.key
                     width: (optionFlow.width - (columns - 1) * 8) / columns
                     selected: modelData.selected
-                    icon: "person"
+                    icon: modelData.icon
                     title: modelData.label
                     description: modelData.description
                 }

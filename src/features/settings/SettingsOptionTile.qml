@@ -29,6 +29,7 @@ Rectangle {
         radius: 16
         color: AppTheme.withAlpha(AppTheme.colors.primary, 0.12)
         ProfileDialogIcon {
+            objectName: "optionTileIcon"
             anchors.centerIn: parent
             name: tile.icon
             size: 16

@@ -190,7 +190,8 @@ Item {
                     objectName: "settingsVersion"
                     title: qsTr("版本")
                     subtitle: vm.version
-                    chip: qsTr("最新")
+                    // What this window's last update check found, as About says it.
+                    chip: screen.root && screen.root.updateProvider ? screen.root.updateProvider.aboutChip : ""
                 }
                 SettingsRow {
                     objectName: "settingsHelp"

@@ -18,7 +18,7 @@ QList<DisplayOption> displayOptions() {
       {QStringLiteral("accountType"), Text::tr("账号类型"), Text::tr("展示企业/个人"), QStringLiteral("building")},
       {QStringLiteral("messageCount"), Text::tr("未读消息"), Text::tr("展示未读数"), QStringLiteral("mail_unread")},
       {QStringLiteral("dmCount"), Text::tr("私信发送量"), Text::tr("展示发送计数"), QStringLiteral("send")},
-      {QStringLiteral("tiktokProfile"), Text::tr("TikTok主页"), Text::tr("展示主页入口"), QStringLiteral("tiktok")},
+      {QStringLiteral("tiktokProfile"), Text::tr("TikTok主页"), Text::tr("展示主页入口"), QStringLiteral("open_in_new")},
       {QStringLiteral("area"), Text::tr("地区"), Text::tr("展示归属地区"), QStringLiteral("globe")},
       {QStringLiteral("labelName"), Text::tr("分组标签"), Text::tr("展示业务分组"), QStringLiteral("tag")},
       {QStringLiteral("status"), Text::tr("在线状态"), Text::tr("展示在线/离线"), QStringLiteral("dot")},

@@ -47,7 +47,9 @@ Flow {
         key: "risk"
         focusValue: 3
         icon: "warning"
-        title: qsTr("风险账号")
+        // The backend's dangerous flag only: the dashboard's risk figure counts banned
+        // accounts too.
+        title: qsTr("高风险账号")
         value: String(section.f.allDangerous)
         subtitle: qsTr("过期 %1 · 欠费 %2 · 封禁 %3").arg(section.f.allExpired).arg(section.f.allArrears).arg(section.f.allBanned)
         screenState: section.screenState

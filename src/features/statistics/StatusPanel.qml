@@ -46,7 +46,7 @@ Item {
             objectName: "statusHint"
             width: parent.width
             text: panel.f.focusedTotal > 0
-                  ? qsTr("共 %1 个账号，在线 %2 个，风险 %3 个").arg(panel.f.focusedTotal).arg(panel.f.focusedOnline).arg(panel.f.focusedDangerous)
+                  ? qsTr("共 %1 个账号，在线 %2 个，高风险 %3 个").arg(panel.f.focusedTotal).arg(panel.f.focusedOnline).arg(panel.f.focusedDangerous)
                   : qsTr("当前筛选下暂无账号")
         }
         Flow {

@@ -36,6 +36,15 @@ Rectangle {
         }
     }
 
+    // The drop shadow of a placeholder frame: the `shadow` role at 0.05.
+    component FrameShadow: SoftShadow {
+        objectName: "skeletonShadow"
+        anchors.fill: parent
+        z: -1
+        color: AppTheme.colors.shadow
+        strength: 0.05
+    }
+
     component Lines: Column {
         id: lines
         property int count: 4
@@ -68,6 +77,7 @@ Rectangle {
                 GradientStop { position: 0; color: AppTheme.colors.surface }
                 GradientStop { position: 1; color: AppTheme.colors.surfaceContainerLow }
             }
+            FrameShadow { radius: 24; blur: 16; offsetY: 4 }
             Item {
                 id: heroContent
                 x: 20
@@ -100,10 +110,10 @@ Rectangle {
                                 id: mainText
                                 x: 56
                                 width: parent.width - 56
-                                spacing: 8
-                                SkeletonLine { width: 180; height: 24 }
-                                Item { width: 1; height: 2 }
-                                SkeletonLine { widthFactor: 0.88; height: 13 }
+                                SkeletonLine { objectName: "statsHeroTitleLine"; width: 180; height: 24 }
+                                Item { width: 1; height: 10 }
+                                SkeletonLine { objectName: "statsHeroTextLine"; widthFactor: 0.88; height: 13 }
+                                Item { width: 1; height: 8 }
                                 SkeletonLine { widthFactor: 0.72; height: 13 }
                             }
                         }
@@ -118,19 +128,22 @@ Rectangle {
                         x: side.x + 16
                         y: side.y + 16
                         width: side.width - 32
-                        spacing: 14
                         Row {
                             spacing: 8
                             SkeletonCircle { size: 18 }
                             SkeletonLine { width: 112; height: 16 }
                         }
+                        Item { width: 1; height: 14 }
                         Flow {
                             width: parent.width
                             spacing: 10
                             Repeater { model: 3; delegate: Meta {} }
                         }
+                        Item { width: 1; height: 14 }
                         SkeletonLine { width: parent.width; height: 42 }
+                        Item { width: 1; height: 10 }
                         SkeletonLine { widthFactor: 0.92; height: 12 }
+                        Item { width: 1; height: 8 }
                         SkeletonLine { widthFactor: 0.74; height: 12 }
                     }
                 }
@@ -167,22 +180,22 @@ Rectangle {
                     id: sectionA
                     y: 32
                     width: toolbar.narrow ? toolbar.inner : (toolbar.inner - 33) / 2
-                    spacing: 10
-                    SkeletonLine { width: 96; height: 16 }
-                    SkeletonLine { widthFactor: 0.76; height: 12 }
-                    Item { width: 1; height: 8 }
-                    Flow { width: parent.width; spacing: 8; Repeater { model: [104, 120, 110]; delegate: SkeletonPill { required property real modelData; width: modelData } } }
+                    SkeletonLine { objectName: "statsToolbarSectionATitle"; width: 96; height: 16 }
+                    Item { width: 1; height: 10 }
+                    SkeletonLine { objectName: "statsToolbarSectionASubtitle"; widthFactor: 0.76; height: 12 }
+                    Item { width: 1; height: 18 }
+                    Flow { objectName: "statsToolbarSectionAPills"; width: parent.width; spacing: 8; Repeater { model: [104, 120, 110]; delegate: SkeletonPill { required property real modelData; width: modelData } } }
                 }
                 Column {
                     id: sectionB
                     x: toolbar.narrow ? 0 : sectionA.width + 33
                     y: toolbar.narrow ? 32 + sectionA.height + 33 : 32
                     width: sectionA.width
-                    spacing: 10
-                    SkeletonLine { width: 88; height: 16 }
-                    SkeletonLine { widthFactor: 0.68; height: 12 }
-                    Item { width: 1; height: 8 }
-                    Flow { width: parent.width; spacing: 8; Repeater { model: [112, 126, 98, 102]; delegate: SkeletonPill { required property real modelData; width: modelData } } }
+                    SkeletonLine { objectName: "statsToolbarSectionBTitle"; width: 88; height: 16 }
+                    Item { width: 1; height: 10 }
+                    SkeletonLine { objectName: "statsToolbarSectionBSubtitle"; widthFactor: 0.68; height: 12 }
+                    Item { width: 1; height: 18 }
+                    Flow { objectName: "statsToolbarSectionBPills"; width: parent.width; spacing: 8; Repeater { model: [112, 126, 98, 102]; delegate: SkeletonPill { required property real modelData; width: modelData } } }
                 }
             }
         }
@@ -209,6 +222,7 @@ Rectangle {
                         color: AppTheme.colors.surface
                         border.width: 1
                         border.color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.28)
+                        FrameShadow { radius: 18; blur: 10; offsetY: 3 }
                     }
                 }
             }
@@ -269,12 +283,16 @@ Rectangle {
                         x: statusBody.row ? (statusBody.width - 18) * 9 / 20 + 18 : 0
                         y: statusBody.row ? 0 : 260
                         width: statusBody.row ? (statusBody.width - 18) * 11 / 20 : statusBody.width
-                        spacing: 14
                         SkeletonLine { widthFactor: 0.76; height: 12 }
+                        Item { width: 1; height: 14 }
                         Flow { width: parent.width; spacing: 10; Repeater { model: 4; delegate: SkeletonLine { width: 118; height: 24 } } }
+                        Item { width: 1; height: 16 }
                         SkeletonLine { width: 116; height: 16 }
+                        Item { width: 1; height: 12 }
                         Lines { width: parent.width; count: 4 }
+                        Item { width: 1; height: 12 + 6 }
                         SkeletonLine { widthFactor: 0.92; height: 11 }
+                        Item { width: 1; height: 8 }
                         SkeletonLine { widthFactor: 0.74; height: 11 }
                     }
                 }
@@ -300,8 +318,13 @@ Rectangle {
                         Flow { id: inner; x: 14; y: 14; width: parent.width - 28; spacing: 12; Repeater { model: 4; delegate: Meta { width: 146 } } }
                     }
                     Lines { width: parent.width; count: 4; gap: 14 }
-                    SkeletonLine { widthFactor: 0.96; height: 11 }
-                    SkeletonLine { widthFactor: 0.82; height: 11 }
+                    Column {
+                        // After the last line its 14 and 4 more, as the 18 of the column.
+                        width: parent.width
+                        SkeletonLine { widthFactor: 0.96; height: 11 }
+                        Item { width: 1; height: 8 }
+                        SkeletonLine { widthFactor: 0.82; height: 11 }
+                    }
                 }
             }
         }
@@ -325,8 +348,13 @@ Rectangle {
                     spacing: 18
                     Flow { width: parent.width; spacing: 12; Repeater { model: 4; delegate: Meta { width: profileBody.widths.figure } } }
                     Flow { width: parent.width; spacing: 12; Repeater { model: 2; delegate: SkeletonLine { width: profileBody.widths.bar; height: 34 } } }
-                    SkeletonLine { width: 112; height: 16 }
-                    Lines { width: parent.width; count: 4 }
+                    Column {
+                        width: parent.width
+                        SkeletonLine { width: 112; height: 16 }
+                        Item { width: 1; height: 12 }
+                        Lines { width: parent.width; count: 4 }
+                        Item { width: 1; height: 12 }
+                    }
                 }
             }
             SkeletonPanelFrame {
@@ -348,36 +376,40 @@ Rectangle {
                         color: AppTheme.withAlpha(AppTheme.colors.surfaceContainerHigh, 0.55)
                         Flow { id: metas; x: 14; y: 14; width: parent.width - 28; spacing: 12; Repeater { model: 3; delegate: Meta { width: 146 } } }
                     }
-                    Item {
+                    Column {
                         width: parent.width
-                        height: 24
-                        SkeletonLine { width: 88; height: 24 }
-                        SkeletonLine { x: (parent.width - 96) / 2; width: 96; height: 24 }
-                        SkeletonLine { x: parent.width - 132; anchors.verticalCenter: parent.verticalCenter; width: 132; height: 12 }
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 200
-                        radius: 18
-                        color: AppTheme.colors.surfaceContainerLow
-                        // The plot fitted into the box's 166 inside its inset.
-                        Column {
-                            x: 14
-                            y: 18
-                            width: 36
-                            height: 166
-                            spacing: (166 - 40) / 3
-                            Repeater { model: 4; delegate: SkeletonLine { widthFactor: 0.5; height: 10 } }
+                        Item {
+                            width: parent.width
+                            height: 24
+                            SkeletonLine { width: 88; height: 24 }
+                            SkeletonLine { x: (parent.width - 96) / 2; width: 96; height: 24 }
+                            SkeletonLine { x: parent.width - 132; anchors.verticalCenter: parent.verticalCenter; width: 132; height: 12 }
                         }
-                        Column {
-                            x: 14 + 36 + 10
-                            y: 18
-                            width: parent.width - x - 14
-                            spacing: 14
-                            Rectangle { width: parent.width; height: 2; color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24) }
-                            SkeletonLine { width: parent.width; height: 44 }
-                            SkeletonLine { widthFactor: 0.82; height: 34 }
-                            SkeletonLine { width: parent.width; height: 44 }
+                        Item { width: 1; height: 12 }
+                        Rectangle {
+                            width: parent.width
+                            height: 200
+                            radius: 18
+                            color: AppTheme.colors.surfaceContainerLow
+                            // The plot fitted into the box's 166 inside its inset.
+                            Column {
+                                x: 14
+                                y: 18
+                                width: 36
+                                height: 166
+                                spacing: (166 - 40) / 3
+                                Repeater { model: 4; delegate: SkeletonLine { widthFactor: 0.5; height: 10 } }
+                            }
+                            Column {
+                                x: 14 + 36 + 10
+                                y: 18
+                                width: parent.width - x - 14
+                                spacing: 14
+                                Rectangle { width: parent.width; height: 2; color: AppTheme.withAlpha(AppTheme.colors.outlineVariant, 0.24) }
+                                SkeletonLine { width: parent.width; height: 44 }
+                                SkeletonLine { widthFactor: 0.82; height: 34 }
+                                SkeletonLine { width: parent.width; height: 44 }
+                            }
                         }
                     }
                 }
@@ -394,9 +426,12 @@ Rectangle {
             trailingWidth: 92
             trailingHeight: 14
             breakpoint: 560
-            Flow {
+            // A wrap with spacing 16 and run spacing 12.
+            Grid {
                 width: priority.innerWidth
-                spacing: 16
+                columns: support.statsPriorityTileWidth(priority.innerWidth) < priority.innerWidth ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 12
                 Repeater {
                     model: 4
                     delegate: Rectangle {
@@ -412,9 +447,11 @@ Rectangle {
                             x: 14 + 42 + 12
                             y: 14
                             width: parent.width - x - 12 - 82 - 14
+                            objectName: "statsPriorityTileLines"
                             spacing: 10
                             SkeletonLine { widthFactor: 0.56; height: 14 }
                             SkeletonLine { widthFactor: 0.8; height: 11 }
+                            SkeletonLine { widthFactor: 0.62; height: 11 }
                         }
                         SkeletonLine { x: parent.width - 14 - 82; anchors.verticalCenter: parent.verticalCenter; width: 82; height: 34 }
                     }

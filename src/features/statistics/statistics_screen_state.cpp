@@ -10,6 +10,7 @@
 #include "core/providers/cs_statistics_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/notice_store.h"
+#include "core/providers/notification_center_models.h"
 #include "core/providers/settings_provider.h"
 #include "core/providers/system_monitor_source.h"
 #include "core/utils/app_exception.h"
@@ -75,6 +76,7 @@ void StatisticsScreenState::attach(WindowRuntime &rt) {
   _connections << connect(_accounts, &AccountSource::changed, this, page);
   _connections << connect(_stats, &CSStatisticsProvider::changed, this, page);
   _connections << connect(_messages, &MessageProvider::changed, this, page);
+  _connections << connect(_messages->notificationCenterModel(), &NotificationCenterModel::totalUnreadChanged, this, page);
   _connections << connect(_monitorSource, &SystemMonitorSource::changed, this,
                           &StatisticsScreenState::recomputeMonitor);
   recomputePage();
@@ -131,15 +133,16 @@ void StatisticsScreenState::setObservationWindow(int window) {
 
 rules::NotificationCentreCounts StatisticsScreenState::centreCounts() const {
   rules::NotificationCentreCounts c;
-  // TikTok: the accounts' notice badges; supervisor and system: the workstation notices'
-  // unread counts (the server's, moved locally).
-  if (_accounts)
-    for (const Account &a : _accounts->displayAccounts())
-      if (a.notificationCount > 0) c.tiktok += a.notificationCount;
-  if (_messages) {
-    c.supervisor = _messages->supervisorUnreadCount();
-    c.system = _messages->systemUnreadCount();
-  }
+  // The title bar's notification centre, section by section: the figure its bell shows.
+  if (!_messages) return c;
+  const NotificationCenterOverview &overview = _messages->notificationCenterModel()->overview();
+  auto unread = [&overview](NotificationCenterSectionType type) -> qint64 {
+    const NotificationCenterSection *section = overview.section(type);
+    return section ? section->unreadCount : 0;
+  };
+  c.tiktok = unread(NotificationCenterSectionType::tiktok);
+  c.supervisor = unread(NotificationCenterSectionType::supervisor);
+  c.system = unread(NotificationCenterSectionType::system);
   return c;
 }
 

@@ -1,18 +1,20 @@
 import QtQuick
 import Ravovod
 
-// One row of the status details: the label in an 88 px column, the value in bold in the
-// row's tone on one line.
+// One row of the status details: the label in its column (88 px, or as wide as the longest
+// label of the dialog needs), the value in bold in the row's tone on one line.
 Row {
     id: row
     property string label: ""
     property string value: ""
     property string tone: "grey"
+    property real labelWidth: 88
     spacing: 8
 
     StatusTone { id: tones }
     Text {
-        width: 88
+        objectName: "statusDetailLabel"
+        width: row.labelWidth
         text: row.label
         color: AppTheme.colors.onSurfaceVariant
         font.family: AppTheme.fontFamily
@@ -22,7 +24,7 @@ Row {
     }
     Text {
         objectName: "statusDetailValue"
-        width: row.width - 96
+        width: row.width - row.labelWidth - row.spacing
         text: row.value
         color: tones.color(row.tone)
         font.family: AppTheme.fontFamily

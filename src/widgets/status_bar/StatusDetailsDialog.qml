@@ -15,6 +15,20 @@ Item {
     height: Math.min(420, body.implicitHeight) + header.height + footer.height
 
     StatusTone { id: tones }
+    // The label column is 88 px; a language whose labels are longer ("Unread notifications")
+    // widens it to the longest, so that no label is cut.
+    FontMetrics {
+        id: labelMetrics
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 13
+    }
+    readonly property real labelWidth: {
+        let widest = 88;
+        const rows = card.info ? card.info.detailRows : [];
+        for (let i = 0; i < rows.length; ++i)
+            widest = Math.max(widest, Math.ceil(labelMetrics.advanceWidth(rows[i].label)) + 2);
+        return Math.min(widest, 180);
+    }
 
     SoftShadow {
         anchors.fill: parent
@@ -74,6 +88,7 @@ Item {
                     required property int index
                     objectName: "statusDetailRow" + index
                     width: parent.width
+                    labelWidth: card.labelWidth
                     label: modelData.label
                     value: modelData.value
                     tone: modelData.tone

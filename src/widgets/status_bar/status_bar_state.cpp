@@ -119,7 +119,8 @@ void StatusBarState::recomputeSummary(bool announce) {
   in.monitorAvailable = stats.isAvailable;
   in.cpuPercent = stats.cpuUsage;
   in.memoryPercent = stats.memoryUsage;
-  in.monitorMessage = stats.message;
+  // The monitor's message is one of its own texts.
+  in.monitorMessage = QCoreApplication::translate("SystemMonitor", stats.message.toUtf8().constData());
   in.systemStatusText = monitor.systemStatus();
   in.accountCount = accounts.accountCount();
   in.loggedInCount = accounts.loggedInCount();
@@ -193,7 +194,10 @@ QVariantList StatusBarState::detailRows() const {
   const sb::Summary &s = _summary;
   return {
       row(tr("总体健康"), s.healthLabel, s.healthTone),
-      row(tr("系统状态"), s.systemStatusText, s.systemStatusTone),
+      // The monitor's status is its own Chinese text (its tone reads it), said here in the
+      // window's language.
+      row(tr("系统状态"), QCoreApplication::translate("SystemMonitor", s.systemStatusText.toUtf8().constData()),
+          s.systemStatusTone),
       row(tr("应用连接"), s.appLinkLabel, s.appLinkTone),
       row(QStringLiteral("WebSocket"), s.webSocketStatusText, s.webSocketTone),
       row(tr("DM托管"), s.dmLabel, s.dmTone),

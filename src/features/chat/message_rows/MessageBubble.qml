@@ -257,8 +257,8 @@ Item {
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 color: rs.isMe ? bubble.ownTextColor : AppTheme.colors.onSurface
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 14
+                                // Every emoji from the colour emoji font.
+                                font: AppTheme.customerTextFont(14)
                                 lineHeight: 1.25
                             }
                             // "Show more", made only for a text cut short (few are; a picture's

@@ -140,8 +140,7 @@ Column {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: view.own ? "white" : AppTheme.colors.onSurface
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 14
+                font: AppTheme.customerTextFont(14)
                 lineHeight: 1.3
             }
         }

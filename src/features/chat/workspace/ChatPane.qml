@@ -21,6 +21,12 @@ Item {
     // The header and the DM connection guard.
     readonly property ChatPaneState paneState: ws ? ws.pane : null
     readonly property bool hasConversation: ws !== null && ws.conversationId !== ""
+    // The message area keeps at least this much at every window size: the banners above
+    // the composer give way (they scroll within what is left), and a workspace that lays the
+    // conversations across the top shows only their chips when the pane would be shorter
+    // than `requiredHeight`.
+    readonly property real minimumListHeight: 120
+    readonly property real requiredHeight: header.height + composer.height + minimumListHeight
 
     // ---- no conversation ----
     // The placeholders while a conversation or its history loads are made only then: the
@@ -116,7 +122,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: header.bottom
-            anchors.bottom: banners.top
+            anchors.bottom: bannerBox.top
 
             BoundLoader {
                 anchors.fill: parent
@@ -243,39 +249,50 @@ Item {
 
         // Between the list and the composer: the send-permission banner, else the DM line
         // guard; and the deactivated-peer banner.
-        Column {
-            id: banners
-            objectName: "chatComposerBanners"
+        Flickable {
+            id: bannerBox
+            objectName: "chatComposerBannerBox"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: composer.top
             anchors.leftMargin: 14
             anchors.rightMargin: 14
-            spacing: 8
-            bottomPadding: visibleChildren.length > 0 ? 8 : 0
-            ChatPermissionBanner {
-                objectName: "chatSendPermissionBanner"
-                width: parent.width
-                visible: pane.paneState !== null && pane.paneState.showSendPermissionBanner
-                icon: "lock"
-                title: qsTr("发送权限未开启")
-                message: qsTr("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。")
-            }
-            ChatGuardBanner {
-                objectName: "chatGuardBanner"
-                width: parent.width
-                visible: pane.paneState !== null && pane.paneState.showGuardBanner
-                guard: pane.paneState ? pane.paneState.guard : ({})
-                onRetry: pane.paneState.retryConnection()
-                onRefresh: pane.paneState.refreshConnection()
-            }
-            ChatPermissionBanner {
-                objectName: "chatDeactivatedBanner"
-                width: parent.width
-                visible: pane.paneState !== null && pane.paneState.peerDeactivated
-                icon: "person_off"
-                title: qsTr("该用户已注销")
-                message: pane.paneState ? pane.paneState.peerBlockedReason : ""
+            height: Math.min(banners.implicitHeight,
+                             Math.max(0, pane.height - header.height - composer.height - pane.minimumListHeight))
+            contentHeight: banners.implicitHeight
+            clip: contentHeight > height
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: banners
+                objectName: "chatComposerBanners"
+                width: bannerBox.width
+                spacing: 8
+                bottomPadding: visibleChildren.length > 0 ? 8 : 0
+                ChatPermissionBanner {
+                    objectName: "chatSendPermissionBanner"
+                    width: parent.width
+                    visible: pane.paneState !== null && pane.paneState.showSendPermissionBanner
+                    icon: "lock"
+                    title: qsTr("发送权限未开启")
+                    message: qsTr("当前客服账号没有发送消息权限，请联系管理员在客服账号权限配置中开启。")
+                }
+                ChatGuardBanner {
+                    objectName: "chatGuardBanner"
+                    width: parent.width
+                    visible: pane.paneState !== null && pane.paneState.showGuardBanner
+                    guard: pane.paneState ? pane.paneState.guard : ({})
+                    onRetry: pane.paneState.retryConnection()
+                    onRefresh: pane.paneState.refreshConnection()
+                }
+                ChatPermissionBanner {
+                    objectName: "chatDeactivatedBanner"
+                    width: parent.width
+                    visible: pane.paneState !== null && pane.paneState.peerDeactivated
+                    icon: "person_off"
+                    title: qsTr("该用户已注销")
+                    message: pane.paneState ? pane.paneState.peerBlockedReason : ""
+                }
             }
         }
 

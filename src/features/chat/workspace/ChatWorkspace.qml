@@ -128,6 +128,9 @@ Item {
                 authProvider: workspace.authProvider
                 dmLineProvider: workspace.dmLineProvider
                 accountId: workspace.accountId
+                // At the smallest window sizes the cards give way to the message area.
+                cardsShown: workspace.height - fullHeight - 1 >= chatPane.requiredHeight
+                readonly property real fullHeight: 30 + 14 + metrics.stripHeight
             }
         }
         Rectangle {

@@ -20,13 +20,16 @@ Rectangle {
     property ZazIzoVIProvider dmLineProvider: WindowContext.root ? WindowContext.root.dmLineProvider : null
     property string accountId: ""
     property real textScale: 1.0
+    // The strip of conversation cards below the chips; a workspace too short to keep its
+    // message area beside it leaves only the chips.
+    property bool cardsShown: true
 
     readonly property var metrics: CompactStripRules.metrics(width, textScale)
     readonly property ConversationListActions listActions: listActs
     readonly property ConversationGroupActions groupActions: groupActs
     readonly property ListView strip: strip
 
-    implicitHeight: chips.height + 14 + metrics.stripHeight
+    implicitHeight: chips.height + (cardsShown ? 14 + metrics.stripHeight : 10)
     color: AppTheme.colors.surfaceContainerLowest || AppTheme.colors.surface
 
     ConversationListActions {
@@ -233,6 +236,8 @@ Rectangle {
     // ---- strip -------------------------------------------------------------------------------
     Item {
         id: stripBox
+        objectName: "compactStrip"
+        visible: layout.cardsShown
         y: chips.y + chips.height + 6
         width: layout.width
         height: layout.metrics.stripHeight

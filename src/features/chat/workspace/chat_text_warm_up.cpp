@@ -29,6 +29,9 @@ struct TextStyle {
   bool customerText = true;
   // The theme's family, or the window's default font (texts that name no family).
   bool themeFamily = true;
+  // A message's text: the theme's family with the colour emoji font after it
+  // (AppTheme::customerTextFont), as the bubble draws it.
+  bool colourEmoji = false;
 };
 
 // A tile's name, its initial and its preview, and a message's text; then the message rows'
@@ -41,7 +44,7 @@ constexpr TextStyle kStyles[] = {
     {14, QFont::Bold},
     {18, QFont::Black},
     {12, QFont::Normal},
-    {14, QFont::Normal},
+    {14, QFont::Normal, false, true, true, true},
     {11, QFont::Normal, false, false},
     {11, QFont::DemiBold, false, false},
     {12, QFont::DemiBold, false, false},
@@ -165,7 +168,9 @@ QString textOf(Part part) {
 }
 
 QFont fontOf(const TextStyle &style) {
-  QFont font = style.themeFamily ? QFont(QString::fromLatin1(AppTheme::kFontFamily)) : QFont();
+  QFont font = style.colourEmoji    ? AppTheme::customerTextFont(style.pixelSize)
+               : style.themeFamily ? QFont(QString::fromLatin1(AppTheme::kFontFamily))
+                                   : QFont();
   font.setPixelSize(style.pixelSize);
   font.setWeight(style.weight);
   font.setItalic(style.italic);

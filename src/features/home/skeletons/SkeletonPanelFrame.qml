@@ -2,7 +2,7 @@ import QtQuick
 import Ravovod
 
 // A titled panel of the dashboard and statistics placeholders: a frame (surface, border
-// 0.5; radius 18 below `breakpoint`, else 20; inset 24) holding, under the sweep, the
+// 0.5; radius 18 below `breakpoint`, else 20; a shadow 3 down, blurred 12; inset 24) holding, under the sweep, the
 // title line (a share of the outer width), the trailing line when given (below the title
 // when narrow, at the end of its row otherwise) and, after a gap of 18 or 24, the body.
 Item {
@@ -21,6 +21,15 @@ Item {
 
     SkeletonSupport { id: support }
 
+    SoftShadow {
+        objectName: "skeletonShadow"
+        anchors.fill: parent
+        radius: panel.frame.radius
+        color: AppTheme.colors.shadow
+        strength: 0.05
+        blur: 12
+        offsetY: 3
+    }
     Rectangle {
         anchors.fill: parent
         radius: panel.frame.radius
