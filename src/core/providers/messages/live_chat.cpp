@@ -8,6 +8,7 @@
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_list_model.h"
 #include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/message_state.h"
 #include "core/utils/async.h"
@@ -59,6 +60,15 @@ qint64 LiveChat::nowMs() const { return _facade.clock().nowMs(); }
 void LiveChat::notify() { _facade.notifyListeners(); }
 
 bool LiveChat::gone() const { return _state.disposed; }
+
+QString LiveChat::activeAccount() const { return _state.activeAccountId.value_or(QString()).trimmed(); }
+
+void LiveChat::notifyWithModelsNow() {
+  _facade.notifyListeners();
+  if (_facade.isDisposed()) return;
+  _facade.conversationModel()->flush();
+  _facade.messageModel()->flush();
+}
 
 QList<Message> *LiveChat::cachedList(const QString &conversationId) {
   ConversationRecord *held = _state.findRecord(conversationId);

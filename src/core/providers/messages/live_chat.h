@@ -481,6 +481,12 @@ class LiveChat : public RecordedCalls {
   qint64 nowMs() const;
   void notify();
   bool gone() const;
+  // The account whose chat is open (trimmed; empty when none).
+  QString activeAccount() const;
+  // The end of one of live chat's 16 ms batches: listeners are told, and the list models
+  // apply the change now instead of after a 16 ms batch of their own. Between a frame and the
+  // list models there is this one batch, never two in a row.
+  void notifyWithModelsNow();
 
   // Realtime chat events and notices.
   bool leaveToInactiveAccount(const QString &accountId, const QString &conversationId);

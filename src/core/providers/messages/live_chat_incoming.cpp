@@ -24,8 +24,6 @@
 
 namespace {
 
-QString activeAccount(const MessageState &s) { return s.activeAccountId.value_or(QString()).trimmed(); }
-
 QString selectedId(const MessageState &s) {
   return s.selectedConversation ? conv::id(*s.selectedConversation).trimmed() : QString();
 }
@@ -56,16 +54,6 @@ std::optional<qint64> listedLastMessageMs(const json::object &meta) {
   while (value > 1'000'000'000'000'000LL) value /= 1000;
   if (value > 1'000'000'000'000LL) return value;
   return value * 1000 + 999;
-}
-
-// The end of one of live chat's 16 ms batches: listeners are told, and the list models apply
-// the change now instead of after a 16 ms batch of their own. Between a frame and the list
-// models there is this one batch, never two in a row.
-void notifyWithModelsNow(MessageProvider &facade) {
-  facade.notifyListeners();
-  if (facade.isDisposed()) return;
-  facade.conversationModel()->flush();
-  facade.messageModel()->flush();
 }
 
 }  // namespace
@@ -269,7 +257,7 @@ void LiveChat::flushRealtimeChatEvents() {
   }
   if (live.chatEventBatchNeedsNotify && !_state.disposed) {
     live.chatEventBatchNeedsNotify = false;
-    notifyWithModelsNow(_facade);
+    notifyWithModelsNow();
   }
   // A flood that drained leaves what held its events free: the allocator gives it back; what
   // the bound let go in its slices is freed over the next turns.
@@ -358,7 +346,7 @@ void LiveChat::processCSChatMessageCreated(const WSMessage &event, bool received
     if (const json::object *meta = _state.records.meta(conversation))
       account = chat_json::trimmedTextOf(chat_json::find(*meta, "account_id"));
   if (account.isEmpty()) account = _state.accountOfConversation(conversation).trimmed();
-  const QString active = activeAccount(_state);
+  const QString active = activeAccount();
 
   const Message message = message_mapping::mapToChatMessage(*record, _facade.mappingContext());
   const bool placeholder = isServerPlaceholderChatMessage(message);
@@ -592,7 +580,7 @@ void LiveChat::showHeldServerPlaceholder(const QString &key) {
   if (it == held.end()) return;  // the real message came meanwhile
   const PendingServerPlaceholder entry = *it;
   held.erase(it);
-  const QString active = activeAccount(_state);
+  const QString active = activeAccount();
   if (!entry.accountId.isEmpty() && !active.isEmpty() && entry.accountId != active &&
       selectedId(_state) != entry.conversationId)
     return;

@@ -18,8 +18,6 @@
 
 namespace {
 
-QString activeAccount(const MessageState &s) { return s.activeAccountId.value_or(QString()).trimmed(); }
-
 // A receipt cut-off above 10^11 is in milliseconds.
 qint64 cutoffSeconds(qint64 cutoff) {
   return cutoff > LiveChat::kMillisecondCutoffAbove ? cutoff / 1000 : cutoff;
@@ -36,15 +34,6 @@ void removeConversationKeys(Map &map, const QString &conversationId) {
     else
       ++it;
   }
-}
-
-// The end of one of live chat's 16 ms batches (here: the peer read receipts'): listeners are
-// told, and the list models apply the change now instead of after a 16 ms batch of their own.
-void notifyWithModelsNow(MessageProvider &facade) {
-  facade.notifyListeners();
-  if (facade.isDisposed()) return;
-  facade.conversationModel()->flush();
-  facade.messageModel()->flush();
 }
 
 }  // namespace
@@ -174,7 +163,7 @@ QCoro::Task<void> LiveChat::markConversationReadInternal(QString conversationId)
   QPointer<MessageProvider> owner(&_facade);
   LiveChatState &live = _state.live;
   const QString account = _state.accountOfConversation(conversationId).trimmed();
-  const QString key = chat_json::pairKey(account.isEmpty() ? activeAccount(_state) : account, conversationId);
+  const QString key = chat_json::pairKey(account.isEmpty() ? activeAccount() : account, conversationId);
   if (live.markReadInFlight.contains(key)) {
     live.markReadRequeued.insert(key);
     co_return;
@@ -334,7 +323,7 @@ void LiveChat::handleCSChatConversationRead(const WSMessage &message) {
   if (conversationId.isEmpty()) return;
   QString account = chat_json::firstNonEmptyText(*payload, {"account_id", "accountId"});
   if (account.isEmpty()) account = _state.accountOfConversation(conversationId).trimmed();
-  const QString active = activeAccount(_state);
+  const QString active = activeAccount();
   if (!account.isEmpty() && !active.isEmpty() && account != active) {
     invalidateInactiveAccountChatCache(account, conversationId);
     return;
@@ -370,7 +359,7 @@ void LiveChat::handleCSChatMessageRead(const WSMessage &message) {
   const QString conversationId = chat_json::firstNonEmptyText(*payload, {"conversation_id", "conversationId"});
   if (conversationId.isEmpty()) return;
   const QString account = chat_json::firstNonEmptyText(*payload, {"account_id", "accountId"});
-  const QString active = activeAccount(_state);
+  const QString active = activeAccount();
   if (!account.isEmpty() && !active.isEmpty() && account != active) {
     invalidateInactiveAccountChatCache(account, conversationId);
     return;
@@ -456,7 +445,7 @@ void LiveChat::flushChatReadReceipts() {
   if (_state.chatEventBatchActive)
     live.chatEventBatchNeedsNotify = true;
   else
-    notifyWithModelsNow(_facade);
+    notifyWithModelsNow();
 }
 
 bool LiveChat::applyPendingChatReadReceipt(const QString &conversationId) {
