@@ -563,15 +563,15 @@ QCoro::Task<void> WindowBootstrap::initializeDesktopRuntimeAfterFirstFrame() {
         co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口外观初始化"), lookStep, kDesktopStepLimitMs);
         const StartupTaskRunner::Task showStep = [window]() -> QCoro::Task<void> {
           if (!window) throw AppException(QStringLiteral("窗口不存在"));
-          window->show();
+          showKeepingState(window);
           co_return;
         };
         co_await StartupTaskRunner::run(clock, QStringLiteral("子窗口显示"), showStep, kDesktopStepLimitMs);
       } else {
         const StartupTaskRunner::Task showStep = [window]() -> QCoro::Task<void> {
           if (!window) throw AppException(QStringLiteral("窗口不存在"));
-          window->show();
-          if (window->windowStates() & Qt::WindowMinimized) window->showNormal();
+          // As it is: a window its kept place made maximised stays maximised.
+          showKeepingState(window);
           window->raise();
           window->requestActivate();
           co_return;

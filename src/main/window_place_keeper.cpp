@@ -32,7 +32,11 @@ bool WindowPlaceKeeper::restore(QWindow *window, bool show) {
   if (!geometry) return false;
   window->setGeometry(*geometry);
   _normal = *geometry;
-  if (kept->maximized && show) window->showMaximized();
+  if (kept->maximized) {
+    // A window not shown yet takes the state with it: it is mapped maximised when it shows.
+    window->setWindowStates(Qt::WindowMaximized);
+    if (show) window->setVisible(true);
+  }
   return true;
 }
 

@@ -27,7 +27,8 @@ class WindowPlaceKeeper : public QObject {
   static QString keyOf(const QString &storageNamespace);
   // Puts `window` where it was kept and says whether it did (false: nothing kept, nothing
   // readable, or no screen that shows it; the caller places the window itself). A window
-  // kept maximised is shown maximised when `show`, else only given its normal geometry.
+  // kept maximised is made maximised around its normal geometry, and shown so when `show`
+  // (else it is mapped maximised once it shows; show it with showKeepingState, not show()).
   bool restore(QWindow *window, bool show);
   // From now on the place of `window` is kept.
   void follow(QWindow *window);

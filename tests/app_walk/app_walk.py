@@ -5,9 +5,11 @@ tray and a notification service):
 
   the stand-in with its demo data, the runner as scripts/run builds it, the sign-in screen
   (name, password, the slide puzzle dragged into place), an account and a conversation, a
-  sent text, every screen and panel of the home shell once, a further workspace opened from
-  the tray and closed with its ×, the primary's × under both close actions, and the tray's
-  "退出应用".
+  sent text, every screen and panel of the home shell once, a DM's desktop alert clicked
+  while the window is maximised (it stays maximised, the conversation opens), a further
+  workspace opened from the tray and closed with its ×, the primary's × under both close
+  actions, the tray's "退出应用" with the window maximised, and a next start on the same home
+  folder (maximised again, no "while away" alert of the first start again).
 
 It fails on a crash, on a non-zero exit and on QML warnings printed on the way (binding
 loops, TypeError, ReferenceError, "Cannot read property"). Every step leaves a picture in
@@ -54,6 +56,7 @@ class Walk:
         os.makedirs(self.home, exist_ok=True)
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         self.app_log = os.path.join(log, 'workstation.log')
+        self.app_logs = [self.app_log]
         self.backend = self.app = None
         self.shots = 0
         self.primary = None
@@ -98,8 +101,11 @@ class Walk:
             raise WalkFailed(f'the workstation ended with {self.app.returncode} during the walk')
 
     def warnings(self):
-        with open(self.app_log, encoding='utf-8', errors='replace') as f:
-            return [line.rstrip() for line in f if WARNINGS.search(line)]
+        found = []
+        for path in self.app_logs:
+            with open(path, encoding='utf-8', errors='replace') as f:
+                found += [line.rstrip() for line in f if WARNINGS.search(line)]
+        return found
 
     def step(self, name, action):
         print(f'walk: {name}', flush=True)
@@ -124,9 +130,11 @@ class Walk:
 
     def sign_in(self):
         w = self.primary
-        w.click(640, 427)
+        # The card stands in the middle of the window (places measured on a 1280 x 800 one).
+        dx, dy = (w.width - 1280) // 2, (w.height - 800) // 2
+        w.click(640 + dx, 427 + dy)
         type_text(AGENT[0])
-        w.click(640, 542)
+        w.click(640 + dx, 542 + dy)
         type_text(AGENT[1])
         key('Return')
         time.sleep(1.5)
@@ -134,7 +142,7 @@ class Walk:
         answer = wait_until('a puzzle', lambda: self._answer(), 10)
         # The picture is drawn 310 px wide for the puzzle's 350: the knob moves the piece
         # by the same distance on screen.
-        w.drag(512, 523, answer['x'] * 310 / 350)
+        w.drag(512 + dx, 523 + dy, answer['x'] * 310 / 350)
         wait_until('the operator session', lambda: self.backend_json('/__dev/auth/sessions')['data']['active'] >= 1, 20)
         # The cover after signing in, then the home screen's first loads.
         time.sleep(5)
@@ -195,6 +203,81 @@ class Walk:
         for name, place in self.SETTINGS_TABS:
             self.step(f'settings {name}', lambda place=place: w.click(*place, settle=0.8))
         self.step('settings closed', lambda: w.click(*self.SETTINGS_CLOSE, settle=0.8))
+
+    # --- desktop alerts and the next start --------------------------------------------------
+    MAXIMISE = (1213, 25)  # the title bar's maximise button (restore once maximised), 1280 x 800
+    ALERT_ACCOUNT = 1012   # a demo account other than the first of the list
+
+    def maximise(self, name):
+        w = self.primary
+        self.step(name, lambda: w.click(*self.MAXIMISE, settle=1.5))
+        wait_until('the window maximised', w.maximised, 10)
+        w.refresh()
+
+    def desktop_alert(self):
+        """A DM's desktop alert clicked while the window is maximised (on another account's
+        chat): the window comes forward maximised as it was, and the conversation opens in the
+        alert's account."""
+        w = self.primary
+        self.maximise('maximised')
+        size = (w.width, w.height)
+        sh('dunstctl', 'close-all')
+
+        def alert():
+            self.backend_json('/__dev/chat/incoming', {'account_id': self.ALERT_ACCOUNT, 'content': 'walk alert'})
+            wait_until('the DM alert', lambda: desktop.notifications_shown() >= 1, 15)
+        self.step('dm alert', alert)
+
+        def click():
+            sh('dunstctl', 'action', '0')
+            time.sleep(0.3)
+            sh('dunstctl', 'close-all')
+            # The bubble's last line is the account it came to.
+            account = wait_until('the clicked alert in the history',
+                                 lambda: next((b.split('\n')[-1].strip() for t, b in desktop.notification_history()
+                                               if 'walk alert' in b), None), 10)
+            for _ in range(20):
+                time.sleep(0.1)
+                if not w.maximised():
+                    raise WalkFailed('a desktop alert\'s click made the maximised window normal')
+            wait_until(f'the chat of {account}', lambda: account in w.title(), 15)
+            if (w.refresh().width, w.height) != size:
+                raise WalkFailed(f'the window is {w.width} x {w.height} after the alert, not {size[0]} x {size[1]}')
+        self.step('dm alert clicked', click)
+        # Back to the normal size it had (and the places of the rest of the walk).
+        self.step('restored', lambda: w.click(w.width - (1280 - self.MAXIMISE[0]), self.MAXIMISE[1], settle=1.5))
+        wait_until('the window restored', lambda: not w.maximised(), 10)
+        if (w.refresh().width, w.height) != (1280, 800):
+            raise WalkFailed(f'restored to {w.width} x {w.height}, not the 1280 x 800 it had')
+
+    def next_start(self):
+        """The same home folder once more, the window left maximised: it starts maximised, and
+        no "while away" alert of the first start comes again (they came then)."""
+        away = [t for t, _ in desktop.notification_history() if '离线期间' in t]
+        if not away:
+            raise WalkFailed('the first start raised no "while away" alert')
+        sh('dunstctl', 'close-all')
+        known = len(desktop.notification_history())
+        self.app_logs.append(os.path.join(self.log, 'workstation-2.log'))
+        self.app_log = self.app_logs[-1]
+        self.start_app()
+        wid = wait_until('the workstation window again', lambda: desktop.windows(TITLE), 30)[0]
+        self.primary = Window(wid)
+        print('walk: next start', flush=True)
+        try:
+            wait_until('the window maximised as it was left', self.primary.maximised, 15)
+        except TimeoutError:
+            raise WalkFailed('the window kept maximised started normal') from None
+        time.sleep(3)
+        self.primary.refresh()
+        self.primary.focus()
+        self.step('signed in again', self.sign_in)
+        time.sleep(3)
+        sh('dunstctl', 'close-all')
+        history = desktop.notification_history()
+        again = [t for t, _ in history[:len(history) - known] if '离线期间' in t]
+        if again:
+            raise WalkFailed('"while away" alerts came again at the next start: ' + ', '.join(again))
 
     # --- the tray and the windows ------------------------------------------------------------
     def tray_icon(self):
@@ -281,8 +364,12 @@ def main(argv):
         walk.step('sign in', walk.sign_in)
         walk.shell()
         walk.chat()
+        walk.desktop_alert()
         walk.further_workspace()
         walk.close_actions()
+        walk.maximise('maximised before quitting')
+        walk.quit_from_tray()
+        walk.next_start()
         walk.quit_from_tray()
         walk.warnings_check()
         ok = True

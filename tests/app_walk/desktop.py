@@ -73,6 +73,14 @@ class Window:
     def focus(self):
         sh('xdotool', 'windowactivate', '--sync', self.wid)
 
+    def maximised(self):
+        """Whether the window manager holds the window maximised."""
+        state = sh('xprop', '-id', self.wid, '_NET_WM_STATE')
+        return '_NET_WM_STATE_MAXIMIZED_HORZ' in state and '_NET_WM_STATE_MAXIMIZED_VERT' in state
+
+    def title(self):
+        return window_title(self.wid)
+
 
 def type_text(text):
     sh('xdotool', 'type', '--delay', 25, text)
@@ -96,6 +104,21 @@ def click_screen(x, y, button=1, settle=0.35):
 def screenshot(path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     sh('import', '-window', 'root', path)
+
+
+def notifications_shown():
+    """How many bubbles the notification service shows now."""
+    out = sh('dunstctl', 'count', 'displayed')
+    return int(out) if out.isdigit() else 0
+
+
+def notification_history():
+    """(summary, body) of every bubble closed so far, newest first."""
+    try:
+        data = json.loads(sh('dunstctl', 'history'))['data'][0]
+    except (ValueError, KeyError, IndexError):
+        return []
+    return [(n['summary']['data'], n['body']['data']) for n in data]
 
 
 def screen_size():

@@ -2,7 +2,9 @@
 // hint when unread messages come in while it is hidden (ICCCM urgency, also on a window that
 // is not mapped, gone once the window is back in front), and the initial state it comes back
 // in when the tray brings it forward. On the real desktop of scripts/desktop-stack only (xprop
-// reads what the window manager reads).
+// reads what the window manager reads). And a maximised window brought forward (a toast's
+// click, the tray) stays maximised, on screen, hidden or minimised before: headless its state,
+// on the real desktop also what the window manager holds of it.
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include "core/services/desktop/tray_ports.h"
+#include "core/services/window_control.h"
 
 namespace {
 // Whether the window's WM_HINTS carry the urgency flag (XUrgencyHint, bit 8 of the flags), as
@@ -37,6 +40,20 @@ void setIconicHint(const QWindow &window) {
   xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_HINTS,
                       XCB_ATOM_WM_HINTS, 32, 9, hints);
   xcb_flush(x11->connection());
+}
+
+// Whether the window manager holds the window maximised (both _NET_WM_STATE_MAXIMIZED atoms).
+bool wmMaximised(const QWindow &window) {
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("xprop"), {"-id", QString::number(window.winId()), "_NET_WM_STATE"});
+  p.waitForFinished();
+  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  return out.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ")) &&
+         out.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
+bool onRealDesktop() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") && !QStandardPaths::findExecutable("xprop").isEmpty();
 }
 
 // The window manager's WM_STATE of the window: "Normal", "Iconic" or "" (withdrawn).
@@ -91,6 +108,70 @@ class WindowAttentionTest : public QObject {
     QTRY_COMPARE(wmState(window), QStringLiteral("Normal"));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+  }
+
+  // Brought forward by the tray's control (a toast's click, the tray icon) or by the window's
+  // own control (a command from another window): maximised it was, maximised it comes back,
+  // with its size; the normal geometry it had before it was maximised is kept.
+  void aMaximisedWindowStaysMaximised_data() {
+    QTest::addColumn<QString>("before");  // "shown", "hidden", "minimised"
+    QTest::addColumn<bool>("byTray");
+    for (const char *before : {"shown", "hidden", "minimised"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, tray").arg(before))) << QString::fromLatin1(before) << true;
+      QTest::newRow(qPrintable(QStringLiteral("%1, window").arg(before))) << QString::fromLatin1(before) << false;
+    }
+  }
+  void aMaximisedWindowStaysMaximised() {
+    QFETCH(QString, before);
+    QFETCH(bool, byTray);
+    const bool real = onRealDesktop();
+    QWindow window;
+    window.setGeometry(100, 100, 640, 400);
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (real) QTRY_VERIFY(wmMaximised(window));
+    const QSize maximised = window.size();
+    if (before == QLatin1String("hidden")) {
+      window.hide();
+      QTRY_VERIFY(!window.isVisible());
+      // Withdrawn as the window manager has it (it clears the window's states then).
+      if (real) QTRY_COMPARE(wmState(window), QString());
+    }
+    QTrayWindowControl tray(&window);
+    QWindowControl control;
+    control.bind(&window);
+    if (before == QLatin1String("minimised")) {
+      // The title bar's minimise.
+      control.minimize();
+      QTRY_VERIFY(window.windowStates() & Qt::WindowMinimized);
+      if (real) QTRY_COMPARE(wmState(window), QStringLiteral("Iconic"));
+    }
+    if (byTray)
+      tray.bringForward();
+    else
+      control.show();
+    QVERIFY(window.isVisible());
+    QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+    QCOMPARE(window.windowStates() & Qt::WindowMaximized, Qt::WindowMaximized);
+    if (!real) return;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(wmState(window), QStringLiteral("Normal"));
+    QTRY_VERIFY(wmMaximised(window));
+    QTRY_COMPARE(window.size(), maximised);
+    QCOMPARE(window.windowStates() & Qt::WindowMaximized, Qt::WindowMaximized);
+  }
+
+  // A window kept maximised starts maximised: shown by the start's own show (not show(),
+  // which makes it normal again).
+  void aWindowMadeMaximisedBeforeItShowsIsMappedMaximised() {
+    const bool real = onRealDesktop();
+    QWindow window;
+    window.setGeometry(100, 100, 640, 400);
+    window.setWindowStates(Qt::WindowMaximized);
+    showKeepingState(&window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowStates() & Qt::WindowMaximized, Qt::WindowMaximized);
+    if (real) QTRY_VERIFY(wmMaximised(window));
   }
 };
 

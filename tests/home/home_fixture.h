@@ -4,6 +4,7 @@
 // runtime on a TestClock with in-memory stores, the window root with its real holders, an
 // operator signed in through the real captcha and login requests, and the home screen
 // made from its QML. Accounts may be scripted (rows as the backend sends them).
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -75,6 +76,20 @@ struct Window : authtest::TestWindow {
     // something of it; QML then reaches the root as WindowContext.root.
     moduleProbe = qmltest::createFromText(*runtime, "import QtQuick\nimport Ravovod\nQtObject {}");
     context()->setRoot(root.get());
+  }
+  // A new workstation notice on the stand-in, announced in real time as the backend does
+  // (stored in its list, then pushed); false when the stand-in did not take it.
+  bool pushWorkstationNotice(const boost::json::object &notice) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(server.origin().toString() + QStringLiteral("/__dev/workstation-notifications")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const std::string body = boost::json::serialize(boost::json::object{{"notice", notice}, {"push", true}});
+    QNetworkReply *reply = manager.post(request, QByteArray::fromStdString(body));
+    bool finished = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&finished] { finished = true; });
+    const bool ok = QTest::qWaitFor([&] { return finished; }, 5000) && reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    return ok;
   }
   ~Window() {
     home.reset();

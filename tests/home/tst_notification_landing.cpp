@@ -30,9 +30,17 @@ struct Landing {
   NotificationService toasts{desktop, clock, [] { return std::optional<bool>(true); }};
   NotificationTapRouter router{std::make_unique<WindowNotificationTapTargets>(*w.runtime)};
 
+  // The toasts the window itself raises (its alerts), recorded; their clicks go to the router.
+  RecordingToastFacility *windowToasts = nullptr;
+
   bool open() {
+    auto facility = std::make_unique<RecordingToastFacility>();
+    windowToasts = facility.get();
+    if (!w.runtime->provide<ToastFacility>(std::move(facility))) return false;
     if (!w.signIn()) return false;
     toasts.setOnNotificationTap([this](NotificationTapPayload p) { return router.open(std::move(p)); });
+    w.runtime->service<NotificationService>().setOnNotificationTap(
+        [this](NotificationTapPayload p) { return router.open(std::move(p)); });
     shell = qmltest::create(*w.runtime, QStringLiteral("main/AppShell.qml"));
     if (!shell) return false;
     window.resize(1280, 800);
@@ -120,11 +128,17 @@ class NotificationLandingTest : public QObject {
     }
     const QString conversation = l.conversation(toastOf);
     l.clickToast(QStringLiteral("m-toast"), conversation, l.account(toastOf));
+    // Until the conversation shows, the chat pane says nothing false: no "no conversations"
+    // state for an account whose list holds the conversation.
+    QStringList falseStates;
     QVERIFY(l.settleOn([&] {
+      if (QQuickItem *empty = l.shown("chatSelectConversationState"))
+        falseStates << qmltest::textOf(empty, "chatSelectTitle");
       const auto &selected = l.messages().selectedConversation();
       return l.home() && l.home()->selectedAccountId() == l.account(toastOf) && selected &&
              (*selected)->id == conversation && l.shown("chatHeaderName");
     }));
+    QCOMPARE(falseStates, QStringList());
     QCOMPARE(l.home()->currentView(), QStringLiteral("tiktok"));
     QVERIFY(l.shown("tiktokWorkspace"));
     QVERIFY(!l.shown("dashboardScreen"));
@@ -194,6 +208,50 @@ class NotificationLandingTest : public QObject {
                                                              QStringLiteral("workstationNoticePanelState"));
     QVERIFY(panel);
     QTRY_COMPARE(panel->selectedNotificationId(), notice.id);
+  }
+
+  // A notice the backend pushes in real time raises its toast; its click opens the notice
+  // panel on that notice: listed (the panel's total counts it), in focus, marked read.
+  void aPushedNoticesToastOpensThePanelOnIt_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("system") << QStringLiteral("system") << QStringLiteral("system");
+    QTest::newRow("supervisor") << QStringLiteral("supervisor_broadcast") << QStringLiteral("supervisor");
+  }
+  void aPushedNoticesToastOpensThePanelOnIt() {
+    QFETCH(QString, type);
+    QFETCH(QString, section);
+    Landing l;
+    QVERIFY(l.open());
+    QVERIFY(l.settleOn([&] { return !l.messages().getWorkstationNotifications().isEmpty(); }));
+    l.messages().syncNotificationSettings(AppSettings());
+    const QString id = QStringLiteral("wn-pushed-") + section;
+    boost::json::object notice{{"id", id.toStdString()},
+                               {"type", type.toStdString()},
+                               {"title", "排班调整"},
+                               {"content", "今晚 20:00 起由二组值班"}};
+    QVERIFY(l.w.pushWorkstationNotice(notice));
+    QVERIFY(l.settleOn([&] {
+      for (const ToastContent &t : l.windowToasts->shown)
+        if (t.payload && t.payload->startsWith(id)) return true;
+      return false;
+    }));
+    HomeScreenState *before = l.home();
+    ToastContent toast;
+    for (const ToastContent &t : l.windowToasts->shown)
+      if (t.payload && t.payload->startsWith(id)) toast = t;
+    l.windowToasts->activate(toast.id);
+    QVERIFY(l.settleOn([&] { return l.home() && l.home() != before && l.shown("workstationNotificationPanel"); }));
+    auto *panel = qmltest::find<WorkstationNoticePanelState>(l.shown("workstationNotificationPanel"),
+                                                             QStringLiteral("workstationNoticePanelState"));
+    QVERIFY(panel);
+    // The new home screen's first notice refresh has come and gone.
+    QVERIFY(l.settleOn([&] { return l.home()->sessionStartDone(); }));
+    QVERIFY(l.settleOn([&] { return panel->detailId() == id; }));
+    QCOMPARE_GE(panel->totalCount(), 1);
+    QCOMPARE(panel->filter(), section);
+    QVERIFY(l.messages().getWorkstationNotificationById(id));
+    QVERIFY(l.messages().getWorkstationNotificationById(id)->isRead);
   }
 };
 

@@ -79,6 +79,27 @@ class NoticeEventsTest : public QObject {
     QCOMPARE(w.toasts->shown.first().title, title);  // plain text: the toast carries it as written
   }
 
+  // A list reply made before a notice that came in real time while it was on its way does
+  // not drop that notice (its toast has been raised); a notice the list no longer holds that
+  // came before the request is replaced with the rest.
+  void aNoticeThatCameDuringAFetchOutlivesItsReply() {
+    TestClock clock;
+    Live w(clock);
+    w.push(QStringLiteral("cs_workstation_notification"), bj::object{{"id", "e-before"}, {"title", "早"}});
+    w.server.clearScripts();
+    w.server.script(QStringLiteral("GET"), w.server.api(Window::listPath()),
+                    devbackend::Reply::json(200, bj::object{{"notifications", bj::array{notice("n-1", "system", "列表")}},
+                                                            {"unread_count", -1}})
+                        .withDelay(150),
+                    1);
+    auto fetching = run(w.messages->fetchMessages(AppSettings()));
+    QTRY_COMPARE(w.requestsTo(QStringLiteral("GET"), QString()), 2);
+    w.push(QStringLiteral("cs_workstation_notification"), bj::object{{"id", "e-during"}, {"title", "排班调整"}});
+    QVERIFY(settled(fetching));
+    QCOMPARE(w.ids(std::nullopt), (QStringList{QStringLiteral("e-during"), QStringLiteral("n-1")}));
+    QVERIFY(!w.messages->getWorkstationNotificationById(QStringLiteral("e-during"))->isRead);
+  }
+
   void aNoticeOnceReadStaysRead() {
     TestClock clock;
     Live w(clock);

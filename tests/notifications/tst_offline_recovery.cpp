@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/providers/messages/conversation_store.h"
+#include "devbackend/chat_incoming.h"
 #include "notices_fixture.h"
 
 namespace bj = boost::json;
@@ -108,6 +109,79 @@ class OfflineRecoveryTest : public QObject {
     QTRY_COMPARE(w.recoveryToasts(), 4);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
     QCOMPARE(NotificationTapPayload::fromRaw(*w.toasts->shown.last().payload)->accountId, QString::number(account.id));
+  }
+
+  // What the operator already had in front of them is not "while away" news at the next
+  // start: the conversation alerted last time was read, and the account's other unread
+  // conversation (waiting then already) does not come up in its place; a DM alerted live
+  // does not come again as "while away". News (a new message while closed) still does.
+  void whatWasAlreadyThereDoesNotComeAgain_data() {
+    QTest::addColumn<bool>("liveDm");
+    QTest::newRow("the alerted conversation read, the other one was waiting") << false;
+    QTest::newRow("a DM alerted live") << true;
+  }
+  void whatWasAlreadyThereDoesNotComeAgain() {
+    QFETCH(bool, liveDm);
+    TestClock clock;
+    Away w(clock, 1, true);
+    devbackend::DemoAccount &account = w.demo.accounts().first();
+    QList<devbackend::DemoConversation> &rows = w.demo.conversations(account.id);
+    QCOMPARE(rows.size(), 2);
+    for (devbackend::DemoConversation &c : rows) c.unreadCount = 2;
+    account.unreadCount = 4;
+    QVERIFY(w.quiet());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), 1);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    const QString alerted = NotificationTapPayload::fromRaw(*w.toasts->shown.last().payload)->conversationId;
+    QString other;
+    for (const devbackend::DemoConversation &c : rows)
+      if (c.id != alerted) other = c.id;
+    if (liveDm) {
+      // A DM in the other conversation while the operator is here: alerted live.
+      // A DM in the other conversation while the operator is here, alerted live (the message
+      // as the conversation list gives it).
+      devbackend::pushIncomingMessage(w.server, w.demo, {other, QStringLiteral("还在吗？")});
+      auto load = run(w.messages->store().loadChatConversationsForAccount(
+          QString::number(account.id), 40, std::nullopt, ConversationFilterSelection(), QString()));
+      QVERIFY(settled(load));
+      std::optional<Message> dm;
+      for (const Conversation &c : *load->value)
+        if (c->id == other) dm = c->lastMessage;
+      QVERIFY(dm);
+      const int before = w.toastCount();
+      QVERIFY(w.messages->desktopAlerts().notifyCSChatMessageIfNeeded(QString::number(account.id), other, true, *dm));
+      QTRY_COMPARE(w.toastCount(), before + 1);
+      clock.advance(DesktopAlerts::kSeenWriteDelayMs);
+    } else {
+      devbackend::markDemoConversationRead(w.demo, alerted);
+    }
+    auto restart = [&] {
+      w.messages.reset();
+      w.make();
+      w.messages->syncNotificationSettings(AppSettings());
+      w.signIn();
+      return w.quiet();
+    };
+    QVERIFY(restart());
+    DesktopAlerts &alerts = w.messages->desktopAlerts();
+    for (int step = 0; step < 10 && alerts.recoveryKey().isEmpty(); ++step) {
+      clock.advance(DesktopAlerts::kRecoveryRetryMs);
+      QTest::qWait(20);
+    }
+    QTRY_COMPARE(alerts.recoveryKey(), QStringLiteral("10001"));
+    QCOMPARE(w.recoveryToasts(), 1);
+
+    // A new message in the other conversation while the window was closed: that is news.
+    w.messages.reset();
+    devbackend::pushIncomingMessage(w.server, w.demo, {other, QStringLiteral("我下单了")});
+    w.make();
+    w.messages->syncNotificationSettings(AppSettings());
+    w.signIn();
+    QVERIFY(w.quiet());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), 2);
+    QCOMPARE(NotificationTapPayload::fromRaw(*w.toasts->shown.last().payload)->conversationId, other);
   }
 
   void nothingUnreadRetriesThreeTimesThenStops() {

@@ -10,7 +10,9 @@
 #include "core/services/global_prefs.h"
 #include "core/services/global_prefs_backend.h"
 #include "core/services/preferences_file_fallback_store.h"
+#include "core/services/window_control.h"
 #include "core/utils/async.h"
+#include "core/utils/window_placement.h"
 #include "main/window_place_keeper.h"
 #include "test_clock.h"
 
@@ -96,6 +98,38 @@ class WindowPlaceTest : public QObject {
     const QRect before = w.geometry();
     QVERIFY(!keeper.restore(&w, false));
     QCOMPARE(w.geometry(), before);
+  }
+
+  // A window kept maximised starts maximised, around the normal geometry it had: the primary
+  // (shown at once) and a further workspace (made maximised now, shown later by the start's
+  // own show, which keeps the state). Its next save keeps both.
+  void aWindowKeptMaximisedStartsMaximised_data() {
+    QTest::addColumn<bool>("show");
+    QTest::newRow("the primary, shown at once") << true;
+    QTest::newRow("a further workspace, shown later") << false;
+  }
+  void aWindowKeptMaximisedStartsMaximised() {
+    QFETCH(bool, show);
+    TestClock clock;
+    MemoryPreferenceBackend backend;
+    backend.setImmediate(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal(area.x() + 40, area.y() + 30, 700, 500);
+    const QString key = WindowPlaceKeeper::keyOf(QStringLiteral("workspace_1"));
+    backend.seed(key, window_placement::formatKeptPlace({normal, true}));
+    FallbackPreferenceStore fallback(clock, QString());
+    PlaceStart start(clock, backend, fallback);
+    WindowPlaceKeeper keeper(clock, start.prefs, QStringLiteral("workspace_1"));
+    QWindow w;
+    QVERIFY(keeper.restore(&w, show));
+    keeper.follow(&w);
+    QCOMPARE(w.isVisible(), show);
+    // The start's own show after the first frame (both windows have one).
+    showKeepingState(&w);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowStates() & Qt::WindowMaximized, Qt::WindowMaximized);
+    clock.advance(WindowPlaceKeeper::kSaveDelayMs);
+    QTRY_COMPARE(backend.value(key).value_or(QVariant()).toString(), window_placement::formatKeptPlace({normal, true}));
   }
 };
 

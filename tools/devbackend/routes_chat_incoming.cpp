@@ -8,9 +8,13 @@
 // Control endpoint for manual runs (outside the API prefix):
 //   POST /__dev/chat/incoming     {"conversation_id","content","is_self"?,"replayed"?,"server_message_id"?}
 //        stores the message and pushes "cs_chat_message_created" (see chat_incoming.h, which
-//        tests call in-process)
+//        tests call in-process); instead of "conversation_id", "account_id" names the
+//        account whose most recently active conversation it goes to (for scripted runs,
+//        which do not know the demo's conversation ids)
 //
 // Tests make the read mark fail with Server::scriptFrame("cs_chat_mark_read", ...).
+#include <algorithm>
+
 #include "devbackend/chat_incoming.h"
 #include "devbackend/json_util.h"
 #include "devbackend/route_registry.h"
@@ -45,6 +49,14 @@ DEVBACKEND_ROUTES(chat_incoming) {
     const bj::object body = r.jsonObject();
     devbackend::IncomingMessage incoming;
     incoming.conversationId = dj::trimmedText(body, "conversation_id");
+    if (incoming.conversationId.isEmpty() && body.contains("account_id")) {
+      const qint64 account = dj::integer(body.at("account_id"), 0);
+      const QList<devbackend::DemoConversation> &rows = demo.conversations(account);
+      const auto newest = std::max_element(rows.cbegin(), rows.cend(), [](const auto &a, const auto &b) {
+        return a.lastMessageMs < b.lastMessageMs;
+      });
+      if (newest != rows.cend()) incoming.conversationId = newest->id;
+    }
     incoming.content = dj::trimmedText(body, "content");
     incoming.serverMessageId = dj::trimmedText(body, "server_message_id");
     const bj::value *self = body.if_contains("is_self");

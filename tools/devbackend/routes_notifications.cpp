@@ -34,6 +34,11 @@
 //   unreadCount(accountId), noticeIds(accountId)
 //   POST /__dev/tiktok-notifications {"account_id", "record": {...}, "push": true}  stores a
 //        record and (with push) pushes it as `tiktok_dm_notification_received`.
+//   POST /__dev/workstation-notifications {"notice": {"id"?, "type", "title", "content", "is_read"?},
+//        "push": true}  stores a workstation notice as the newest of the list (an id
+//        "wn-pushed-N" when none is given; the time is now) and (with push) announces it as
+//        the backend does, `cs_workstation_notification` with the notice as its payload;
+//        answers {"ok", "id"}.
 #include <QDateTime>
 #include <QObject>
 #include <algorithm>
@@ -72,6 +77,7 @@ struct Notice {
 
 struct NoticeState {
   QList<Notice> workstation;
+  int pushed = 0;  // notices stored through the control endpoint
 };
 
 void seed(NoticeState &s, DemoData &demo) {
@@ -394,6 +400,29 @@ DEVBACKEND_ROUTES(notifications) {
     const qint64 total = qint64(list.size());
     return Reply::envelope(bj::object{{"list", std::move(list)}, {"total", total}, {"unread_count", unread}});
   });
+  server.route(QStringLiteral("POST"), QStringLiteral("/__dev/workstation-notifications"),
+               [state, &server, &demo](const Request &r) {
+                 const bj::object body = r.jsonObject();
+                 const bj::value *given = body.if_contains("notice");
+                 if (!given || !given->is_object()) return Reply::error(400, QStringLiteral("缺少 notice"));
+                 const bj::object &o = given->as_object();
+                 Notice n;
+                 n.id = dj::trimmedText(o, "id");
+                 if (n.id.isEmpty()) n.id = QStringLiteral("wn-pushed-%1").arg(++state->pushed);
+                 if (find(state->workstation, n.id)) return Reply::error(409, QStringLiteral("通知已存在"));
+                 n.type = dj::trimmedText(o, "type");
+                 if (n.type.isEmpty()) n.type = QStringLiteral("system");
+                 n.title = dj::trimmedText(o, "title");
+                 n.content = dj::trimmedText(o, "content");
+                 const bj::value *read = o.if_contains("is_read");
+                 n.read = read && read->is_bool() && read->as_bool();
+                 n.createdMs = std::max(demo.nowMs(), QDateTime::currentMSecsSinceEpoch());
+                 state->workstation.prepend(n);
+                 const bj::value *pushFlag = body.if_contains("push");
+                 if (!pushFlag || !pushFlag->is_bool() || pushFlag->as_bool())
+                   server.pushEvent(QStringLiteral("cs_workstation_notification"), n.toJson());
+                 return Reply::json(200, bj::object{{"ok", true}, {"id", dj::str(n.id)}});
+               });
   server.route(QStringLiteral("PUT"), server.api(desk + QStringLiteral("/:id/read")), [state](const Request &r) {
     Notice *n = find(state->workstation, r.param(QStringLiteral("id")));
     if (!n) return gone();

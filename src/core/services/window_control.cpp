@@ -6,6 +6,13 @@
 
 #include "core/utils/app_exception.h"
 
+void showKeepingState(QWindow *window) {
+  if (!window) return;
+  const Qt::WindowStates states = window->windowStates();
+  if (states & Qt::WindowMinimized) window->setWindowStates(states & ~Qt::WindowMinimized);
+  window->setVisible(true);
+}
+
 std::unique_ptr<WindowControl> WindowControl::createDefault(WindowRuntime &) {
   return std::make_unique<QWindowControl>();
 }
@@ -56,9 +63,7 @@ bool QWindowControl::eventFilter(QObject *watched, QEvent *event) {
   }
 }
 
-void QWindowControl::show() {
-  if (_window) _window->show();
-}
+void QWindowControl::show() { showKeepingState(_window); }
 void QWindowControl::hide() {
   if (_window) _window->hide();
 }
@@ -68,10 +73,12 @@ void QWindowControl::focus() {
   _window->requestActivate();
 }
 void QWindowControl::restore() {
-  if (_window && (_window->windowStates() & Qt::WindowMinimized)) _window->showNormal();
+  if (_window && (_window->windowStates() & Qt::WindowMinimized)) showKeepingState(_window);
 }
 void QWindowControl::minimize() {
-  if (_window) _window->showMinimized();
+  // The state it had stays with it (showMinimized() would drop a maximised window's state):
+  // brought back, it is maximised again.
+  if (_window) _window->setWindowStates(_window->windowStates() | Qt::WindowMinimized);
 }
 void QWindowControl::maximize() {
   if (_window) _window->showMaximized();
@@ -81,7 +88,7 @@ void QWindowControl::setAlwaysOnTop(bool onTop) {
   // Changing the flags of a shown window re-creates its native window: keep it shown.
   const bool wasVisible = _window->isVisible();
   _window->setFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (wasVisible && !_window->isVisible()) _window->show();
+  if (wasVisible && !_window->isVisible()) showKeepingState(_window);
 }
 void QWindowControl::close() {
   if (_window) _window->close();

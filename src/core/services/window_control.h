@@ -10,6 +10,12 @@
 class QWindow;
 class WindowRuntime;
 
+// Shows `window` in the state it is in: a maximised (or full-screen) window stays so, a
+// minimised one comes back to what it was before it was minimised, a hidden one is mapped
+// again as it was. (QWindow::show() is showNormal() on the desktop: it would undo a
+// maximised window's state.)
+void showKeepingState(QWindow *window);
+
 // The window manager of ONE window: the runtime's own top-level window, never another
 // window's (the corner, full-screen and lifecycle code of a child window acts on that
 // child). One instance per window; the bootstrap binds it to the window it made.

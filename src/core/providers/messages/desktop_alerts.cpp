@@ -574,6 +574,8 @@ void DesktopAlerts::raiseDM(const QString &accountId, const QString &conversatio
     toast.accountId = accountId;
     if (std::optional<QCoro::Task<void>> rest = service.startMessageNotification(std::move(toast), settings))
       runDetached(finishDM(std::move(*rest), messageId, dedupe), QStringLiteral("alerts.dm"));
+    // Not "while away" at the next start either.
+    noteSeenLater(seenKey(operatorId(), accountId, conversationId, message->timestampMs, QStringLiteral("live")));
   } catch (const std::exception &e) {
     releaseDispatch(messageId, dedupe, fingerprintOfDedupeId(dedupe));
     qCWarning(lcMessages).noquote() << "展示客服私信通知失败: " + exceptionText(e);
@@ -655,6 +657,10 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
   const QString op = operatorId();
   QList<Account> accounts = _facade.boundAccountProvider()->accounts();
   QList<Candidate> candidates;
+  const QStringList seenBefore = seenMessages();
+  const QSet<QString> known(seenBefore.cbegin(), seenBefore.cend());
+  // The unread conversations looked at now: the operator has seen them waiting.
+  QStringList waiting;
   bool examined = false;
   bool transientFailure = false;
   for (const Account &a : std::as_const(accounts)) {
@@ -665,7 +671,10 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
       QCoro::Task<QList<Conversation>> load = _links.loadAccountList(id, kRecoveryPageSize);
       const QList<Conversation> rows = co_await std::move(load);
       if (alive.expired() || _state.disposed || revision != _state.authRevision) co_return;
-      if (std::optional<Candidate> c = pickCandidate(id, rows)) candidates.append(std::move(*c));
+      for (const Conversation &row : rows)
+        if (row->unreadCount > 0)
+          waiting.append(seenKey(op, id, row->id, row->lastActiveTimeMs, QString::number(row->unreadCount)));
+      if (std::optional<Candidate> c = pickCandidate(id, rows, known)) candidates.append(std::move(*c));
     } catch (const std::exception &e) {
       if (alive.expired() || _state.disposed) co_return;
       qCWarning(lcMessages).noquote() << QStringLiteral("登录后补发离线私信提醒失败(%1): ").arg(id) + exceptionText(e);
@@ -705,6 +714,15 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
       shown.append(op + u'|' + alertId);
       rememberOfflineAlerts(shown);
     }
+    rememberSeen(waiting);
+    _recoveryKey = op;
+    _recoveryAttempts = 0;
+    co_return;
+  }
+  rememberSeen(waiting);
+  if (!waiting.isEmpty()) {
+    // Unread conversations there are, each one the operator has already been told of or has
+    // seen waiting: nothing is news, and nothing more will be.
     _recoveryKey = op;
     _recoveryAttempts = 0;
     co_return;
@@ -739,11 +757,67 @@ void DesktopAlerts::rememberOfflineAlerts(QStringList shown) {
   }
 }
 
+QString DesktopAlerts::seenKey(const QString &operatorId, const QString &accountId, const QString &conversationId,
+                              qint64 activeMs, const QString &state) {
+  // By the second: the list gives the last activity in seconds, a live message its own time.
+  const qint64 second = activeMs >= 0 ? activeMs / 1000 : -((-activeMs + 999) / 1000);
+  return QStringList{operatorId.trimmed(), accountId.trimmed(), conversationId.trimmed(), QString::number(second),
+                     state}
+      .join(u'|');
+}
+
+QStringList DesktopAlerts::seenMessages() const {
+  try {
+    return _facade.prefs().getStringList(kSeenMessagesKey).value_or(QStringList());
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "读取已提醒记录失败:" << exceptionText(e);
+    return {};
+  }
+}
+
+void DesktopAlerts::rememberSeen(const QStringList &keys) {
+  if (keys.isEmpty()) return;
+  // The stored list as it is now (another write of this window may have added to it).
+  QStringList seen = seenMessages();
+  const QSet<QString> fresh(keys.cbegin(), keys.cend());
+  seen.removeIf([&](const QString &k) { return fresh.contains(k); });
+  seen.append(keys);
+  seen.removeDuplicates();
+  while (seen.size() > kSeenMessages) seen.removeFirst();
+  try {
+    runDetached([](QPointer<ScopedPrefs> prefs, QStringList list) -> QCoro::Task<void> {
+      if (prefs) co_await prefs->setStringList(DesktopAlerts::kSeenMessagesKey, list);
+    }(QPointer<ScopedPrefs>(&_facade.prefs()), std::move(seen)),
+                QStringLiteral("alerts.recovery.seen"));
+  } catch (const std::exception &e) {
+    qCWarning(lcMessages).noquote() << "保存已提醒记录失败:" << exceptionText(e);
+  }
+}
+
+void DesktopAlerts::noteSeenLater(const QString &key) {
+  if (_state.disposed) return;
+  _seenPending.append(key);
+  if (_seenWrite) return;
+  std::weak_ptr<int> alive = _alive;
+  _seenWrite = _facade.clock().singleShot(kSeenWriteDelayMs, &_facade, [this, alive] {
+    if (alive.expired()) return;
+    _seenWrite = nullptr;
+    rememberSeen(std::exchange(_seenPending, {}));
+  });
+}
+
 std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QString &accountId,
-                                                                    const QList<Conversation> &conversations) const {
+                                                                    const QList<Conversation> &conversations,
+                                                                    const QSet<QString> &known) const {
+  const QString op = operatorId();
+  const auto seen = [&](const Conversation &c) {
+    if (known.isEmpty()) return false;
+    return known.contains(seenKey(op, accountId, c->id, c->lastActiveTimeMs, QString::number(c->unreadCount))) ||
+           known.contains(seenKey(op, accountId, c->id, c->lastActiveTimeMs, QStringLiteral("live")));
+  };
   QList<Conversation> unread;
   for (const Conversation &c : conversations)
-    if (c->unreadCount > 0) unread.append(c);
+    if (c->unreadCount > 0 && !seen(c)) unread.append(c);
   if (unread.isEmpty()) return std::nullopt;
   std::stable_sort(unread.begin(), unread.end(),
                    [](const Conversation &a, const Conversation &b) { return a->lastActiveTimeMs > b->lastActiveTimeMs; });
@@ -802,6 +876,13 @@ void DesktopAlerts::clearForOperatorSwitch() {
 }
 
 void DesktopAlerts::dispose() {
+  // The live alerts not written yet go now.
+  if (_seenWrite) {
+    _seenWrite->stop();
+    _seenWrite->deleteLater();
+    _seenWrite = nullptr;
+  }
+  rememberSeen(std::exchange(_seenPending, {}));
   if (_recoveryTimer) _recoveryTimer->stop();
   _recoveryTimer.reset();
   if (_fingerprintSweep) {

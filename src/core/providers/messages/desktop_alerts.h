@@ -144,6 +144,21 @@ class DesktopAlerts {
   // the newest ones, at most this many.
   static inline const QString kShownOfflineAlertsKey = QStringLiteral("chat_offline_alerts_shown");
   static constexpr int kShownOfflineAlerts = 60;
+  // What the operator has already been told of or has seen waiting: every unread
+  // conversation a recovery looked at (with its last activity and unread count) and every
+  // DM alerted live (its conversation and second). A "while away" alert is only for a
+  // conversation that has had news since, so neither a conversation that was already
+  // waiting at the last start (read one of its account, and the next one comes up) nor a
+  // DM alerted live comes again as "while away" at the next start. The newest ones, at most
+  // this many; the live ones are written kSeenWriteDelayMs after the last.
+  static inline const QString kSeenMessagesKey = QStringLiteral("chat_offline_alerts_seen");
+  static constexpr int kSeenMessages = 1'000;
+  static constexpr int kSeenWriteDelayMs = 2'000;
+  // "operator|account|conversation|second|state": the second of the conversation's last
+  // activity (of the message for a live alert), the state its unread count when a recovery
+  // saw it waiting, "live" for a live alert.
+  static QString seenKey(const QString &operatorId, const QString &accountId, const QString &conversationId,
+                         qint64 activeMs, const QString &state);
 
   // What the alerts ask of the other parts of the chat core; the facade hands it over and
   // the alerts hold no other part.
@@ -208,7 +223,10 @@ class DesktopAlerts {
     qint64 lastActiveAtMs = 0;
     qint64 unreadCount = 0;
   };
-  std::optional<Candidate> pickCandidate(const QString &accountId, const QList<Conversation> &conversations) const;
+  // `known`: the seen keys (seenKey) of the operator; a conversation seen so (waiting as it
+  // is now, or its last message alerted live) is not picked.
+  std::optional<Candidate> pickCandidate(const QString &accountId, const QList<Conversation> &conversations,
+                                         const QSet<QString> &known = {}) const;
   bool isConversationLatestMessageOutbound(const QString &conversationId) const;
   QString buildOfflineContent(const Candidate &candidate) const;
   static QString offlineAlertId(const Candidate &candidate);
@@ -248,6 +266,12 @@ class DesktopAlerts {
   QStringList shownOfflineAlerts() const;
   // Stores the list ("operator|alert id", oldest first), cut to its newest entries.
   void rememberOfflineAlerts(QStringList shown);
+  // The seen keys as stored (oldest first); empty when the window's preferences cannot say.
+  QStringList seenMessages() const;
+  // Adds `keys` to the stored seen keys (at once), cut to the newest kSeenMessages.
+  void rememberSeen(const QStringList &keys);
+  // A live DM alert's key, written with the others after kSeenWriteDelayMs.
+  void noteSeenLater(const QString &key);
   qint64 nowMs() const;
   void scheduleFingerprintSweep();
 
@@ -286,6 +310,8 @@ class DesktopAlerts {
     QString accountName;
   };
   SliceTexts _sliceTexts;
+  QStringList _seenPending;
+  QPointer<Timer> _seenWrite;
   bool sliceTextsCurrent();
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -49,6 +49,7 @@ QCoro::Task<void> WorkstationNotices::fetchInternal(AppSettings settings, std::s
   std::exception_ptr failure;
   try {
     std::optional<wn::ListReply> loaded;
+    _arrivedDuringFetch.emplace();
     try {
       const json::object body = co_await _facade.api().getCSWorkstationNotifications();
       if (owner && !_state.disposed) loaded = wn::readListReply(body, nowMs());
@@ -59,9 +60,23 @@ QCoro::Task<void> WorkstationNotices::fetchInternal(AppSettings settings, std::s
         qCWarning(lcMessages).noquote() << "获取工作台通知失败:" << _error;
       }
     }
+    const QStringList arrived =
+        owner && _arrivedDuringFetch ? *std::exchange(_arrivedDuringFetch, std::nullopt) : QStringList();
     if (loaded && owner && !_state.disposed && revision == _state.authRevision) {
+      // What came in real time meanwhile and the reply does not hold yet stays, as it is held
+      // now (read or deleted since included): its toast has been raised, and the panel its
+      // click opens shows it.
+      QList<WorkstationNotice> kept;
+      for (const QList<WorkstationNotice> *list : {&_supervisor, &_system})
+        for (const WorkstationNotice &n : *list)
+          if (arrived.contains(n.id)) kept.append(n);
       _supervisor = std::move(loaded->supervisor);
       _system = std::move(loaded->system);
+      for (const WorkstationNotice &n : std::as_const(kept)) {
+        QList<WorkstationNotice> &list = wn::isSupervisorCategory(n.category) ? _supervisor : _system;
+        const bool held = std::any_of(list.cbegin(), list.cend(), [&](const WorkstationNotice &h) { return h.id == n.id; });
+        if (!held) upsert(list, n);
+      }
       _state.noticeUnreadTotal = loaded->unreadTotal;
       _state.noticeUnreadSupervisor = loaded->unreadSupervisor;
       _state.noticeUnreadSystem = loaded->unreadSystem;
@@ -264,6 +279,7 @@ void WorkstationNotices::ingestRealtimeEvent(const WSMessage &m, const QString &
   const QString category = notice->category;
   QList<WorkstationNotice> &list = wn::isSupervisorCategory(category) ? _supervisor : _system;
   const WorkstationNotice copy = *notice;
+  if (_arrivedDuringFetch) _arrivedDuringFetch->append(copy.id);
   if (upsert(list, std::move(*notice))) increaseOverrideForCategory(category);
   rebuildConversations();
   if (!_state.selectedConversation) {
@@ -691,6 +707,7 @@ void WorkstationNotices::clearForOperatorSwitch() {
   // fetch finds counts as seen.
   _supervisor.clear();
   _system.clear();
+  _arrivedDuringFetch.reset();
   _fetchedOnce = false;
   _fetch.reset();
   _state.noticeUnreadTotal.reset();

@@ -140,6 +140,9 @@ class WorkstationNotices {
   QList<WorkstationNotice> _supervisor;
   QList<WorkstationNotice> _system;
   bool _fetchedOnce = false;
+  // The notices that came in real time while a list request was under way: its reply may
+  // have been made before them, and does not drop them (null while no fetch runs).
+  std::optional<QStringList> _arrivedDuringFetch;
   std::shared_ptr<SharedDone> _fetch;
   QString _error;
 };

@@ -14,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/services/window_control.h"
 #include "core/utils/brand_constants.h"
 #include "core/utils/logging.h"
 
@@ -252,9 +253,7 @@ void LinuxTaskbarPort::setUrgent(bool urgent) {
   });
 }
 
-void QTrayWindowControl::show() {
-  if (_window) _window->show();
-}
+void QTrayWindowControl::show() { showKeepingState(_window); }
 
 void QTrayWindowControl::hide() {
   if (_window) _window->hide();
@@ -273,9 +272,8 @@ void QTrayWindowControl::bringForward() {
       hints[2] = kNormalState;
     });
   }
-  if (_window->windowStates() & Qt::WindowMinimized)
-    _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
-  _window->show();
+  // Back as it was: a maximised window stays maximised.
+  showKeepingState(_window);
   _window->raise();
   _window->requestActivate();
 }

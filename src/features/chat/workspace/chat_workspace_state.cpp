@@ -182,6 +182,16 @@ std::optional<Conversation> ChatWorkspaceState::shownConversation() const {
   return c;
 }
 
+bool ChatWorkspaceState::selectedElsewhere() const {
+  if (!_mp) return false;
+  const std::optional<Conversation> &selected = _mp->selectedConversation();
+  if (!selected) return false;
+  const Conversation &c = *selected;
+  if (conversation_mapping::isSyntheticNotificationConversation(c->accountId, c->id)) return false;
+  const QString account = c->accountId.trimmed();
+  return !account.isEmpty() && !_accountId.trimmed().isEmpty() && account != _accountId.trimmed();
+}
+
 QString ChatWorkspaceState::paneAccountOf(const std::optional<Conversation> &conversation) const {
   if (!_mp) return {};
   if (!conversation) return chat_ws::pickFirstNonEmptyText({_accountId, _mp->activeAccountId()});
@@ -195,7 +205,9 @@ ChatWorkspaceState::PaneView ChatWorkspaceState::computeView(const std::optional
 
   if (!conversation) {
     const QString account = paneAccountOf(conversation);
-    v.loadingPlaceholder = _mp->isLoading() && !account.isEmpty();
+    // While another account's conversation is being opened, this account's "no conversations"
+    // state would be false: the loading placeholder stands until the conversation shows.
+    v.loadingPlaceholder = (_mp->isLoading() || selectedElsewhere()) && !account.isEmpty();
     const std::optional<dm_guard::GuardState> &guard = _pane->selectGuardState();
     const QString status = guard ? guard->status.toLower() : QString();
     v.selectTitle = chat_ws::selectConversationTitle(!account.isEmpty());

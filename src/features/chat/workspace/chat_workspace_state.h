@@ -257,6 +257,9 @@ class ChatWorkspaceState : public QObject, public QQmlParserStatus {
   QString paneAccountOf(const std::optional<Conversation> &conversation) const;
   PaneView computeView(const std::optional<Conversation> &conversation) const;
   std::optional<Conversation> shownConversation() const;
+  // The window's selected conversation belongs to another account than this workspace's: a
+  // jump to it (a toast's click) is under way and this workspace is about to give way.
+  bool selectedElsewhere() const;
   QList<Message> shownMessages() const;
 
   void ensureAccountBound();
