@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "desktop_platform.h"
 #include "core/models/desktop/tray_menu.h"
 #include "core/services/desktop/tray_ports.h"
 
@@ -115,6 +116,9 @@ QList<TrayMenuRow> rowsFor(int unread, const QList<TrayWindowEntry> &windows) {
 
 class TrayMenuDBusTest : public QObject {
   Q_OBJECT
+ public:
+  static void initMain() { desktop_platform::useTheDesktopWhenAsked(); }
+
   WatcherThread _watcher;
 
   // The menu's entries as the desktop reads them now.

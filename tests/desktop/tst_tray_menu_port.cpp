@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "desktop_platform.h"
 #include "core/models/desktop/tray_menu.h"
 #include "core/services/desktop/tray_ports.h"
 
@@ -104,6 +105,9 @@ QRect trayHostGeometry(const QString &xdotool) {
 
 class TrayMenuPortTest : public QObject {
   Q_OBJECT
+ public:
+  static void initMain() { desktop_platform::useTheDesktopWhenAsked(); }
+
  private slots:
   void entriesFollowTheRowsInPlace() {
     QtTrayPort port;

@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include "desktop_platform.h"
 #include "core/services/desktop/tray_ports.h"
 #include "core/services/window_control.h"
 
@@ -79,6 +80,9 @@ QString wmState(const QWindow &window) {
 
 class WindowAttentionTest : public QObject {
   Q_OBJECT
+ public:
+  static void initMain() { desktop_platform::useTheDesktopWhenAsked(); }
+
  private slots:
   void aHiddenWindowAsksForAttention() {
     QWindow window;
