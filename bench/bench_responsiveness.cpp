@@ -40,6 +40,7 @@
 #include <QFont>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -161,6 +162,81 @@ QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds,
   out->done = true;
 }
 
+// RAVOVOD_BENCH_DUMP_ANIMATIONS=1: the animations running in the idle window, and the QML
+// document each comes from, on stderr (what keeps an idle window drawing frames).
+void dumpRunningAnimations() {
+  for (QWindow *w : QGuiApplication::topLevelWindows()) {
+    auto *quick = qobject_cast<QQuickWindow *>(w);
+    if (!quick) continue;
+    // Through the item tree as well as the objects' children: delegates of a view are its
+    // content's children as items only.
+    QList<QObject *> all = quick->findChildren<QObject *>();
+    QList<QQuickItem *> items{quick->contentItem()};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      all << items[i]->findChildren<QObject *>();
+      items << items[i]->childItems();
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (QObject *o : std::as_const(all)) {
+      // Animations, animators, timers, busy indicators, animated pictures: whatever runs.
+      const int running = o->metaObject()->indexOfProperty("running");
+      const int playing = o->metaObject()->indexOfProperty("playing");
+      if (!(running >= 0 && o->property("running").toBool()) && !(playing >= 0 && o->property("playing").toBool()))
+        continue;
+      QStringList chain;
+      for (QObject *at = o; at && chain.size() < 8; at = at->parent())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName());
+      const QQmlContext *context = qmlContext(o);
+      std::fprintf(stderr, "running: %s  [%s]\n", qPrintable(chain.join(QStringLiteral(" < "))),
+                   context ? qPrintable(context->baseUrl().toString()) : "");
+    }
+  }
+}
+
+// RAVOVOD_BENCH_DUMP_ANIMATIONS=1 also: the items that moved or changed their look or text
+// from one idle frame to the next (animations a Behavior or a Transition runs say nothing of
+// running), at most `kLines` lines on stderr.
+void followChangingItems(QQuickWindow *quick) {
+  struct Seen {
+    QRectF rect;
+    qreal opacity;
+    QString text;
+  };
+  auto seen = std::make_shared<QHash<QQuickItem *, Seen>>();
+  auto lines = std::make_shared<int>(0);
+  QObject::connect(quick, &QQuickWindow::afterAnimating, quick, [quick, seen, lines] {
+    constexpr int kLines = 60;
+    if (*lines >= kLines) return;
+    QList<QQuickItem *> items{quick->contentItem()};
+    for (qsizetype i = 0; i < items.size(); ++i) items << items[i]->childItems();
+    QHash<QQuickItem *, Seen> now;
+    for (QQuickItem *item : std::as_const(items)) {
+      const Seen s{QRectF(item->x(), item->y(), item->width(), item->height()), item->opacity(),
+                   item->property("text").toString()};
+      now.insert(item, s);
+      const auto before = seen->constFind(item);
+      if (seen->isEmpty() || before == seen->cend()) continue;
+      if (before->rect == s.rect && before->opacity == s.opacity && before->text == s.text) continue;
+      if (++*lines > kLines) break;
+      QStringList chain;
+      for (QQuickItem *at = item; at && chain.size() < 6; at = at->parentItem())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName());
+      const QQmlContext *context = qmlContext(item);
+      QStringList kids;
+      for (QQuickItem *child : item->childItems())
+        kids << QStringLiteral("%1(%2)").arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
+      std::fprintf(stderr, "  size %.0fx%.0f visible %d, children: %s\n", s.rect.width(), s.rect.height(),
+                   int(item->isVisible()), qPrintable(kids.join(QStringLiteral(", ")).left(300)));
+      std::fprintf(stderr, "changing at %lld ms: %s  y %.1f -> %.1f  opacity %.2f -> %.2f  text \"%s\" -> \"%s\"  [%s]\n",
+                   qlonglong(steadyNs() / 1'000'000), qPrintable(chain.join(QStringLiteral(" < "))), before->rect.y(),
+                   s.rect.y(), before->opacity, s.opacity, qPrintable(before->text.left(40)), qPrintable(s.text.left(40)),
+                   context ? qPrintable(context->baseUrl().toString()) : "");
+    }
+    *seen = std::move(now);
+  });
+}
+
 int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs,
            bool fullSet, bool openChat) {
   local_time_zone::pinSystemZone();  // as the program starts
@@ -192,6 +268,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   qint64 settledNs = -1;
   // The first frame drawn once the home screen stands with the accounts listed: the moment
   // the operator sees the signed-in window.
+  // Frames drawn over the idle observation (counted from the confirmed settle on).
+  qint64 idleFrames = 0;
   QList<QQuickWindow *> watched;
   const auto watchWindows = [&] {
     for (QWindow *w : QGuiApplication::topLevelWindows()) {
@@ -200,6 +278,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       watched << quick;
       if (bench::TurnLog *log = bench::TurnLog::active()) log->watch(quick);
       QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
+        ++idleFrames;
         if (homeNs >= 0 || listedNs < 0) return;
         const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
         // A page being made is already there, unseen (opacity 0), until it is put on the stack.
@@ -299,6 +378,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
         // Idle CPU over the observation after the quiet spell, with the probe stopped.
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
+        emitFigure("idle_frames", idleFrames);
+        if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) dumpRunningAnimations();
         emitFigure("rss_kb", residentKb());
         emitFigure("anon_kb", writtenKb());
         if (full.done) {
@@ -313,7 +394,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
           emitFigure("full_held_messages", held);
           emitFigure("full_held_conversations", lists);
         }
-        QCoreApplication::quit();
+        if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) {
+          sampler.stop();
+          QTimer::singleShot(300, &app, [] { QCoreApplication::quit(); });
+        } else {
+          QCoreApplication::quit();
+        }
       }
       return;
     }
@@ -369,6 +455,9 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     emitFigure("longest_stall_cpu_ns", probe.longestCpuNs());
     window.clear();
     window.push_back({now, cpu});
+    idleFrames = 0;
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS"))
+      for (QQuickWindow *quick : std::as_const(watched)) followChangingItems(quick);
   });
   sampler.start(kSampleMs);
   // Stalls count once the event loop runs: what comes before it is the first frame's time.
@@ -386,7 +475,7 @@ struct Figures {
   bool ok = false;
   double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1, stallCpuMs = -1;
   double anonMb = -1, rssBeforeOpenMb = -1, anonBeforeOpenMb = -1, anonBeforeFullMb = -1;
-  qint64 openMessages = -1;
+  qint64 openMessages = -1, idleFrames = -1;
   // The full set (see FullSet): what was held, its record bytes and the heap it took.
   double rssBeforeFullMb = -1;
   qint64 fullConversations = 0, fullMessages = 0, fullRecordBytes = 0, fullListsHeap = 0, fullMessagesHeap = 0;
@@ -428,6 +517,8 @@ Figures readFigures(const QByteArray &output) {
       f.anonBeforeOpenMb = v / 1024.0;
     else if (parts[0] == "open_messages")
       f.openMessages = v;
+    else if (parts[0] == "idle_frames")
+      f.idleFrames = v;
     else if (parts[0] == "full_conversations")
       f.fullConversations = v;
     else if (parts[0] == "full_messages")
@@ -513,11 +604,11 @@ int main(int argc, char **argv) {
   const Figures b = runBare(bare);
   std::printf("signed-in window beside a bare Qt Quick window (platform %s, fresh processes)\n",
               qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
-  std::printf("%-16s %10s %10s %10s %12s %12s %14s %14s %10s %10s %10s %10s\n", "", "listed s", "home s",
-              "settled s", "CPU s", "stall ms", "stall CPU ms", "idle CPU ms/s", "RSS MiB", "+RSS MiB", "anon MiB",
-              "+anon MiB");
-  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %14s %10.1f %10s %10.1f %10s\n", "bare window", "-",
-              b.homeS, "-", b.cpuS, b.stallMs, "-", "-", b.rssMb, "-", b.anonMb, "-");
+  std::printf("%-16s %10s %10s %10s %12s %12s %14s %14s %12s %10s %10s %10s %10s\n", "", "listed s", "home s",
+              "settled s", "CPU s", "stall ms", "stall CPU ms", "idle CPU ms/s", "idle frames", "RSS MiB", "+RSS MiB",
+              "anon MiB", "+anon MiB");
+  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %14s %12s %10.1f %10s %10.1f %10s\n", "bare window", "-",
+              b.homeS, "-", b.cpuS, b.stallMs, "-", "-", "-", b.rssMb, "-", b.anonMb, "-");
   std::printf("%-16s %10s %10s %10s %12s\n", "", "", "", "", "(first 10 s)");
   bool ok = b.ok;
   QList<Figures> fullRuns, openRuns;
@@ -540,9 +631,9 @@ int main(int argc, char **argv) {
     }
     const QString settled =
         f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
-    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %10.1f %+10.1f %10.1f %+10.1f\n",
+    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %12lld %10.1f %+10.1f %10.1f %+10.1f\n",
                 qPrintable(label), f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs,
-                f.idleCpuMsPerS, f.rssMb, f.rssMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb);
+                f.idleCpuMsPerS, qlonglong(f.idleFrames), f.rssMb, f.rssMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb);
   }
   for (const Figures &f : openRuns) {
     if (!f.ok) continue;
