@@ -1,10 +1,14 @@
 // The release gives the allocator's free memory back to the system and leaves the pages of
 // mapped files alone: a font file's read-only mapping, a mapping of code and the test program's
 // own code keep every page they held, and the memory the process wrote and freed is no longer
-// resident afterwards.
+// resident afterwards. A release the window starts runs off its thread.
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -145,6 +149,45 @@ class HeapReleaseTest : public QObject {
     const qint64 freedKb = qint64(kBlocks) * kBlockBytes / 1024;
     QVERIFY2(before - after >= freedKb * 3 / 4,
              qPrintable(QStringLiteral("written %1 KiB before, %2 after; %3 freed").arg(before).arg(after).arg(freedKb)));
+    std::free(blocks.back());
+  }
+
+  // A release started from the window's thread runs on another thread, and the caller goes on
+  // at once; while one is under way no other starts; the allocator's free memory still goes.
+  void aStartedReleaseRunsOffTheCallingThread() {
+    std::atomic<bool> ran{false};
+    QSemaphore hold;
+    QThread *ranOn = nullptr;
+    heap_release::setReleaseForTests([&] {
+      ranOn = QThread::currentThread();
+      hold.tryAcquire(1, 5000);  // bounded: a release run on the caller's thread must not hang the test
+      ran = true;
+    });
+    const auto restore = qScopeGuard([] { heap_release::setReleaseForTests({}); });
+    QVERIFY(heap_release::startNow());
+    // The caller is back while the release waits.
+    QVERIFY(!ran);
+    QTRY_VERIFY(heap_release::underWay() && ranOn != nullptr);
+    QVERIFY(ranOn != QThread::currentThread());
+    QVERIFY(!heap_release::startNow());
+    hold.release();
+    QTRY_VERIFY(ran && !heap_release::underWay());
+
+    heap_release::setReleaseForTests({});
+    constexpr int kBlocks = 16 * 1024;
+    std::vector<char *> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      auto *block = static_cast<char *>(std::malloc(2048));
+      QVERIFY(block);
+      for (int at = 0; at < 2048; at += 512) static_cast<volatile char *>(block)[at] = char(i);
+      blocks.push_back(block);
+    }
+    for (int i = 0; i + 1 < kBlocks; ++i) std::free(blocks[i]);
+    const qint64 before = statusKb("RssAnon:");
+    QVERIFY(heap_release::startNow());
+    QTRY_VERIFY(!heap_release::underWay());
+    QVERIFY2(before - statusKb("RssAnon:") >= qint64(kBlocks) * 2 * 3 / 4,
+             qPrintable(QStringLiteral("written %1 KiB before, %2 after").arg(before).arg(statusKb("RssAnon:"))));
     std::free(blocks.back());
   }
 };

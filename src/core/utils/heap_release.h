@@ -11,17 +11,25 @@
 // whether the process maps them or not, so handing them back frees nothing, and they are read
 // in again as soon as they are used.
 #include <cstddef>
+#include <functional>
 
 namespace heap_release {
 
 // Asks for a release a few seconds from now; requests made meanwhile share it. Call from the
-// GUI thread.
+// GUI thread. The release itself runs on a thread of the pool (startNow).
 void soon();
 
-// The release itself, now: the allocator's free memory, in every arena, goes back to the
-// system (its pages are given up; the address space stays the allocator's). Answers whether
-// anything went back. Without glibc it does nothing.
+// The release itself, on the calling thread: the allocator's free memory, in every arena, goes
+// back to the system (its pages are given up; the address space stays the allocator's).
+// Answers whether anything went back. Without glibc it does nothing.
 bool now();
+
+// Starts a release on a thread of Qt's global pool and returns at once; false, starting
+// nothing, while one is still under way (underWay).
+bool startNow();
+bool underWay();
+// Replaces what a release started by startNow does (empty: the allocator's release): for tests.
+void setReleaseForTests(std::function<void()> release);
 
 // Has the allocator merge the small blocks freed since it last did, now. glibc keeps freed
 // small blocks apart (its fast bins) until a larger block is asked for, and then merges them
