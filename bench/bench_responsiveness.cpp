@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQmlContext>
+#include <QStyleHints>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -251,6 +252,9 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   }
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
+  // RAVOVOD_BENCH_NO_CARET_BLINK=1: a text field's caret stands still (what the idle frames of a
+  // window with a focused field are made of).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_CARET_BLINK")) QGuiApplication::styleHints()->setCursorFlashTime(0);
   WindowBootstrap::installGlobalErrorHandlers();
   QFont::insertSubstitutions(
       QStringLiteral("Noto Sans SC"),
