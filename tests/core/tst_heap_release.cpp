@@ -22,6 +22,20 @@ namespace {
 
 constexpr qsizetype kBytes = 256 * 1024;
 
+// Under the address sanitizer, malloc is the sanitizer's own allocator: glibc's release has
+// nothing of it to give back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 // A KiB field of /proc/self/status ("RssAnon:"); -1 where there is none.
 qint64 statusKb(const QByteArray &field) {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -129,6 +143,7 @@ class HeapReleaseTest : public QObject {
   // Memory written and freed between blocks still held (so the heap's top cannot simply shrink)
   // is resident until the release, and goes back with it.
   void freedHeapGoesBack() {
+    if (kOwnAllocator) QSKIP("the sanitizer's allocator keeps its free memory itself");
     constexpr int kBlocks = 24 * 1024;
     constexpr std::size_t kBlockBytes = 2048;  // from the arena, not a mapping of its own
     std::vector<char *> blocks;
@@ -174,6 +189,7 @@ class HeapReleaseTest : public QObject {
     QTRY_VERIFY(ran && !heap_release::underWay());
 
     heap_release::setReleaseForTests({});
+    if (kOwnAllocator) return;  // nothing of the sanitizer's allocator goes back (see freedHeapGoesBack)
     constexpr int kBlocks = 16 * 1024;
     std::vector<char *> blocks;
     for (int i = 0; i < kBlocks; ++i) {
