@@ -54,6 +54,7 @@
 #include "bench_turns.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/tiktok_notice_provider.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/app_main.h"
@@ -386,6 +387,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
         if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) dumpRunningAnimations();
         emitFigure("rss_kb", residentKb());
         emitFigure("anon_kb", writtenKb());
+        emitFigure("tiktok_notices", runtime->service<TikTokNoticeProvider>().notices().size());
+        {
+          const struct mallinfo2 m = mallinfo2();
+          emitFigure("heap_in_use_kb", qint64((m.uordblks + m.hblkhd) / 1024));
+          emitFigure("heap_free_kb", qint64(m.fordblks / 1024));
+        }
         if (full.done) {
           // What the caches still hold when measured (the fill's count is what was put in).
           ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
@@ -479,7 +486,8 @@ struct Figures {
   bool ok = false;
   double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1, stallCpuMs = -1;
   double anonMb = -1, rssBeforeOpenMb = -1, anonBeforeOpenMb = -1, anonBeforeFullMb = -1;
-  qint64 openMessages = -1, idleFrames = -1;
+  qint64 openMessages = -1, idleFrames = -1, tiktokNotices = -1;
+  double heapInUseMb = -1, heapFreeMb = -1;
   // The full set (see FullSet): what was held, its record bytes and the heap it took.
   double rssBeforeFullMb = -1;
   qint64 fullConversations = 0, fullMessages = 0, fullRecordBytes = 0, fullListsHeap = 0, fullMessagesHeap = 0;
@@ -523,6 +531,12 @@ Figures readFigures(const QByteArray &output) {
       f.openMessages = v;
     else if (parts[0] == "idle_frames")
       f.idleFrames = v;
+    else if (parts[0] == "tiktok_notices")
+      f.tiktokNotices = v;
+    else if (parts[0] == "heap_in_use_kb")
+      f.heapInUseMb = v / 1024.0;
+    else if (parts[0] == "heap_free_kb")
+      f.heapFreeMb = v / 1024.0;
     else if (parts[0] == "full_conversations")
       f.fullConversations = v;
     else if (parts[0] == "full_messages")
@@ -638,6 +652,8 @@ int main(int argc, char **argv) {
     std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %12lld %10.1f %+10.1f %10.1f %+10.1f\n",
                 qPrintable(label), f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs,
                 f.idleCpuMsPerS, qlonglong(f.idleFrames), f.rssMb, f.rssMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb);
+    std::printf("%-16s heap in use %.1f MiB, free in the heap %.1f MiB; TikTok notices held %lld\n", "",
+                f.heapInUseMb, f.heapFreeMb, qlonglong(f.tiktokNotices));
   }
   for (const Figures &f : openRuns) {
     if (!f.ok) continue;
