@@ -5,7 +5,7 @@
 //   bare_quick_window <launch-ns> <observe-ms>
 //
 // prints first_frame_ns (from <launch-ns>, a steady-clock time taken by the starting
-// program), then after <observe-ms> from launch cpu_ns (process CPU so far), rss_kb and
+// program), then after <observe-ms> from launch cpu_ns (process CPU so far), rss_kb, anon_kb (written memory)
 // longest_stall_ns and frames (frames drawn so far), and quits.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -51,6 +51,7 @@ int main(int argc, char **argv) {
   QTimer::singleShot(int(leftMs), &app, [&] {
     emitFigure("cpu_ns", cpuNs() - probe.ownCpuNs());
     emitFigure("rss_kb", residentKb());
+    emitFigure("anon_kb", writtenKb());
     emitFigure("longest_stall_ns", probe.longestNs());
     emitFigure("frames", frames);
     QCoreApplication::quit();

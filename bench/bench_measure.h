@@ -27,6 +27,9 @@ inline qint64 statusKb(const QByteArray &field) {
 
 // The process's resident memory in KiB, now and at its peak.
 inline qint64 residentKb() { return statusKb("VmRSS:"); }
+// The process's written memory in KiB (RssAnon: the resident pages that are its own, not a
+// file's), now.
+inline qint64 writtenKb() { return statusKb("RssAnon:"); }
 inline qint64 peakResidentKb() { return statusKb("VmHWM:"); }
 
 // Starts the peak over from the resident memory of now (Linux: /proc/self/clear_refs).

@@ -37,13 +37,21 @@ inline qint64 cpuNs() {
   return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-inline qint64 residentKb() {
+// A KiB figure of /proc/self/status ("VmRSS:", "RssAnon:"); -1 where there is none.
+inline qint64 statusFieldKb(const QByteArray &field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
   return -1;
 }
+
+// Resident memory: every page the process holds, its own and the files' it maps (the
+// libraries' code, the fonts), which the system's file cache holds anyway.
+inline qint64 residentKb() { return statusFieldKb("VmRSS:"); }
+// Written memory: the resident pages that are the process's own (heap, stacks, arenas,
+// private copies), what the system has to keep for it alone (RssAnon).
+inline qint64 writtenKb() { return statusFieldKb("RssAnon:"); }
 
 // One "key=value" line on stdout, read by the program that started this process.
 inline void emitFigure(const char *key, qint64 value) {

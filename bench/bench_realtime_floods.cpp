@@ -277,13 +277,18 @@ int main(int argc, char **argv) {
     }
     malloc_info(0, stderr);
   };
+  qint64 runPeakKb = 0;
+  QString runPeakFlood;
   auto flood = [&](const char *name, const QStringList &frames, int perTick) {
     if (!QString::fromLatin1(name).contains(only)) return;
     dumpHeapMaps("before");
     received = 0;
     notices = 0;
+    // The high-water mark starts over for each flood: the run's own is kept across them.
+    runPeakKb = std::max(runPeakKb, bench::peakResidentKb());
     bench::resetPeakResident();
     const qint64 rssBefore = bench::residentKb();
+    const qint64 anonBefore = bench::writtenKb();
     const qint64 heapBefore = qint64(mallinfo2().uordblks / 1024);
     const quint64 batchesBefore = state.chatEventBatchSerial;
     // The machine's state around the flood (RAVOVOD_BENCH_MACHINE=1): a fixed piece of work
@@ -349,7 +354,12 @@ int main(int argc, char **argv) {
     const double guiCpuMs = bench::threadCpuMs() - cpuBefore;
     const double standInMs = standInCpuMs() - standInCpuBefore;
     const qint64 rssAtEnd = bench::residentKb();
+    const qint64 anonAtEnd = bench::writtenKb();
     const qint64 peak = bench::peakResidentKb();
+    if (peak > runPeakKb) {
+      runPeakKb = peak;
+      runPeakFlood = QString::fromLatin1(name);
+    }
     const double stealOver = stealMs() - stealBefore;
     const double othersOver = otherCoresBusy().first - othersBefore;
     const ThreadUsage usageAfter = threadUsage();
@@ -366,6 +376,7 @@ int main(int argc, char **argv) {
     settle.start();
     while (settle.elapsed() < 4'000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const qint64 rssAfter4s = bench::residentKb();
+    const qint64 anonAfter4s = bench::writtenKb();
     while (settle.elapsed() < settleMs)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     heartbeat.stop();
@@ -386,6 +397,9 @@ int main(int argc, char **argv) {
                            QStringLiteral(", heap in use then %1 MiB more than before")
                                .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
+    std::printf("  written memory (RssAnon) %lld MiB before, at the end %+lld, 4 s later %+lld\n",
+                qlonglong(anonBefore / 1024), qlonglong((anonAtEnd - anonBefore) / 1024),
+                qlonglong((anonAfter4s - anonBefore) / 1024));
     if (machineFigures)
       std::printf(
           "  machine: calibration %.1f ms, memory step %.1f ns before the flood, %.1f ns after; over the flood "
@@ -564,7 +578,11 @@ int main(int argc, char **argv) {
     }
     flood("conversation summaries, at once", frames, 0);
   }
-  std::printf("peak resident: %lld KiB\n", qlonglong(bench::peakResidentKb()));
+  runPeakKb = std::max(runPeakKb, bench::peakResidentKb());
+  // The whole process's: the frames made ahead of each flood and the stand-in's store are in it
+  // too, beside the window.
+  std::printf("peak resident of the run: %lld KiB (%s)\n", qlonglong(runPeakKb),
+              runPeakFlood.isEmpty() ? "before the floods" : qPrintable(QStringLiteral("in the flood \"%1\"").arg(runPeakFlood)));
   messages.reset();
   return 0;
 }

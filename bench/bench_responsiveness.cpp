@@ -23,13 +23,25 @@
 // measured; it prints what was held, the heap the lists and the messages took, and a
 // message's wire record for comparison.
 //
-//   bench_responsiveness [--idle-seconds S] [demo | full | N ...]   default: 1000 10000
-//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms> [full]   (internal)
+// "open" is the window as an operator leaves it: the 1,000 accounts of "1000", and once the
+// window has settled, the first account chosen and its chat view shown with a conversation
+// open (its history loaded and its rows drawn); the window then settles again and is measured.
+// RAVOVOD_BENCH_OPEN_SEED=<conversations>x<messages> seeds each account with other sizes (the
+// stand-in's own are 40x60).
+//
+// Memory is given twice, for the window and the bare window: resident (VmRSS, every page
+// held, the files' too) and written (RssAnon of /proc/<pid>/status: the pages that are the
+// process's own, which nothing but the process holds).
+//
+//   bench_responsiveness [--idle-seconds S] [demo | full | open | N ...]   default: 1000 10000
+//   bench_responsiveness --child <launch-ns> <origin> <accounts> <limit-ms> <idle-ms> [full|open]   (internal)
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQmlContext>
+#include <QStyleHints>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,6 +54,7 @@
 #include "bench_turns.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
+#include "core/providers/tiktok_notice_provider.h"
 #include "core/window/window_host.h"
 #include "core/window/window_runtime.h"
 #include "main/app_main.h"
@@ -53,10 +66,13 @@
 #include "core/models/message_merge.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/conversation_access.h"
+#include "core/providers/messages/conversation_list_model.h"
+#include "core/providers/messages/message_list_model.h"
 #include "core/providers/messages/conversation_store.h"
 #include "core/providers/messages/message_state.h"
 #include "core/services/api_service.h"
 #include "core/utils/async.h"
+#include "features/home/home_screen_state.h"
 #include <malloc.h>
 
 namespace {
@@ -76,6 +92,13 @@ constexpr int kBareObserveMs = 10'000;
 constexpr int kFullAccounts = 1000;
 constexpr int kFullConversations = 10;
 constexpr int kFullMessages = 10;
+// The open chat view: per account, the conversations and messages of "1000" unless
+// RAVOVOD_BENCH_OPEN_SEED says otherwise.
+QPair<int, int> openSeed() {
+  const QList<QByteArray> parts = qgetenv("RAVOVOD_BENCH_OPEN_SEED").split('x');
+  if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0) return {parts[0].toInt(), parts[1].toInt()};
+  return {2, 2};
+}
 
 // The full set: every account's conversation list (the first page, as a list load keeps it)
 // and every conversation's history (its first page, mapped and merged as a history load
@@ -141,8 +164,83 @@ QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds,
   out->done = true;
 }
 
+// RAVOVOD_BENCH_DUMP_ANIMATIONS=1: the animations running in the idle window, and the QML
+// document each comes from, on stderr (what keeps an idle window drawing frames).
+void dumpRunningAnimations() {
+  for (QWindow *w : QGuiApplication::topLevelWindows()) {
+    auto *quick = qobject_cast<QQuickWindow *>(w);
+    if (!quick) continue;
+    // Through the item tree as well as the objects' children: delegates of a view are its
+    // content's children as items only.
+    QList<QObject *> all = quick->findChildren<QObject *>();
+    QList<QQuickItem *> items{quick->contentItem()};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      all << items[i]->findChildren<QObject *>();
+      items << items[i]->childItems();
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (QObject *o : std::as_const(all)) {
+      // Animations, animators, timers, busy indicators, animated pictures: whatever runs.
+      const int running = o->metaObject()->indexOfProperty("running");
+      const int playing = o->metaObject()->indexOfProperty("playing");
+      if (!(running >= 0 && o->property("running").toBool()) && !(playing >= 0 && o->property("playing").toBool()))
+        continue;
+      QStringList chain;
+      for (QObject *at = o; at && chain.size() < 8; at = at->parent())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName());
+      const QQmlContext *context = qmlContext(o);
+      std::fprintf(stderr, "running: %s  [%s]\n", qPrintable(chain.join(QStringLiteral(" < "))),
+                   context ? qPrintable(context->baseUrl().toString()) : "");
+    }
+  }
+}
+
+// RAVOVOD_BENCH_DUMP_ANIMATIONS=1 also: the items that moved or changed their look or text
+// from one idle frame to the next (animations a Behavior or a Transition runs say nothing of
+// running), at most `kLines` lines on stderr.
+void followChangingItems(QQuickWindow *quick) {
+  struct Seen {
+    QRectF rect;
+    qreal opacity;
+    QString text;
+  };
+  auto seen = std::make_shared<QHash<QQuickItem *, Seen>>();
+  auto lines = std::make_shared<int>(0);
+  QObject::connect(quick, &QQuickWindow::afterAnimating, quick, [quick, seen, lines] {
+    constexpr int kLines = 60;
+    if (*lines >= kLines) return;
+    QList<QQuickItem *> items{quick->contentItem()};
+    for (qsizetype i = 0; i < items.size(); ++i) items << items[i]->childItems();
+    QHash<QQuickItem *, Seen> now;
+    for (QQuickItem *item : std::as_const(items)) {
+      const Seen s{QRectF(item->x(), item->y(), item->width(), item->height()), item->opacity(),
+                   item->property("text").toString()};
+      now.insert(item, s);
+      const auto before = seen->constFind(item);
+      if (seen->isEmpty() || before == seen->cend()) continue;
+      if (before->rect == s.rect && before->opacity == s.opacity && before->text == s.text) continue;
+      if (++*lines > kLines) break;
+      QStringList chain;
+      for (QQuickItem *at = item; at && chain.size() < 6; at = at->parentItem())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName());
+      const QQmlContext *context = qmlContext(item);
+      QStringList kids;
+      for (QQuickItem *child : item->childItems())
+        kids << QStringLiteral("%1(%2)").arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
+      std::fprintf(stderr, "  size %.0fx%.0f visible %d, children: %s\n", s.rect.width(), s.rect.height(),
+                   int(item->isVisible()), qPrintable(kids.join(QStringLiteral(", ")).left(300)));
+      std::fprintf(stderr, "changing at %lld ms: %s  y %.1f -> %.1f  opacity %.2f -> %.2f  text \"%s\" -> \"%s\"  [%s]\n",
+                   qlonglong(steadyNs() / 1'000'000), qPrintable(chain.join(QStringLiteral(" < "))), before->rect.y(),
+                   s.rect.y(), before->opacity, s.opacity, qPrintable(before->text.left(40)), qPrintable(s.text.left(40)),
+                   context ? qPrintable(context->baseUrl().toString()) : "");
+    }
+    *seen = std::move(now);
+  });
+}
+
 int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accounts, int limitMs, int idleMs,
-           bool fullSet) {
+           bool fullSet, bool openChat) {
   local_time_zone::pinSystemZone();  // as the program starts
   bench::TracedApplication app(argc, argv);
   StallProbe probe;
@@ -155,6 +253,9 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   }
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
+  // RAVOVOD_BENCH_NO_CARET_BLINK=1: a text field's caret stands still (what the idle frames of a
+  // window with a focused field are made of).
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_CARET_BLINK")) QGuiApplication::styleHints()->setCursorFlashTime(0);
   WindowBootstrap::installGlobalErrorHandlers();
   QFont::insertSubstitutions(
       QStringLiteral("Noto Sans SC"),
@@ -172,6 +273,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   qint64 settledNs = -1;
   // The first frame drawn once the home screen stands with the accounts listed: the moment
   // the operator sees the signed-in window.
+  // Frames drawn over the idle observation (counted from the confirmed settle on).
+  qint64 idleFrames = 0;
   QList<QQuickWindow *> watched;
   const auto watchWindows = [&] {
     for (QWindow *w : QGuiApplication::topLevelWindows()) {
@@ -180,6 +283,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       watched << quick;
       if (bench::TurnLog *log = bench::TurnLog::active()) log->watch(quick);
       QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
+        ++idleFrames;
         if (homeNs >= 0 || listedNs < 0) return;
         const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
         // A page being made is already there, unseen (opacity 0), until it is put on the stack.
@@ -193,11 +297,57 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   qint64 confirmedNs = -1;
   FullSet full;
   bool filling = false;
+  // The open chat view (openChat): the account chosen, then the conversation opened once its
+  // list is in, then its rows drawn.
+  enum class Opening { none, listing, history, done } opening = Opening::none;
+  QString openedConversation;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
     const qint64 cpu = cpuNs() - probe.ownCpuNs();
     if (homeNs < 0) watchWindows();
+    if (opening == Opening::listing || opening == Opening::history) {
+      ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+      auto *messages = qobject_cast<MessageProvider *>(root->existing(ZirAdaDAVov::Message));
+      if (!messages) return;
+      if (opening == Opening::listing) {
+        if (messages->conversationModel()->rowCount() == 0) return;
+        // The store opens a conversation of the list by itself where it keeps a selection;
+        // the operator's click otherwise.
+        openedConversation = messages->selectedConversationId();
+        if (openedConversation.isEmpty()) {
+          ConversationListModel *list = messages->conversationModel();
+          openedConversation = list->data(list->index(0), ConversationListModel::ConversationIdRole).toString();
+          messages->openListConversation(openedConversation);
+        }
+        opening = Opening::history;
+        return;
+      }
+      if (messages->mutableState().messages(openedConversation).isEmpty() ||
+          messages->messageModel()->rowCount() == 0)
+        return;
+      emitFigure("open_messages", messages->messageModel()->rowCount());
+      opening = Opening::done;
+      settledNs = confirmedNs = -1;
+      window.clear();
+      return;
+    }
+    if (confirmedNs >= 0 && openChat && opening == Opening::none) {
+      emitFigure("rss_before_open_kb", residentKb());
+      emitFigure("anon_before_open_kb", writtenKb());
+      QQuickWindow *quick = runtime->service<WindowBootstrap>().window();
+      auto *state = quick ? quick->findChild<HomeScreenState *>(QStringLiteral("homeScreenState")) : nullptr;
+      ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
+      auto *store = qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account));
+      if (!state || !store || store->storeAccounts().isEmpty()) {
+        QCoreApplication::exit(3);
+        return;
+      }
+      state->selectAccount(store->storeAccounts().first().id);
+      state->navigateTo(QStringLiteral("tiktok"));
+      opening = Opening::listing;
+      return;
+    }
     if (filling) {
       if (!full.done) return;
       // Filled: the window settles again with the full set held, then is measured.
@@ -214,6 +364,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     }
     if (confirmedNs >= 0 && fullSet) {
       emitFigure("rss_before_full_kb", residentKb());
+      emitFigure("anon_before_full_kb", writtenKb());
       ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
       auto *store = qobject_cast<AccountProvider *>(root->existing(ZirAdaDAVov::Account));
       auto *messages = qobject_cast<MessageProvider *>(root->existing(ZirAdaDAVov::Message));
@@ -232,7 +383,16 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
         // Idle CPU over the observation after the quiet spell, with the probe stopped.
         const double seconds = double(now - window.front().atNs) / 1e9;
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
+        emitFigure("idle_frames", idleFrames);
+        if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) dumpRunningAnimations();
         emitFigure("rss_kb", residentKb());
+        emitFigure("anon_kb", writtenKb());
+        emitFigure("tiktok_notices", runtime->service<TikTokNoticeProvider>().notices().size());
+        {
+          const struct mallinfo2 m = mallinfo2();
+          emitFigure("heap_in_use_kb", qint64((m.uordblks + m.hblkhd) / 1024));
+          emitFigure("heap_free_kb", qint64(m.fordblks / 1024));
+        }
         if (full.done) {
           // What the caches still hold when measured (the fill's count is what was put in).
           ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);
@@ -245,7 +405,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
           emitFigure("full_held_messages", held);
           emitFigure("full_held_conversations", lists);
         }
-        QCoreApplication::quit();
+        if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) {
+          sampler.stop();
+          QTimer::singleShot(300, &app, [] { QCoreApplication::quit(); });
+        } else {
+          QCoreApplication::quit();
+        }
       }
       return;
     }
@@ -257,6 +422,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       emitFigure("longest_stall_ns", probe.longestNs());
       emitFigure("longest_stall_cpu_ns", probe.longestCpuNs());
       emitFigure("rss_kb", residentKb());
+      emitFigure("anon_kb", writtenKb());
       QCoreApplication::quit();
       return;
     }
@@ -292,6 +458,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     if (now - settledNs < kQuietSpellNs) return;
     confirmedNs = now;
     if (fullSet) return;  // the first settling: the set is filled next
+    if (openChat && opening != Opening::done) return;  // the first settling: the chat view is opened next
     probe.stop();  // its wake-ups are not the window's idle CPU
     emitFigure("settled_ns", settledNs - launchNs);
     emitFigure("cpu_until_settled_ns", settledCpuNs);
@@ -299,6 +466,9 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     emitFigure("longest_stall_cpu_ns", probe.longestCpuNs());
     window.clear();
     window.push_back({now, cpu});
+    idleFrames = 0;
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS"))
+      for (QQuickWindow *quick : std::as_const(watched)) followChangingItems(quick);
   });
   sampler.start(kSampleMs);
   // Stalls count once the event loop runs: what comes before it is the first frame's time.
@@ -315,6 +485,9 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
 struct Figures {
   bool ok = false;
   double listedS = -1, homeS = -1, settledS = -1, cpuS = -1, stallMs = -1, idleCpuMsPerS = -1, rssMb = -1, stallCpuMs = -1;
+  double anonMb = -1, rssBeforeOpenMb = -1, anonBeforeOpenMb = -1, anonBeforeFullMb = -1;
+  qint64 openMessages = -1, idleFrames = -1, tiktokNotices = -1;
+  double heapInUseMb = -1, heapFreeMb = -1;
   // The full set (see FullSet): what was held, its record bytes and the heap it took.
   double rssBeforeFullMb = -1;
   qint64 fullConversations = 0, fullMessages = 0, fullRecordBytes = 0, fullListsHeap = 0, fullMessagesHeap = 0;
@@ -346,6 +519,24 @@ Figures readFigures(const QByteArray &output) {
       f.rssMb = v / 1024.0;
     else if (parts[0] == "rss_before_full_kb")
       f.rssBeforeFullMb = v / 1024.0;
+    else if (parts[0] == "anon_kb")
+      f.anonMb = v / 1024.0;
+    else if (parts[0] == "anon_before_full_kb")
+      f.anonBeforeFullMb = v / 1024.0;
+    else if (parts[0] == "rss_before_open_kb")
+      f.rssBeforeOpenMb = v / 1024.0;
+    else if (parts[0] == "anon_before_open_kb")
+      f.anonBeforeOpenMb = v / 1024.0;
+    else if (parts[0] == "open_messages")
+      f.openMessages = v;
+    else if (parts[0] == "idle_frames")
+      f.idleFrames = v;
+    else if (parts[0] == "tiktok_notices")
+      f.tiktokNotices = v;
+    else if (parts[0] == "heap_in_use_kb")
+      f.heapInUseMb = v / 1024.0;
+    else if (parts[0] == "heap_free_kb")
+      f.heapFreeMb = v / 1024.0;
     else if (parts[0] == "full_conversations")
       f.fullConversations = v;
     else if (parts[0] == "full_messages")
@@ -371,10 +562,14 @@ Figures runBare(const QString &program) {
 // `accounts` 0: the stand-in's demo data.
 // `fullSet`: the stand-in seeded with kFullConversations conversations of kFullMessages
 // messages per account, all of them put into the window's caches once it has settled.
+// `openChat`: the stand-in seeded as openSeed() says, and the chat view opened with a
+// conversation once the window has settled.
 Figures runWorkstation(const QString &self, const QString &standIn, int accounts, int limitMs, int idleMs,
-                       bool fullSet = false) {
+                       bool fullSet = false, bool openChat = false) {
   QProcess backend;
-  const QUrl origin = startStandIn(backend, standIn, accounts, fullSet ? kFullConversations : 2, fullSet ? kFullMessages : 2);
+  const QUrl origin = startStandIn(backend, standIn, accounts,
+                                   fullSet ? kFullConversations : openChat ? openSeed().first : 2,
+                                   fullSet ? kFullMessages : openChat ? openSeed().second : 2);
   if (origin.isEmpty()) return {};
   QTemporaryDir home;
   QProcess child;
@@ -383,7 +578,8 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
                      QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
-                     QString::number(idleMs), fullSet ? QStringLiteral("full") : QString()});
+                     QString::number(idleMs),
+                     fullSet ? QStringLiteral("full") : openChat ? QStringLiteral("open") : QString()});
   Figures f;
   if (child.waitForFinished(limitMs + idleMs + 60'000))
     f = readFigures(child.readAllStandardOutput());
@@ -400,7 +596,7 @@ int main(int argc, char **argv) {
   if (argc >= 7 && QByteArray(argv[1]) == "--child")
     return runApp(argc, argv, QByteArray(argv[2]).toLongLong(), QUrl(QString::fromUtf8(argv[3])),
                   QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt(), QByteArray(argv[6]).toInt(),
-                  argc >= 8 && QByteArray(argv[7]) == "full");
+                  argc >= 8 && QByteArray(argv[7]) == "full", argc >= 8 && QByteArray(argv[7]) == "open");
   QCoreApplication app(argc, argv);
   QList<int> counts;  // 0: the demo data
   int idleMs = kDefaultIdleMs;
@@ -412,6 +608,8 @@ int main(int argc, char **argv) {
       counts << 0;
     else if (arg == "full")
       counts << -1;
+    else if (arg == "open")
+      counts << -2;
     else if (const int n = arg.toInt(); n > 0)
       counts << n;
   }
@@ -424,41 +622,57 @@ int main(int argc, char **argv) {
   const Figures b = runBare(bare);
   std::printf("signed-in window beside a bare Qt Quick window (platform %s, fresh processes)\n",
               qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
-  std::printf("%-16s %10s %10s %10s %12s %12s %14s %14s %10s %10s\n", "", "listed s", "home s", "settled s",
-              "CPU s", "stall ms", "stall CPU ms", "idle CPU ms/s", "RSS MiB", "+RSS MiB");
-  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %14s %10.1f %10s\n", "bare window", "-", b.homeS, "-",
-              b.cpuS, b.stallMs, "-", "-", b.rssMb, "-");
+  std::printf("%-16s %10s %10s %10s %12s %12s %14s %14s %12s %10s %10s %10s %10s\n", "", "listed s", "home s",
+              "settled s", "CPU s", "stall ms", "stall CPU ms", "idle CPU ms/s", "idle frames", "RSS MiB", "+RSS MiB",
+              "anon MiB", "+anon MiB");
+  std::printf("%-16s %10s %10.2f %10s %12.2f %12.1f %14s %14s %12s %10.1f %10s %10.1f %10s\n", "bare window", "-",
+              b.homeS, "-", b.cpuS, b.stallMs, "-", "-", "-", b.rssMb, "-", b.anonMb, "-");
   std::printf("%-16s %10s %10s %10s %12s\n", "", "", "", "", "(first 10 s)");
   bool ok = b.ok;
-  QList<Figures> fullRuns;
+  QList<Figures> fullRuns, openRuns;
   for (int n : counts) {
-    const bool fullSet = n < 0;
-    if (fullSet) n = kFullAccounts;
-    const int limitMs = fullSet ? 300'000 : n >= 5000 ? 90'000 : 45'000;
-    const Figures f = runWorkstation(self, standIn, n, limitMs, idleMs, fullSet);
+    const bool fullSet = n == -1;
+    const bool openChat = n == -2;
+    if (fullSet || openChat) n = kFullAccounts;
+    const int limitMs = fullSet ? 300'000 : n >= 5000 || openChat ? 90'000 : 45'000;
+    const Figures f = runWorkstation(self, standIn, n, limitMs, idleMs, fullSet, openChat);
     ok = ok && f.ok;
     if (fullSet) fullRuns << f;
-    const QString label = fullSet ? QStringLiteral("full set")
-                          : n > 0 ? QStringLiteral("%1 accounts").arg(n)
-                                  : QStringLiteral("demo data");
+    if (openChat) openRuns << f;
+    const QString label = fullSet    ? QStringLiteral("full set")
+                          : openChat ? QStringLiteral("chat open")
+                          : n > 0    ? QStringLiteral("%1 accounts").arg(n)
+                                     : QStringLiteral("demo data");
     if (!f.ok) {
       std::printf("%-16s run failed\n", qPrintable(label));
       continue;
     }
     const QString settled =
         f.settledS < 0 ? QStringLiteral(">%1").arg(limitMs / 1000) : QString::number(f.settledS, 'f', 2);
-    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %10.1f %+10.1f\n", qPrintable(label),
-                f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs, f.idleCpuMsPerS, f.rssMb,
-                f.rssMb - b.rssMb);
+    std::printf("%-16s %10.2f %10.2f %10s %12.2f %12.1f %14.1f %14.2f %12lld %10.1f %+10.1f %10.1f %+10.1f\n",
+                qPrintable(label), f.listedS, f.homeS, qPrintable(settled), f.cpuS, f.stallMs, f.stallCpuMs,
+                f.idleCpuMsPerS, qlonglong(f.idleFrames), f.rssMb, f.rssMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb);
+    std::printf("%-16s heap in use %.1f MiB, free in the heap %.1f MiB; TikTok notices held %lld\n", "",
+                f.heapInUseMb, f.heapFreeMb, qlonglong(f.tiktokNotices));
+  }
+  for (const Figures &f : openRuns) {
+    if (!f.ok) continue;
+    std::printf(
+        "chat open: %lld rows in the open conversation; resident %.1f MiB (%+.1f over bare), written %.1f MiB (%+.1f); "
+        "before the opening resident %+.1f, written %+.1f over bare\n",
+        qlonglong(f.openMessages), f.rssMb, f.rssMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb,
+        f.rssBeforeOpenMb - b.rssMb, f.anonBeforeOpenMb - b.anonMb);
   }
   for (const Figures &f : fullRuns) {
     if (!f.ok || f.fullMessages <= 0) continue;
     std::printf(
         "full set put in: %lld conversations, %lld cached messages; held when measured: %lld and %lld; RSS %.1f MiB "
-        "(+%.1f over bare, %.2fx the bare window), before the fill %.1f MiB (+%.1f)\n",
+        "(+%.1f over bare, %.2fx the bare window), before the fill %.1f MiB (+%.1f); written %.1f MiB (%+.1f over "
+        "bare, %.2fx), before the fill %+.1f\n",
         qlonglong(f.fullConversations), qlonglong(f.fullMessages), qlonglong(f.heldConversations),
         qlonglong(f.heldMessages), f.rssMb, f.rssMb - b.rssMb, f.rssMb / b.rssMb,
-        f.rssBeforeFullMb, f.rssBeforeFullMb - b.rssMb);
+        f.rssBeforeFullMb, f.rssBeforeFullMb - b.rssMb, f.anonMb, f.anonMb - b.anonMb, f.anonMb / b.anonMb,
+        f.anonBeforeFullMb - b.anonMb);
     std::printf(
         "  heap taken: lists %.1f MiB (%.0f B a conversation), messages %.1f MiB (%.0f B a message); a message's wire "
         "record %.0f B\n",

@@ -3,7 +3,8 @@
 // start to the first frame, process start to the sign-in screen fully shown (its
 // cross-fade over), the CPU time of the first 10 s (in processes run without the stall
 // probe, so the measuring is not counted), the longest event-loop stall, the frames
-// drawn and the resident memory of the idle signed-out window at 10 s. Each figure is the median of
+// drawn and the resident and written memory (RssAnon: the pages that are the process's own,
+// not a file's) of the idle signed-out window at 10 s. Each figure is the median of
 // several fresh processes (a fresh profile each, so no stored session). Under the
 // offscreen platform the software renderer is used, as on machines without a GPU.
 //
@@ -102,6 +103,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
   QTimer::singleShot(int(leftMs), &app, [&] {
     emitFigure("cpu_ns", cpuNs());  // read only from the runs without the probe
     emitFigure("rss_kb", residentKb());
+    emitFigure("anon_kb", writtenKb());
     emitFigure("longest_stall_ns", probe.longestNs());
     emitFigure("frames", frames);
     QCoreApplication::quit();
@@ -112,7 +114,7 @@ int runApp(int argc, char **argv, qint64 launchNs) {
 }
 
 struct Figures {
-  QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb, frames;
+  QList<double> firstFrameMs, signInMs, cpuS, stallMs, rssMb, anonMb, frames;
 };
 
 // `arguments`: the child's arguments, "%launch" standing for the launch time. Without the
@@ -153,6 +155,8 @@ bool runChild(const QString &program, QStringList arguments, Figures &out, bool 
       out.stallMs << v / 1e6;
     else if (parts[0] == "rss_kb")
       out.rssMb << v / 1024.0;
+    else if (parts[0] == "anon_kb")
+      out.anonMb << v / 1024.0;
     else if (parts[0] == "frames")
       out.frames << double(v);
   }
@@ -194,6 +198,8 @@ int main(int argc, char **argv) {
   row("frames drawn in the first 10 s", median(bare.frames), median(ws.frames));
   std::printf("%-44s %12.1f %12.1f %+8.1f\n", "resident memory at 10 s, idle (MiB)", median(bare.rssMb),
               median(ws.rssMb), median(ws.rssMb) - median(bare.rssMb));
+  std::printf("%-44s %12.1f %12.1f %+8.1f\n", "written memory (RssAnon) at 10 s, idle (MiB)", median(bare.anonMb),
+              median(ws.anonMb), median(ws.anonMb) - median(bare.anonMb));
   std::printf(
       "(the sign-in screen follows the splash, which stays at least 900 ms by design; a 600 ms cross-fade follows "
       "where a GPU draws, none under the software renderer)\n"

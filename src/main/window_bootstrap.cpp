@@ -436,8 +436,8 @@ QCoro::Task<void> WindowBootstrap::placeholderOnScreen() {
 void WindowBootstrap::onFirstFrame() {
   if (!_awaitingFirstFrame) return;
   _awaitingFirstFrame = false;
-  // What the start read once and no longer needs (the font files' pages their first use
-  // checked, the allocator's free blocks) goes back a few seconds after the first screen.
+  // What the start allocated and freed again (the allocator keeps its free blocks for reuse)
+  // goes back a few seconds after the first screen.
   heap_release::soon();
   windowReadyStep();
   attachDesktopIntegration();

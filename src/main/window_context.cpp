@@ -35,8 +35,8 @@ bool WindowContext::eventFilter(QObject *watched, QEvent *event) {
         QMetaObject::invokeMethod(
             this, [this] { if (_watched) _watched->removeEventFilter(this); }, Qt::QueuedConnection);
         emit inUseChanged();
-        // What the first input ran once (the first hover over the window's items, the first
-        // tips) goes back to the system as after the window's start.
+        // What the first input allocated and freed again (the first hover over the window's
+        // items, the first tips) goes back to the system as after the window's start.
         heap_release::soon();
         break;
       default:

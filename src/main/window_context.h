@@ -48,7 +48,7 @@ class WindowContext : public QObject {
   bool inUseFromStart() const { return _inUseFromStart; }
   // Watches `window` (the runtime's own) for the first input, unless in use already.
   void watchForUse(QObject *window);
-  // Asks for the process's release of what a burst of loading read once and no longer needs
+  // Asks for the process's release of the memory a burst of loading freed again
   // (heap_release::soon): a screen calls it once what it loaded ahead has been loaded.
   Q_INVOKABLE void releaseSoon();
 

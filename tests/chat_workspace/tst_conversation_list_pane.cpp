@@ -116,6 +116,9 @@ class ConversationListPaneTest : public QObject {
     QVERIFY(host.pane);
     QCOMPARE(host.regionState(), QStringLiteral("list"));
     QTRY_COMPARE(host.list()->property("count").toInt(), 12);
+    // No current row, so no item of the list's own follows one as rows move.
+    QCOMPARE(host.list()->property("currentIndex").toInt(), -1);
+    QCOMPARE(host.list()->property("highlightItem").value<QQuickItem *>(), nullptr);
     QCOMPARE(qmltest::textOf(host.pane, "conversationPaneTitle"), QStringLiteral("Conversations"));
     for (int row : {0, 1, 5}) {
       QVERIFY(host.tile(row));

@@ -1,12 +1,16 @@
-// The font files' pages handed back: a read-only mapping of a font file keeps its mapping
-// and its bytes but holds no page until one is read again; a writable mapping of one, and a
-// read-only mapping of another kind of file, keep every page as they were. The program's own
-// pages handed back by the same rule: its read-only and code mappings hold no page until one
-// is read again; a mapping written before it was made read-only (a relocated table) keeps its
-// pages and what was written.
+// The release gives the allocator's free memory back to the system and leaves the pages of
+// mapped files alone: a font file's read-only mapping, a mapping of code and the test program's
+// own code keep every page they held, and the memory the process wrote and freed is no longer
+// resident afterwards. A release the window starts runs off its thread.
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,8 +22,32 @@ namespace {
 
 constexpr qsizetype kBytes = 256 * 1024;
 
-// The resident KiB of the mapping that starts at `at` (/proc/self/smaps); -1 when none does.
-qint64 residentKbAt(const void *at) {
+// Under the address sanitizer, malloc is the sanitizer's own allocator: glibc's release has
+// nothing of it to give back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
+// A KiB field of /proc/self/status ("RssAnon:"); -1 where there is none.
+qint64 statusKb(const QByteArray &field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// The resident KiB of the mapping that starts at `at`, or of the first mapping whose line
+// holds `named` (/proc/self/smaps); -1 when none does.
+qint64 residentKbOf(const void *at, const QByteArray &named = {}) {
   QFile smaps(QStringLiteral("/proc/self/smaps"));
   if (!smaps.open(QIODevice::ReadOnly)) return -1;
   const QByteArray start = QByteArray::number(quintptr(at), 16);
@@ -27,11 +55,10 @@ qint64 residentKbAt(const void *at) {
   for (const QByteArray &line : smaps.readAll().split('\n')) {
     const qsizetype dash = line.indexOf('-');
     if (dash > 0 && line.indexOf(' ') > dash) {
-      const QByteArray head = line.left(dash);
       bool hex = false;
-      head.toULongLong(&hex, 16);
+      line.left(dash).toULongLong(&hex, 16);
       if (hex) {
-        inside = head == start;
+        inside = named.isEmpty() ? line.left(dash) == start : line.contains(named);
         continue;
       }
     }
@@ -80,73 +107,104 @@ class HeapReleaseTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aFontFilesPagesGoBackAndItsBytesStay() {
+  void aMappedFileKeepsItsPages_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("protection");
+    QTest::newRow("a font collection, read-only") << QStringLiteral("Collection.TTC") << int(PROT_READ);
+    QTest::newRow("a font, read-only") << QStringLiteral("Face.otf") << int(PROT_READ);
+    QTest::newRow("code") << QStringLiteral("program") << int(PROT_READ | PROT_EXEC);
+    QTest::newRow("read-only data") << QStringLiteral("program.data") << int(PROT_READ);
+  }
+  void aMappedFileKeepsItsPages() {
+    QFETCH(QString, name);
+    QFETCH(int, protection);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString font = writeFile(dir, QStringLiteral("Collection.TTC"));
-    const QString other = writeFile(dir, QStringLiteral("data.bin"));
-    QVERIFY(!font.isEmpty() && !other.isEmpty());
-    Mapped readOnlyFont, writableFont, readOnlyOther;
-    readOnlyFont.at = mapFile(font, PROT_READ);
-    writableFont.at = mapFile(font, PROT_READ | PROT_WRITE);
-    readOnlyOther.at = mapFile(other, PROT_READ);
-    QVERIFY(readOnlyFont.at != MAP_FAILED && writableFont.at != MAP_FAILED && readOnlyOther.at != MAP_FAILED);
-    // A private copy written into the writable mapping: it must survive.
-    static_cast<unsigned char *>(writableFont.at)[4096] = 0xAB;
-    const int sum = readAll(readOnlyFont.at);
-    readAll(writableFont.at);
-    readAll(readOnlyOther.at);
+    const QString path = writeFile(dir, name);
+    QVERIFY(!path.isEmpty());
+    Mapped mapped;
+    mapped.at = mapFile(path, protection);
+    QVERIFY(mapped.at != MAP_FAILED);
+    const int sum = readAll(mapped.at);
     const qint64 wholeKb = kBytes / 1024;
-    QCOMPARE(residentKbAt(readOnlyFont.at), wholeKb);
-    QCOMPARE(residentKbAt(readOnlyOther.at), wholeKb);
+    QCOMPARE(residentKbOf(mapped.at), wholeKb);
+    // The test program's own code, as resident as it was (it only grows as more of it runs).
+    const QByteArray program = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    const qint64 programKb = residentKbOf(nullptr, program);
+    QVERIFY(programKb > 0);
 
-    QVERIFY(heap_release::releaseFontFilePages() >= std::size_t(kBytes));
-    QCOMPARE(residentKbAt(readOnlyFont.at), 0);
-    QCOMPARE(residentKbAt(writableFont.at), wholeKb);
-    QCOMPARE(residentKbAt(readOnlyOther.at), wholeKb);
-    QCOMPARE(static_cast<const unsigned char *>(writableFont.at)[4096], 0xAB);
-    // The bytes read again are the file's.
-    QCOMPARE(readAll(readOnlyFont.at), sum);
-    QCOMPARE(static_cast<const unsigned char *>(readOnlyFont.at)[4097], 0x01);
+    heap_release::now();
+    QCOMPARE(residentKbOf(mapped.at), wholeKb);
+    QVERIFY2(residentKbOf(nullptr, program) >= programKb,
+             qPrintable(QStringLiteral("%1 KiB after, %2 before").arg(residentKbOf(nullptr, program)).arg(programKb)));
+    QCOMPARE(readAll(mapped.at), sum);
   }
 
-  void aProgramFilesCleanPagesGoBackAndWrittenOnesStay() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString program = writeFile(dir, QStringLiteral("program"));
-    const QString other = writeFile(dir, QStringLiteral("other"));
-    QVERIFY(!program.isEmpty() && !other.isEmpty());
-    Mapped readOnly, code, relocated, elsewhere;
-    readOnly.at = mapFile(program, PROT_READ);
-    code.at = mapFile(program, PROT_READ | PROT_EXEC);
-    relocated.at = mapFile(program, PROT_READ | PROT_WRITE);
-    elsewhere.at = mapFile(other, PROT_READ);
-    QVERIFY(readOnly.at != MAP_FAILED && code.at != MAP_FAILED && relocated.at != MAP_FAILED &&
-            elsewhere.at != MAP_FAILED);
-    // Written, then made read-only: its pages are its own now, not the file's.
-    static_cast<unsigned char *>(relocated.at)[4096] = 0xCD;
-    QCOMPARE(::mprotect(relocated.at, kBytes, PROT_READ), 0);
-    const int sum = readAll(readOnly.at);
-    readAll(code.at);
-    readAll(relocated.at);
-    readAll(elsewhere.at);
-    const qint64 wholeKb = kBytes / 1024;
-    QCOMPARE(residentKbAt(readOnly.at), wholeKb);
-    QCOMPARE(residentKbAt(code.at), wholeKb);
+  // Memory written and freed between blocks still held (so the heap's top cannot simply shrink)
+  // is resident until the release, and goes back with it.
+  void freedHeapGoesBack() {
+    if (kOwnAllocator) QSKIP("the sanitizer's allocator keeps its free memory itself");
+    constexpr int kBlocks = 24 * 1024;
+    constexpr std::size_t kBlockBytes = 2048;  // from the arena, not a mapping of its own
+    std::vector<char *> blocks;
+    blocks.reserve(kBlocks);
+    for (int i = 0; i < kBlocks; ++i) {
+      auto *block = static_cast<char *>(std::malloc(kBlockBytes));
+      QVERIFY(block);
+      for (std::size_t at = 0; at < kBlockBytes; at += 512) static_cast<volatile char *>(block)[at] = char(i);
+      blocks.push_back(block);
+    }
+    // The last block holds the heap's top in place.
+    for (int i = 0; i + 1 < kBlocks; ++i) std::free(blocks[i]);
+    const qint64 before = statusKb("RssAnon:");
+    QVERIFY(before > 0);
 
-    const QByteArray path = QFile::encodeName(QFileInfo(program).canonicalFilePath());
-    QCOMPARE(heap_release::releaseFilePages({path}), std::size_t(2 * kBytes));
-    QCOMPARE(residentKbAt(readOnly.at), 0);
-    QCOMPARE(residentKbAt(code.at), 0);
-    QCOMPARE(residentKbAt(relocated.at), wholeKb);
-    QCOMPARE(residentKbAt(elsewhere.at), wholeKb);
-    QCOMPARE(static_cast<const unsigned char *>(relocated.at)[4096], 0xCD);
-    QCOMPARE(readAll(readOnly.at), sum);
-    QCOMPARE(readAll(code.at), sum);
-    QCOMPARE(static_cast<const unsigned char *>(code.at)[4097], 0x01);
-    // The program's own file: this test program's code and read-only data (it keeps running).
-    QVERIFY(heap_release::releaseProgramPages() > 0);
-    QCOMPARE(heap_release::releaseFilePages({}), std::size_t(0));
+    QVERIFY(heap_release::now());
+    const qint64 after = statusKb("RssAnon:");
+    const qint64 freedKb = qint64(kBlocks) * kBlockBytes / 1024;
+    QVERIFY2(before - after >= freedKb * 3 / 4,
+             qPrintable(QStringLiteral("written %1 KiB before, %2 after; %3 freed").arg(before).arg(after).arg(freedKb)));
+    std::free(blocks.back());
+  }
+
+  // A release started from the window's thread runs on another thread, and the caller goes on
+  // at once; while one is under way no other starts; the allocator's free memory still goes.
+  void aStartedReleaseRunsOffTheCallingThread() {
+    std::atomic<bool> ran{false};
+    QSemaphore hold;
+    QThread *ranOn = nullptr;
+    heap_release::setReleaseForTests([&] {
+      ranOn = QThread::currentThread();
+      hold.tryAcquire(1, 5000);  // bounded: a release run on the caller's thread must not hang the test
+      ran = true;
+    });
+    const auto restore = qScopeGuard([] { heap_release::setReleaseForTests({}); });
+    QVERIFY(heap_release::startNow());
+    // The caller is back while the release waits.
+    QVERIFY(!ran);
+    QTRY_VERIFY(heap_release::underWay() && ranOn != nullptr);
+    QVERIFY(ranOn != QThread::currentThread());
+    QVERIFY(!heap_release::startNow());
+    hold.release();
+    QTRY_VERIFY(ran && !heap_release::underWay());
+
+    heap_release::setReleaseForTests({});
+    if (kOwnAllocator) return;  // nothing of the sanitizer's allocator goes back (see freedHeapGoesBack)
+    constexpr int kBlocks = 16 * 1024;
+    std::vector<char *> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      auto *block = static_cast<char *>(std::malloc(2048));
+      QVERIFY(block);
+      for (int at = 0; at < 2048; at += 512) static_cast<volatile char *>(block)[at] = char(i);
+      blocks.push_back(block);
+    }
+    for (int i = 0; i + 1 < kBlocks; ++i) std::free(blocks[i]);
+    const qint64 before = statusKb("RssAnon:");
+    QVERIFY(heap_release::startNow());
+    QTRY_VERIFY(!heap_release::underWay());
+    QVERIFY2(before - statusKb("RssAnon:") >= qint64(kBlocks) * 2 * 3 / 4,
+             qPrintable(QStringLiteral("written %1 KiB before, %2 after").arg(before).arg(statusKb("RssAnon:"))));
+    std::free(blocks.back());
   }
 };
 

@@ -215,6 +215,28 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(!c.spareItem(panelId));  // no spare of a kind the column shows
   }
 
+  // A waiting spare's list keeps no current card, so nothing follows one: notices arriving
+  // above the cards move no item of the list over the frames that follow (the window drew
+  // frames for a hidden panel while such an item caught up with its card).
+  void aSparesListMovesNothingAsNoticesArrive_data() { panels_data(); }
+  void aSparesListMovesNothingAsNoticesArrive() {
+    QFETCH(QString, panelId);
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.loadNotices({0}));
+    c.state()->selectAccount(c.account(0));
+    c.clock.advance(0);
+    QVERIFY(c.quiet());
+    QVERIFY(c.spareReady(panelId));
+    auto *list = qmltest::find<QQuickItem>(c.spareItem(panelId), panelId == kTikTok ? QStringLiteral("noticeList")
+                                                                                   : QStringLiteral("workstationTimeline"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() > 0);
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+    QCOMPARE(list->property("highlightItem").value<QQuickItem *>(), nullptr);
+    QCOMPARE(list->property("currentItem").value<QQuickItem *>(), nullptr);
+  }
+
   // The workstation spare's list makes its first screenful of cards over the incubation's
   // slices, before it takes its height: a list makes the cards inside its height at once in
   // its layout. No card the waiting list shows is made in a layout while the list has a

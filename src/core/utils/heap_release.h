@@ -5,36 +5,31 @@
 // arenas for reuse, and a window that parsed a few 10,000-account replies would otherwise
 // hold on to a hundred megabytes it no longer uses. Process-wide: the allocator is shared
 // by every window.
-#include <QByteArray>
-#include <QList>
+//
+// Only memory the process wrote and freed is handed back. The clean pages of mapped files
+// (the program's code, the font files) are left alone: the system's file cache holds them
+// whether the process maps them or not, so handing them back frees nothing, and they are read
+// in again as soon as they are used.
 #include <cstddef>
+#include <functional>
 
 namespace heap_release {
 
-// Asks for a release a few seconds from now; requests made meanwhile share it: the
-// allocator's free memory, the font files' pages (fontFilePages) and the program's own
-// pages (programPages). Call from the GUI
-// thread. Without glibc it releases the font pages only.
+// Asks for a release a few seconds from now; requests made meanwhile share it. Call from the
+// GUI thread. The release itself runs on a thread of the pool (startNow).
 void soon();
 
-// Hands back the pages of the font files the process has mapped read-only (the font engines
-// map each file whole; checking a font's tables once when it is first used reads most of a
-// 20 MB CJK collection, and a file is mapped once per thread that opened it). The mappings
-// stay; a page read again comes back from the system's file cache, so only the parts in use
-// return. Mappings that can be written are left alone. Returns the bytes of the mappings it
-// was asked for. Linux; elsewhere it does nothing.
-std::size_t releaseFontFilePages();
+// The release itself, on the calling thread: the allocator's free memory, in every arena, goes
+// back to the system (its pages are given up; the address space stays the allocator's).
+// Answers whether anything went back. Without glibc it does nothing.
+bool now();
 
-// Hands back the pages of the program's own code and read-only data (the executable's file,
-// and the library this code is in where the program is built as one) that are the file's
-// bytes as they are: the start-up's code, the type registrations and the screens' compiled
-// code run once and stay resident otherwise. Only mappings that cannot be written and hold
-// no page of their own (none written before they were made read-only, as relocated tables
-// are) qualify, so every page read again is the file's. Returns the bytes of the mappings
-// handed back. Linux; elsewhere it does nothing.
-std::size_t releaseProgramPages();
-// The same rule for the files at `paths` (as /proc/self/maps names them).
-std::size_t releaseFilePages(const QList<QByteArray> &paths);
+// Starts a release on a thread of Qt's global pool and returns at once; false, starting
+// nothing, while one is still under way (underWay).
+bool startNow();
+bool underWay();
+// Replaces what a release started by startNow does (empty: the allocator's release): for tests.
+void setReleaseForTests(std::function<void()> release);
 
 // Has the allocator merge the small blocks freed since it last did, now. glibc keeps freed
 // small blocks apart (its fast bins) until a larger block is asked for, and then merges them

@@ -45,6 +45,14 @@ ListView {
     readonly property rect placedCards: cardsMade ? Qt.rect(0, 0, 0, 0) : contentItem.childrenRect
     onPlacedCardsChanged: cardMade()
 
+    // No current card: a list with one keeps an item of its own where that card is and, as
+    // notices arrive above it, moves that item after it frame by frame (at 400 px a second),
+    // drawing frames for a panel that may not even be shown. Selection is the card's own look.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    // A model given later makes its first row current again.
+    onModelChanged: currentIndex = -1
+
     height: cardsMade || !standby ? fullHeight : 0
     // 320: the list's own default.
     cacheBuffer: cardsMade || !standby ? 320 : Math.max(320, fullHeight)

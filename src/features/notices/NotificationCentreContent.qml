@@ -250,6 +250,11 @@ Item {
         ListView {
             id: feedList
             objectName: "feedList"
+            // No current card (see NoticeCardList): nothing follows one as notices arrive.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            // A model given later makes its first row current again.
+            onModelChanged: currentIndex = -1
             anchors.top: categories.bottom
             anchors.topMargin: 8
             anchors.bottom: loadMoreBar.top

@@ -256,6 +256,13 @@ Item {
             id: list
             objectName: "conversationList"
             anchors.fill: parent
+            // No current row: a list with one keeps an item of its own where that row is and
+            // moves it after the row frame by frame as conversations move above it.
+            // Selection is the tile's own look.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            // A model given later makes its first row current again.
+            onModelChanged: currentIndex = -1
             visible: pane.regionState === "list"
             model: pane.model
             clip: true

@@ -279,6 +279,11 @@ Rectangle {
             id: strip
             objectName: "chatConversationStrip"
             anchors.fill: parent
+            // No current tile (see ConversationListPane): nothing follows one as the strip changes.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            // A model given later makes its first row current again.
+            onModelChanged: currentIndex = -1
             visible: stripBox.regionState === "list"
             orientation: ListView.Horizontal
             model: layout.model
