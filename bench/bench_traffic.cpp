@@ -158,8 +158,8 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
   const ThreadInstructions counter;
   int received = 0;
   QObject probe;
-  runtime->service<WebSocketService>().on(QStringLiteral("cs_chat_message_created"), &probe,
-                                          QStringLiteral("bench"), [&received](const WSMessage &) { ++received; });
+  runtime->service<WebSocketService>().on(QStringLiteral("cs_chat_message_created"), &probe, QStringLiteral("bench"),
+                                          [&received](const WSMessage &) { ++received; });
 
   // The steps, each waited for on a 250 ms sampler: its condition, then its action.
   struct Step {
@@ -197,14 +197,15 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                      state->selectAccount(accountId);
                      state->navigateTo(QStringLiteral("tiktok"));
                    }});
-  steps.push_back({QStringLiteral("workspace"),
-                   [&] { return workspaceState(mainWindow(runtime)) != nullptr; },
+  steps.push_back({QStringLiteral("workspace"), [&] { return workspaceState(mainWindow(runtime)) != nullptr; },
                    [&] {
                      QMetaObject::invokeMethod(workspaceState(mainWindow(runtime)), "openConversation",
                                                Q_ARG(QString, conversationId));
                    }});
-  steps.push_back({QStringLiteral("opened"), [&] {
-                     const QQuickItem *list = findItem(mainWindow(runtime)->contentItem(), QStringLiteral("chatMessageList"));
+  steps.push_back({QStringLiteral("opened"),
+                   [&] {
+                     const QQuickItem *list =
+                         findItem(mainWindow(runtime)->contentItem(), QStringLiteral("chatMessageList"));
                      return list && list->isVisible() && list->property("count").toInt() > 20 && settled();
                    },
                    [&] { start = markNow(counter, received); }});
@@ -234,8 +235,8 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
       paced.start();
       const int notch = (i / 40) % 2 == 0 ? 120 : -120;  // positive: towards older rows
       stats.add(clock->frame([&] {
-        QWheelEvent wheel(middle, quick->mapToGlobal(middle), QPoint(), QPoint(0, notch), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(middle, quick->mapToGlobal(middle), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(quick, &wheel);
       }),
                 *clock);
@@ -255,19 +256,21 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
     const QString name = QStringLiteral("r%1").arg(perSecond);
     steps.push_back({name + QStringLiteral("_start"), [] { return true; }, [&, perSecond] { rate(perSecond); }});
     // A first stretch to let the traffic's first effects pass (profiles asked, rows made).
-    steps.push_back({name + QStringLiteral("_warm"), [&] { return waitFor(3000); },
-                     [&] { start = markNow(counter, received); }});
+    steps.push_back(
+        {name + QStringLiteral("_warm"), [&] { return waitFor(3000); }, [&] { start = markNow(counter, received); }});
     steps.push_back({name, [&] { return waitFor(qint64(phaseSeconds) * 1000); },
                      [&, name] { emitPhase(name, start, markNow(counter, received)); }});
     steps.push_back({name + QStringLiteral("_scroll"), [] { return true; },
                      [&, name] { scroll(name + QStringLiteral("_scroll")); }});
     // Back to the end of the list before the next phase.
-    steps.push_back({name + QStringLiteral("_end"), [] { return true; }, [&] {
+    steps.push_back({name + QStringLiteral("_end"), [] { return true; },
+                     [&] {
                        if (list) QMetaObject::invokeMethod(list, "positionViewAtEnd");
                        rate(0);
                      }});
   }
-  steps.push_back({QStringLiteral("done"), [] { return true; }, [&] {
+  steps.push_back({QStringLiteral("done"), [] { return true; },
+                   [&] {
                      emitFigure("rss_kb", residentKb());
                      emitFigure("received", received);
                      QCoreApplication::quit();
@@ -330,6 +333,12 @@ double bareCpuMsPerS(const QString &program) {
   QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
   loop.exec();
   return a < 0 || b < 0 ? -1 : double(b - a) / 10.0 / 1e6;
+}
+
+// What the window asked the stand-in for during the last run's traffic, a line per rate.
+QStringList &lastRequests() {
+  static QStringList lines;
+  return lines;
 }
 
 std::map<QString, double> runWorkstation(const QString &self, int accounts, int phaseSeconds) {
@@ -408,7 +417,9 @@ std::map<QString, double> runWorkstation(const QString &self, int accounts, int 
   f[QStringLiteral("exit")] = child.exitCode();
   f[QStringLiteral("sent")] = sent;
   for (qsizetype i = 0; i < requests.size(); ++i)
-    std::printf("  requests during the %d/s traffic: %s\n", kRates[std::min<qsizetype>(i, 1)], qPrintable(requests.at(i)));
+    lastRequests().append(QStringLiteral("  requests during the %1/s traffic: %2")
+                              .arg(kRates[std::min<qsizetype>(i, 1)])
+                              .arg(requests.at(i)));
   return f;
 }
 
@@ -421,8 +432,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char **argv) {
   if (argc >= 7 && QByteArray(argv[1]) == "--child")
-    return runApp(argc, argv, QUrl(QString::fromUtf8(argv[2])), QByteArray(argv[3]).toInt(),
-                  QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5]), QByteArray(argv[6]).toInt());
+    return runApp(argc, argv, QUrl(QString::fromUtf8(argv[2])), QByteArray(argv[3]).toInt(), QString::fromUtf8(argv[4]),
+                  QString::fromUtf8(argv[5]), QByteArray(argv[6]).toInt());
   QCoreApplication app(argc, argv);
   QList<int> counts;
   int runs = 3, seconds = 20;
@@ -439,9 +450,10 @@ int main(int argc, char **argv) {
   const QDir here(QCoreApplication::applicationDirPath());
   const QString bare = here.filePath(QStringLiteral("bare_quick_window"));
   const QString self = QCoreApplication::applicationFilePath();
-  std::printf("chat traffic in the signed-in window beside a bare Qt Quick window (offscreen, software renderer); "
-              "%d runs, %d s a phase\n",
-              runs, seconds);
+  std::printf(
+      "chat traffic in the signed-in window beside a bare Qt Quick window (offscreen, software renderer); "
+      "%d runs, %d s a phase\n",
+      runs, seconds);
   std::fflush(stdout);
   bool ok = true;
   // figure -> account count -> one value per run
@@ -449,6 +461,7 @@ int main(int argc, char **argv) {
   for (int run = 1; run <= runs; ++run) {
     const double bareMs = bareCpuMsPerS(bare);
     for (int n : counts) {
+      lastRequests().clear();
       std::map<QString, double> f = runWorkstation(self, n, seconds);
       const bool good = f[QStringLiteral("exit")] == 0 && f.count(QStringLiteral("received"));
       ok = ok && good;
@@ -471,9 +484,10 @@ int main(int argc, char **argv) {
           const double perMsg = got > 0 ? (cpu - quiet) / got : 0;
           const double instr = f[phase + QStringLiteral("_instr_per_s")];
           const double instrPerMsg = instr >= 0 && quietInstr >= 0 && got > 0 ? (instr - quietInstr) / got : -1;
-          std::printf("  %-10s %6.1f msgs/s: CPU %7.1f ms/s (%+7.1f to bare; GUI thread %6.1f), %.3f ms a message "
-                      "over quiet",
-                      qPrintable(phase), got, cpu, cpu - bareMs, gui, perMsg);
+          std::printf(
+              "  %-10s %6.1f msgs/s: CPU %7.1f ms/s (%+7.1f to bare; GUI thread %6.1f), %.3f ms a message "
+              "over quiet",
+              qPrintable(phase), got, cpu, cpu - bareMs, gui, perMsg);
           all[phase + QStringLiteral(" ms/s-bare")][n].push_back(cpu - bareMs);
           all[phase + QStringLiteral(" ms/msg")][n].push_back(perMsg);
           if (instrPerMsg >= 0) {
@@ -493,6 +507,7 @@ int main(int argc, char **argv) {
       }
       std::printf("  messages: %g sent, %g received; RSS %.1f MiB\n", f[QStringLiteral("sent")],
                   f[QStringLiteral("received")], f[QStringLiteral("rss_kb")] / 1024);
+      for (const QString &line : lastRequests()) std::printf("%s\n", qPrintable(line));
       std::fflush(stdout);
     }
   }

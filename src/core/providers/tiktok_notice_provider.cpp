@@ -382,12 +382,12 @@ QSet<QString> TikTokNoticeProvider::removeForAccounts(const QSet<QString> &accou
 
 void TikTokNoticeProvider::pruneInactiveAccounts() {
   if (!_accounts || _accounts->isLoading() || _accounts->error()) return;
-  QSet<QString> active;
-  for (const Account &a : _accounts->displayAccounts())
-    if (const QString id = a.id.trimmed(); !id.isEmpty()) active.insert(id);
+  // Runs after every notice of the account store: the notices' accounts are looked up in
+  // the store's index, not the whole list walked.
   QSet<QString> stale;
   for (const TikTokNotice &n : _notices)
-    if (!n.accountId.isEmpty() && !active.contains(n.accountId)) stale.insert(n.accountId);
+    if (!n.accountId.isEmpty() && !stale.contains(n.accountId) && !_accounts->hasAccount(n.accountId))
+      stale.insert(n.accountId);
   if (!stale.isEmpty()) removeForAccounts(stale, true);
 }
 
