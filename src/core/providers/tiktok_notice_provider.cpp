@@ -394,7 +394,9 @@ void TikTokNoticeProvider::pruneInactiveAccounts() {
 // ---- fill-in -------------------------------------------------------------------------------
 
 void TikTokNoticeProvider::scheduleFillIn(const QString &reason, bool immediate) {
-  if (_disposed || !_accounts || _accounts->displayAccounts().isEmpty()) return;
+  // The count, not the display list: this runs after every notice of the account store, and
+  // the display order is made anew after each of its changes.
+  if (_disposed || !_accounts || _accounts->accountCount() == 0) return;
   if (_fillInTimer) _fillInTimer->stop();
   if (immediate) {
     runDetached(fillIn(reason), QStringLiteral("notices.fillIn"));
