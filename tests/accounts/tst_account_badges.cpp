@@ -1,6 +1,7 @@
 // Account badges on the TestClock: the 8 s window of a local change, the possible-duplicate
-// mark, one save and one change notice per 16 ms, and the stored badge state (v2, owner
-// scope, 6 h life) across restarts. Also the list model's one signal per changed row.
+// mark, one save and one change notice per 16 ms (the later saves of a spell a second
+// apart), and the stored badge state (v2, owner scope, 6 h life) across restarts. Also the
+// list model's one signal per changed row.
 #include <QAbstractItemModelTester>
 
 #include "account_fixture.h"
@@ -53,6 +54,32 @@ class AccountBadgesTest : public QObject {
     QCOMPARE(f.accounts->totalUnreadCount(), 4 + 5 + 3);
     f.clock.advance(100);
     QCOMPARE(f.changes, 1);
+  }
+
+  // A message every 100 ms for 3 s: each save writes every account's state, so after the
+  // first of the spell the saves come a second apart, the last one with the latest counts.
+  void steadyBadgeChangesAreSavedASecondApart() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    const QString key = f.scopedKey(account_badges::kStateKey);
+    QTest::qWait(20);  // the load's own save lands
+    const int writesBefore = writesOfState(*f.prefsBackend, key);
+    f.changes = 0;
+    for (int i = 1; i <= 30; ++i) {
+      f.accounts->updateUnreadCount(QStringLiteral("b"), i);
+      f.clock.advance(100);
+    }
+    QCOMPARE(f.changes, 30);  // every change is still announced within 16 ms
+    // Saved at 16 ms, 1,016 ms and 2,016 ms; the one of 3,016 ms is not due yet.
+    QTRY_COMPARE(writesOfState(*f.prefsBackend, key), writesBefore + 3);
+    f.clock.advance(account_badges::kSaveSpacingMs);
+    QTRY_COMPARE(writesOfState(*f.prefsBackend, key), writesBefore + 4);
+    QVERIFY(f.storedBadgeState().value_or(QString()).contains(QStringLiteral("\"unread_count\":30")));
+    f.clock.advance(10 * account_badges::kSaveSpacingMs);
+    QTest::qWait(20);
+    QCOMPARE(writesOfState(*f.prefsBackend, key), writesBefore + 4);
   }
 
   void possibleDuplicateMark() {

@@ -490,6 +490,32 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(w.badge(0), w.serverUnread(0));  // applied last
   }
 
+  // The window's root binds the account store again after each of its notices (every
+  // message's unread count among them): while the list, its scope and the notification
+  // total stay, a binding only syncs the counts; the prune, the recovery and the immediate
+  // fill-in of a binding come back once the list was loaded again.
+  void bindingTheStoreAgainAfterAnUnreadChange() {
+    TestClock clock;
+    Window w(clock, 4);
+    QVERIFY(w.quiet());
+    w.messages->clearJournal();
+    w.accounts->adjustUnreadCount(w.account(1), 1);
+    w.messages->bindAccountProvider(w.accounts);
+    QCOMPARE(w.journal(QStringLiteral("syncAllAccountNotificationCounts")), 1);
+    QCOMPARE(w.journal(QStringLiteral("pruneTikTokNotificationsForInactiveAccounts")), 0);
+    QCOMPARE(w.journal(QStringLiteral("scheduleMissingTikTokNotificationHydration bind_account_provider")), 0);
+    QVERIFY(settled(run(w.accounts->fetchAccounts())));
+    w.messages->clearJournal();  // the store's own notice was answered by its listener
+    w.messages->bindAccountProvider(w.accounts);
+    QCOMPARE(w.journal(QStringLiteral("pruneTikTokNotificationsForInactiveAccounts")), 1);
+    QCOMPARE(w.journal(QStringLiteral("scheduleMissingTikTokNotificationHydration bind_account_provider immediate")), 1);
+    // A notification total that moved counts as a change of the store too.
+    w.messages->clearJournal();
+    w.accounts->setNotificationCount(w.account(2), w.badge(2) + 3);
+    w.messages->bindAccountProvider(w.accounts);
+    QCOMPARE(w.journal(QStringLiteral("scheduleMissingTikTokNotificationHydration bind_account_provider immediate")), 1);
+  }
+
   // The state-change event: deleted, read, mark_all, refresh and unread_count.
   void stateChangedEvents() {
     TestClock clock;

@@ -647,6 +647,58 @@ class AccountSidebarTest : public QObject {
              model->data(model->index(row1001), AccountsListModel::DmLineRole).toMap().value("status").toString());
   }
 
+  // The DM values a sidebar keeps across a change of the store or of its filters are those a
+  // sidebar made afresh over the same store shows: row by row, and in the signature.
+  void dmValuesAfterAChangeMatchAFreshSidebar_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unread count") << "unread";
+    QTest::newRow("notification count") << "notification";
+    QTest::newRow("status filter") << "filter";
+    QTest::newRow("filter, then a count, then cleared") << "filter-count-clear";
+  }
+  void dmValuesAfterAChangeMatchAFreshSidebar() {
+    QFETCH(QString, change);
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    ZazIzoVIProvider &dm = w.dm();
+    Sidebar s(*w.runtime);
+    dm.bindAccountProvider(w.accounts);
+    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1003")).value("status").toString().isEmpty());
+    QTRY_VERIFY(!dm.isSyncingConnectable());
+    const auto storeNotice = [&] {
+      clock.advance(account_badges::kSaveAndNotifyDelayMs);
+      accounttest::settle();
+    };
+    if (change == QLatin1String("unread")) {
+      w.accounts->updateUnreadCount(QStringLiteral("1004"), 7);
+      storeNotice();
+    } else if (change == QLatin1String("notification")) {
+      w.accounts->setNotificationCount(QStringLiteral("1003"), 4);
+      storeNotice();
+    } else if (change == QLatin1String("filter")) {
+      s.vm->setStatusFilter(QStringLiteral("on"));
+    } else {
+      s.vm->setStatusFilter(QStringLiteral("on"));
+      w.accounts->updateUnreadCount(QStringLiteral("1003"), 2);
+      storeNotice();
+      s.vm->clearAllFilters();
+    }
+    Sidebar fresh(*w.runtime);
+    fresh.vm->setStatusFilter(s.vm->statusFilter());
+    AccountsListModel *kept = s.vm->listModel();
+    AccountsListModel *made = fresh.vm->listModel();
+    QTRY_COMPARE(made->rowCount(), kept->rowCount());
+    QVERIFY(kept->rowCount() > 0);
+    QTRY_COMPARE(fresh.vm->dmSignature(), s.vm->dmSignature());
+    for (int i = 0; i < kept->rowCount(); ++i) {
+      QCOMPARE(made->at(i).id, kept->at(i).id);
+      QCOMPARE(made->data(made->index(i), AccountsListModel::DmLineRole).toMap(),
+               kept->data(kept->index(i), AccountsListModel::DmLineRole).toMap());
+    }
+  }
+
   // A notice for every account walks a long list a slice a turn, so the window keeps drawing
   // between slices; a newer notice starts the walk again from the top, and the walk ends
   // with one change notice at most (none when nothing changed).

@@ -31,6 +31,10 @@ constexpr qint64 kRecentLocalChangeMs = 8'000;
 constexpr qint64 kStoredLifetimeMs = 21'600'000;
 // Bursts of badge changes are folded into one save and one notification per this period.
 constexpr int kSaveAndNotifyDelayMs = 16;
+// Each save writes every account's state: the saves after the first of a spell follow it at
+// this spacing, each with the state of its moment (a message a second would otherwise
+// rewrite the whole state for every message). Closing and quitting save at once.
+constexpr int kSaveSpacingMs = 1000;
 
 inline const QString kStateKey = QStringLiteral("cs_workstation_account_badge_state_v2");
 inline const QString kLegacyStateKey = QStringLiteral("cs_workstation_account_badge_state_v1");

@@ -113,6 +113,13 @@ AccountProvider::AccountProvider(WindowRuntime &runtime)
   _badgeStateNotificationTimer = _clock.createTimer();
   _badgeStateNotificationTimer->setSingleShot(true);
   connect(_badgeStateNotificationTimer.get(), &Timer::timeout, this, [this] { _onBadgeTimer(); });
+  _badgeSaveTimer = _clock.createTimer();
+  _badgeSaveTimer->setSingleShot(true);
+  connect(_badgeSaveTimer.get(), &Timer::timeout, this, [this] {
+    if (_disposed) return;
+    _lastBadgeSaveMs = _clock.nowMs();
+    _startSave();
+  });
   _bindRealtimeListeners();
   _applyStoredSortPreference();
 }
@@ -703,13 +710,26 @@ void AccountProvider::_scheduleBadgeStateNotification() {
 void AccountProvider::_onBadgeTimer() {
   if (!_badgeStateNotificationPending || _disposed) return;
   _badgeStateNotificationPending = false;
-  _startSave();
+  _startSpacedSave();
   _notify();
+}
+
+void AccountProvider::_startSpacedSave() {
+  const qint64 now = _clock.nowMs();
+  const qint64 wait = _lastBadgeSaveMs < 0 ? 0 : _lastBadgeSaveMs + account_badges::kSaveSpacingMs - now;
+  if (wait <= 0) {
+    _badgeSaveTimer->stop();
+    _lastBadgeSaveMs = now;
+    _startSave();
+    return;
+  }
+  if (!_badgeSaveTimer->isActive()) _badgeSaveTimer->start(int(wait));
 }
 
 void AccountProvider::_cancelBadgeTimer() {
   _badgeStateNotificationTimer->stop();
   _badgeStateNotificationPending = false;
+  _badgeSaveTimer->stop();
 }
 
 void AccountProvider::_putPersisted(const PersistedAccountBadgeState &entry) {

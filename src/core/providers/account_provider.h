@@ -88,6 +88,11 @@ class AccountProvider : public AccountSource {
   bool hasAutoPriorityUnpinnedAccounts() const;
   const QString &ownerScope() const { return _ownerScope; }
   quint64 scopeGeneration() const { return _scopeGeneration; }
+  // Moves with every change of the list's members or their order (load, pin, reorder,
+  // removal, scope change); badge and unread changes leave it.
+  quint64 listSerial() const { return _orderSerial; }
+  // Whether an account with exactly this id is listed.
+  bool hasAccount(const QString &id) const { return _indexById.contains(id); }
   bool isDisposed() const { return _disposed; }
 
   // ---- operations -----------------------------------------------------------------
@@ -167,6 +172,7 @@ class AccountProvider : public AccountSource {
   QList<PersistedAccountBadgeState> _orderedPersisted() const;
   QCoro::Task<void> _savePersistedBadgeState();
   void _startSave();
+  void _startSpacedSave();
   void _scheduleBadgeStateNotification();
   void _onBadgeTimer();
   void _cancelBadgeTimer();
@@ -203,6 +209,8 @@ class AccountProvider : public AccountSource {
   std::unique_ptr<Timer> _realtimeRefreshTimer;
   std::unique_ptr<Timer> _badgeStateNotificationTimer;
   bool _badgeStateNotificationPending = false;
+  std::unique_ptr<Timer> _badgeSaveTimer;  // a save held back by kSaveSpacingMs
+  qint64 _lastBadgeSaveMs = -1;
   std::shared_ptr<SharedDone> _fetchAccountsInFlight;
   // Seen notification events: key -> first time counted; `_seenOrder` oldest first.
   QHash<QString, qint64> _tiktokNotificationEventSeenAt;

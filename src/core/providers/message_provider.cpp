@@ -504,6 +504,8 @@ std::optional<qint64> MessageProvider::authUserId() const {
 
 void MessageProvider::syncNotificationSettings(const AppSettings &settings) {
   if (_state.disposed) return;
+  // The root hands the settings again after every notice of the account store as well.
+  if (_alerts->settings() == settings) return;
   _alerts->syncNotificationSettings(settings);
   notify();
 }
@@ -523,6 +525,15 @@ void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
       _accountListener = connect(accounts, &AccountSource::changed, this,
                                  &MessageProvider::handleBoundAccountProviderChanged);
   }
+  std::optional<BoundStore> store;
+  if (accounts)
+    store = BoundStore{accounts->scopeGeneration(), accounts->listSerial(), accounts->totalNotificationCount(),
+                       accounts->accountCount(),    accounts->isLoading(),  accounts->error().has_value()};
+  if (accounts && accounts == _accountProvider && store == _boundStore) {
+    _notices->syncAllAccountNotificationCounts();
+    return;
+  }
+  _boundStore = store;
   _accountProvider = accounts;
   _notices->setAccountProvider(accounts);
   if (accounts && !accounts->accounts().isEmpty()) {

@@ -119,7 +119,10 @@ class MessageProvider : public QObject {
   const std::optional<AppSettings> &notificationSettings() const;
   // Binds the window's account store (one change listener, however often it is bound);
   // with accounts loaded, prunes the notices of vanished accounts and schedules the
-  // offline-unread recovery ("bind_account_provider").
+  // offline-unread recovery ("bind_account_provider"). The root binds the store again after
+  // each of its notices, every badge change among them, which the change listener answers:
+  // bound again while its list, scope, loading state and notification total are what they
+  // were at the last binding, the store only has the notification counts synced.
   void bindAccountProvider(AccountProvider *accounts);
   // Ends the instance (see the class comment). Safe to call twice.
   void dispose();
@@ -475,6 +478,15 @@ class MessageProvider : public QObject {
   std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;
+  // What the bound store was at the last binding (see bindAccountProvider).
+  struct BoundStore {
+    quint64 scope = 0, list = 0;
+    qint64 notifications = 0;
+    int count = 0;
+    bool loading = false, failed = false;
+    bool operator==(const BoundStore &) const = default;
+  };
+  std::optional<BoundStore> _boundStore;
   QMetaObject::Connection _connectivitySubscription;
   bool _realtimeListenersBound = false;
   bool _unboundChannelOpen = true;

@@ -215,15 +215,25 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
   hashes.reserve(accounts.size());
   // A record's hash is kept with its revision: the store notifies on every badge change,
   // and only the records that changed are hashed again (records made by hand carry
-  // revision 0 and are always hashed).
+  // revision 0 and are always hashed). The memo is made anew only when a record was hashed
+  // again or the list's size moved: the notices of a badge change find every record in it.
   QHash<QString, QPair<quint64, quint64>> known;
-  known.reserve(accounts.size());
+  bool allKnown = accounts.size() == _accountSyncHashes.size();
   for (const Account &a : accounts) {
     const auto memo = _accountSyncHashes.constFind(a.id);
     if (a.revision != 0 && memo != _accountSyncHashes.cend() && memo->first == a.revision) {
       hashes.append(memo->second);
-      known.insert(a.id, *memo);
+      if (!allKnown) known.insert(a.id, *memo);
       continue;
+    }
+    if (allKnown) {
+      // The first miss: the records before it go into the new memo.
+      allKnown = false;
+      known.reserve(accounts.size());
+      for (const Account &before : accounts) {
+        if (&before == &a) break;
+        known.insert(before.id, _accountSyncHashes.value(before.id));
+      }
     }
     stable_hash::Fnv1a64 f;
     f.text(a.id);
@@ -239,7 +249,7 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
     hashes.append(f.value());
     known.insert(a.id, {a.revision, f.value()});
   }
-  _accountSyncHashes = std::move(known);
+  if (!allKnown) _accountSyncHashes = std::move(known);
   std::sort(hashes.begin(), hashes.end());
   stable_hash::Fnv1a64 list;
   for (quint64 h : hashes) list.number(h);

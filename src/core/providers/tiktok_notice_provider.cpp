@@ -382,19 +382,21 @@ QSet<QString> TikTokNoticeProvider::removeForAccounts(const QSet<QString> &accou
 
 void TikTokNoticeProvider::pruneInactiveAccounts() {
   if (!_accounts || _accounts->isLoading() || _accounts->error()) return;
-  QSet<QString> active;
-  for (const Account &a : _accounts->displayAccounts())
-    if (const QString id = a.id.trimmed(); !id.isEmpty()) active.insert(id);
+  // Runs after every notice of the account store: the notices' accounts are looked up in
+  // the store's index, not the whole list walked.
   QSet<QString> stale;
   for (const TikTokNotice &n : _notices)
-    if (!n.accountId.isEmpty() && !active.contains(n.accountId)) stale.insert(n.accountId);
+    if (!n.accountId.isEmpty() && !stale.contains(n.accountId) && !_accounts->hasAccount(n.accountId))
+      stale.insert(n.accountId);
   if (!stale.isEmpty()) removeForAccounts(stale, true);
 }
 
 // ---- fill-in -------------------------------------------------------------------------------
 
 void TikTokNoticeProvider::scheduleFillIn(const QString &reason, bool immediate) {
-  if (_disposed || !_accounts || _accounts->displayAccounts().isEmpty()) return;
+  // The count, not the display list: this runs after every notice of the account store, and
+  // the display order is made anew after each of its changes.
+  if (_disposed || !_accounts || _accounts->accountCount() == 0) return;
   if (_fillInTimer) _fillInTimer->stop();
   if (immediate) {
     runDetached(fillIn(reason), QStringLiteral("notices.fillIn"));

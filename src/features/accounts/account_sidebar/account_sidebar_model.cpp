@@ -260,7 +260,22 @@ AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, con
   return row;
 }
 
+bool AccountSidebarModel::_dmRowsStand() const {
+  if (_dmRecompute.running) return false;
+  qsizetype k = 0;
+  for (int i = 0; i < _filtered.size(); ++i) {
+    const QString id = _filtered.at(i).id.trimmed();
+    if (id.isEmpty()) continue;
+    if (k >= _dmOrder.size() || _dmOrder.at(k) != id || !_dmRows.contains(id) || !_list->hasDmLine(i)) return false;
+    ++k;
+  }
+  return k == _dmOrder.size();
+}
+
 void AccountSidebarModel::_syncDmRows() {
+  // Most notices of the store change a badge or a count: the same accounts listed in the same
+  // order, each row holding its values, keep everything the pass below would make again.
+  if (_dmRowsStand()) return;
   _filteredRows.clear();
   _filteredRows.reserve(_filtered.size());
   QStringList order;

@@ -201,6 +201,9 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   TurnBudget _dmTurnBudget() const;
   // After the listed accounts changed: values for the accounts new to the list only.
   void _syncDmRows();
+  // Whether the listed accounts are those of the last DM pass, in its order, each row with its
+  // values and no walk under way: a pass would change nothing.
+  bool _dmRowsStand() const;
   void _onDmAccountsChanged(const QStringList &accountIds, bool all);
   void _dmValuesChanged();
   void _showBlockedTip(const Account &account);
