@@ -82,6 +82,23 @@ class AccountBadgesTest : public QObject {
     QCOMPARE(writesOfState(*f.prefsBackend, key), writesBefore + 4);
   }
 
+  // A change whose save the spacing holds back is still written when the operator changes,
+  // under the operator it belongs to.
+  void aHeldBackSaveIsWrittenAtAnOperatorSwitch() {
+    Fixture f;
+    f.signIn();
+    f.scriptList(kThree);
+    QVERIFY(f.load());
+    QTest::qWait(20);  // the load's own save lands
+    f.accounts->updateUnreadCount(QStringLiteral("b"), 1);
+    f.clock.advance(16);  // saved at once: the first of a spell
+    f.accounts->updateUnreadCount(QStringLiteral("b"), 7);
+    f.clock.advance(16);  // held back by the spacing
+    f.signIn(10002);
+    QTRY_VERIFY(f.storedBadgeState().value_or(QString()).contains(QStringLiteral("\"unread_count\":7")));
+    QVERIFY(f.storedBadgeState()->contains(QStringLiteral("10001")));
+  }
+
   void possibleDuplicateMark() {
     Fixture f;
     f.signIn();

@@ -226,6 +226,9 @@ void AccountProvider::syncAuthScope(std::optional<qint64> operatorId, bool signe
   const QString scope =
       (!signedIn || !operatorId || *operatorId < 1) ? QString() : kScopePrefix + QString::number(*operatorId);
   if (scope == _ownerScope) return;
+  // A save held back by the spacing is the leaving operator's: it is written now, under
+  // that operator's scope (the save reads its state before it first waits).
+  if (_badgeSaveTimer->isActive()) _startSave();
   _cancelBadgeTimer();
   const bool heldAnything = !_accounts.isEmpty() || !_persisted.isEmpty() || _totalUnreadCount != 0 ||
                             _totalNotificationCount != 0 || _loggedInCount != 0 || _error.has_value() || _isLoading;
@@ -798,11 +801,13 @@ QCoro::Task<void> AccountProvider::_savePersistedBadgeState() {
   try {
     ScopedPrefs &prefs = _runtime.service<ScopedPrefs>();
     QPointer<ScopedPrefs> prefsAlive(&prefs);
-    co_await prefs.remove(account_badges::kLegacyStateKey);
-    if (!self || !prefsAlive) co_return;
+    // The state as it is when the save starts: an operator switch while it waits does not
+    // put the next operator's (empty) state in its place.
     const QString text = _ownerScope.isEmpty()
                              ? QString()
                              : account_badges::encodeStoredState(_ownerScope, _clock.nowMs(), _orderedPersisted());
+    co_await prefs.remove(account_badges::kLegacyStateKey);
+    if (!self || !prefsAlive) co_return;
     // One awaited task (no co_await inside branches).
     QCoro::Task<bool> write =
         text.isEmpty() ? prefs.remove(account_badges::kStateKey) : prefs.setString(account_badges::kStateKey, text);
