@@ -194,6 +194,96 @@ class DeliveryStatusTest : public QObject {
     QCOMPARE(line.leavingOpacity(), 1.0);
   }
 
+  // A line handed from message to message in the orders a list's rows are handed them (the
+  // status before the message or after it, a hand-over in the middle of a swap or while the
+  // last one is still settling, two in one turn): the icon shown is the last status's, and
+  // whenever no swap plays the leaving icon is gone, not merely faded (a leftover arc of an
+  // earlier "sending" drew as a standing spinner on a reused row). Steps: "j:<message>",
+  // "s:<status>", "t" (a turn of the event loop), "p" (the swap plays out).
+  void handOversLeaveNoIconBehind_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("swapping");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first status") << "j:A s:sending" << false << "" << "spinner";
+    QTest::newRow("swap played out") << "j:A s:sending t s:sent p" << false << "" << "check";
+    QTest::newRow("status before message") << "j:A s:sending t s:sent p t s:read j:B" << false << "" << "done_all";
+    QTest::newRow("message before status") << "j:A s:sending t s:sent p t j:B s:read" << false << "" << "done_all";
+    QTest::newRow("mid-swap, same status") << "j:A s:sending t s:sent j:B s:sent" << false << "" << "check";
+    QTest::newRow("mid-swap, status before message") << "j:A s:sending t s:sent s:pending j:B" << false << ""
+                                                     << "spinner";
+    QTest::newRow("mid-swap, then played") << "j:A s:sending t s:sent j:B t p" << false << "" << "check";
+    QTest::newRow("two in one turn") << "j:A s:sent t s:read j:B s:sending j:C s:sent" << false << "" << "check";
+    QTest::newRow("reset pending, own status moves")
+        << "j:A s:sending j:B s:sending t s:sent" << true << "spinner" << "check";
+    QTest::newRow("reset pending, then played") << "j:A s:sending j:B s:sending t s:sent p" << false << "" << "check";
+    QTest::newRow("swap restarted") << "j:A s:sending t s:sent s:read p" << false << "" << "done_all";
+  }
+  void handOversLeaveNoIconBehind() {
+    QFETCH(QString, steps);
+    DeliveryLineState line;
+    for (const QString &step : steps.split(u' ')) {
+      if (step == u"t") {
+        QCoreApplication::processEvents();
+      } else if (step == u"p") {
+        QTRY_VERIFY(!line.swapping());
+      } else if (step.startsWith(u"j:")) {
+        line.setSubject(step.mid(2));
+      } else {
+        line.setStatus(step.mid(2));
+      }
+      QCOMPARE(line.shownIcon(), DeliveryLineState::iconName(line.status()));
+      if (!line.swapping()) {
+        QVERIFY2(line.leavingIcon().isEmpty(), qPrintable(step + QStringLiteral(": ") + line.leavingIcon()));
+        QCOMPARE(line.leavingOpacity(), 0.0);
+        QCOMPARE(line.shownOpacity(), 1.0);
+      }
+    }
+    QTEST(line.swapping(), "swapping");
+    QTEST(line.leavingIcon(), "leaving");
+    QTEST(line.shownIcon(), "shown");
+  }
+
+  // As drawn: once the swap from the arc has played out the leaving glyph is hidden and draws
+  // nothing; while it plays, it shows the arc fading out over the new icon.
+  void theLeavingGlyphDrawsNothingOnceTheSwapIsOver() {
+    TestClock clock;
+    WindowRuntime runtime(AppWindowScope::primary(), &clock);
+    std::unique_ptr<QObject> line = qmltest::create(
+        runtime, QStringLiteral("features/chat/message_rows/DeliveryStatusLine.qml"),
+        {{"subject", "7401"}, {"status", "sending"}});
+    QVERIFY(line);
+    auto *leaving = qmltest::find<QQuickItem>(line.get(), "deliveryStatusGlyphLeaving");
+    auto *shown = qmltest::find<QQuickItem>(line.get(), "deliveryStatusGlyph");
+    QVERIFY(leaving && shown);
+    const auto picture = [](QQuickItem *glyph) {
+      QImage image;
+      QMetaObject::invokeMethod(glyph, "picture", Q_RETURN_ARG(QImage, image));
+      return image;
+    };
+    QVERIFY(!leaving->isVisible());
+    QVERIFY(picture(leaving).isNull());
+    QCoreApplication::processEvents();
+    line->setProperty("status", QStringLiteral("sent"));
+    QVERIFY(leaving->isVisible());
+    QCOMPARE(leaving->property("name").toString(), QStringLiteral("spinner"));
+    QVERIFY(!picture(leaving).isNull());
+    QTRY_VERIFY(!leaving->isVisible());
+    QCOMPARE(leaving->property("name").toString(), QString());
+    QVERIFY(picture(leaving).isNull());
+    QCOMPARE(shown->property("name").toString(), QStringLiteral("check"));
+    QCOMPARE(shown->opacity(), 1.0);
+    // Handed another message in the middle of a swap: nothing of the swap is left.
+    QCoreApplication::processEvents();
+    line->setProperty("status", QStringLiteral("read"));
+    QVERIFY(leaving->isVisible());
+    line->setProperty("subject", QStringLiteral("7402"));
+    line->setProperty("status", QStringLiteral("sent"));
+    QVERIFY(!leaving->isVisible());
+    QVERIFY(picture(leaving).isNull());
+    QCOMPARE(shown->property("name").toString(), QStringLiteral("check"));
+  }
+
   // A message being sent shows the turning arc; the status after it stands upright, whatever
   // angle the arc had turned to.
   void theSpinnerTurnsAndTheNextIconStandsUpright() {

@@ -92,7 +92,7 @@ QList<Message> history(qint64 t) {
 }
 
 // Every own row in view: its delivery icon against the icon of the status its message has in
-// the model now ("" when they agree), and no leaving icon of another status left showing.
+// the model now ("" when they agree), and no leaving icon left on it.
 QString ownRowsDisagreeing(Workspace &s) {
   MessageListModel *model = s.mp().messageModel();
   QStringList wrong;
@@ -115,8 +115,9 @@ QString ownRowsDisagreeing(Workspace &s) {
     auto *leaving = line ? qmltest::find<QQuickItem>(line, "deliveryStatusGlyphLeaving") : nullptr;
     const QString expected = DeliveryLineState::iconName(messageStatusName(m->status));
     const QString icon = shown ? shown->property("name").toString() : QStringLiteral("(none)");
-    const bool leavingShown = leaving && leaving->isVisible() && leaving->opacity() > 0 &&
-                              leaving->property("name").toString() != expected;
+    // No status moves on meanwhile, so no swap plays: a leaving icon left on a row (however
+    // faded) is a fault.
+    const bool leavingShown = leaving && (leaving->isVisible() || !leaving->property("name").toString().isEmpty());
     if (!line || !line->isVisible() || icon != expected || leavingShown)
       wrong << QStringLiteral("row %1 (%2, %3): shows %4%5")
                    .arg(listRow)

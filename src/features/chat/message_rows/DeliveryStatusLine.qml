@@ -58,10 +58,11 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: lineState.accessibleLabel
 
+            // Only while a swap plays; it has no icon otherwise.
             ChatStatusIcon {
                 objectName: "deliveryStatusGlyphLeaving"
                 anchors.centerIn: parent
-                visible: opacity > 0
+                visible: lineState.swapping
                 opacity: lineState.leavingOpacity
                 scale: lineState.leavingScale
                 name: lineState.leavingIcon

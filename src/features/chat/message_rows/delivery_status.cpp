@@ -117,7 +117,12 @@ void DeliveryLineState::setStatus(const QString &status) {
   if (status == _status) return;
   // The first status shows at once, as does a new subject's.
   const bool swaps = !_status.isEmpty() && !_handingOver;
-  _leavingStatus = _status;
+  // The icon leaving is the one shown until now; without a swap none leaves.
+  if (swaps) {
+    _leavingStatus = _status;
+  } else {
+    endSwap();
+  }
   _status = status;
   followLanguage();
   emit statusChanged();
@@ -137,6 +142,8 @@ void DeliveryLineState::startSwap() {
       _progress = v.toReal();
       emit swapChanged();
     });
+    // Played out: the leaving icon goes with it.
+    connect(_swap, &QAbstractAnimation::finished, this, &DeliveryLineState::endSwap);
   }
   _swap->stop();
   _progress = 0.0;
@@ -146,9 +153,12 @@ void DeliveryLineState::startSwap() {
 
 void DeliveryLineState::endSwap() {
   if (_swap) _swap->stop();
-  if (_progress == 1.0) return;
+  const bool ended = _progress != 1.0;
   _progress = 1.0;
-  emit swapChanged();
+  const bool leaving = !_leavingStatus.isEmpty();
+  _leavingStatus.clear();
+  if (leaving) emit iconsChanged();
+  if (ended) emit swapChanged();
 }
 
 qreal DeliveryLineState::shownOpacity() const {
@@ -176,6 +186,7 @@ delivery_status::FailedControls DeliveryLineState::controls() const {
 }
 
 QString DeliveryLineState::iconName(const QString &status) {
+  if (status.isEmpty()) return QString();
   if (status == u"sending" || status == u"pending") return QStringLiteral("spinner");
   if (status == u"sent") return QStringLiteral("check");
   if (status == u"delivered" || status == u"read") return QStringLiteral("done_all");

@@ -75,7 +75,9 @@ class DeliveryLineState : public QObject {
   Q_PROPERTY(bool showsAppealPill READ showsAppealPill NOTIFY controlsChanged FINAL)
   Q_PROPERTY(bool showsAppeal READ showsAppeal NOTIFY controlsChanged FINAL)
 
-  // The icon shown, and the one leaving while a swap plays (its opacity 0 otherwise).
+  // The icon shown, and the one leaving while a swap plays: none ("") otherwise, so a line
+  // whose swap is over (or was ended by a hand-over) keeps no glyph of an earlier status to
+  // draw, whatever its opacity or visibility left behind.
   Q_PROPERTY(QString shownIcon READ shownIcon NOTIFY iconsChanged FINAL)
   Q_PROPERTY(QColor shownColor READ shownColor NOTIFY iconsChanged FINAL)
   Q_PROPERTY(int shownSize READ shownSize NOTIFY iconsChanged FINAL)
@@ -86,6 +88,8 @@ class DeliveryLineState : public QObject {
   Q_PROPERTY(qreal shownScale READ shownScale NOTIFY swapChanged FINAL)
   Q_PROPERTY(qreal leavingOpacity READ leavingOpacity NOTIFY swapChanged FINAL)
   Q_PROPERTY(qreal leavingScale READ leavingScale NOTIFY swapChanged FINAL)
+  // Whether a swap plays now (the leaving icon is shown only meanwhile).
+  Q_PROPERTY(bool swapping READ swapping NOTIFY swapChanged FINAL)
 
  public:
   static constexpr int kSwapMs = 180;
@@ -137,8 +141,10 @@ class DeliveryLineState : public QObject {
   qreal shownScale() const;
   qreal leavingOpacity() const;
   qreal leavingScale() const;
+  bool swapping() const { return _progress < 1.0; }
 
-  // The icon of a status by its name ("spinner" for one still on its way), and its size.
+  // The icon of a status by its name ("spinner" for one still on its way; none for no
+  // status), and its size.
   static QString iconName(const QString &status);
   static int iconSize(const QString &status);
 
@@ -173,6 +179,7 @@ class DeliveryLineState : public QObject {
   delivery_status::FailedControls controls() const;
   QColor iconColor(const QString &status) const;
   void startSwap();
+  // Ends a swap still playing (a hand-over), or the one that played out: the leaving icon goes.
   void endSwap();
 
   QString _subject;
@@ -186,7 +193,7 @@ class DeliveryLineState : public QObject {
   bool _hasAppeal = false;
   QColor _readColor, _failedColor, _pendingColor, _plainColor;
 
-  QString _leavingStatus;  // the status shown before `_status` (empty before the first)
+  QString _leavingStatus;  // the status shown before `_status` while a swap plays, else empty
   // Set while a new subject's values arrive (all in the turn that hands it over).
   bool _handingOver = false;
   qreal _progress = 1.0;  // of the swap: 1 when none plays
