@@ -66,6 +66,7 @@
 #endif
 
 #include "bench_frames.h"
+#include "bench_fonts.h"
 #include "bench_probe.h"
 #include "bench_signed_in.h"
 #include "core/config/app_config.h"
@@ -273,9 +274,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, int cycles, 
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   WindowBootstrap::installGlobalErrorHandlers();
-  QFont::insertSubstitutions(
-      QStringLiteral("Noto Sans SC"),
-      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+  bench::substituteThemeFontAsTheProgram();
   // Further windows start as the program starts them, against the same backend.
   WindowHost::instance().setWindowStarter([origin](WindowRuntime &opened, bool hiddenAtLaunch) {
     opened.provide<AppConfig>(AppConfig::forOrigin(origin));

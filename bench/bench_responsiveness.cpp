@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "bench_fonts.h"
 #include "bench_probe.h"
 #include "bench_signed_in.h"
 #include "bench_turns.h"
@@ -257,9 +258,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   // window with a focused field are made of).
   if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_NO_CARET_BLINK")) QGuiApplication::styleHints()->setCursorFlashTime(0);
   WindowBootstrap::installGlobalErrorHandlers();
-  QFont::insertSubstitutions(
-      QStringLiteral("Noto Sans SC"),
-      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+  bench::substituteThemeFontAsTheProgram();
   WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
   runtime->provide<AppConfig>(AppConfig::forOrigin(origin));
   if (!runtime->service<WindowBootstrap>().start()) return 2;

@@ -45,6 +45,7 @@
 #include <unistd.h>
 
 #include "bench_frames.h"
+#include "bench_fonts.h"
 #include "bench_probe.h"
 #include "bench_signed_in.h"
 #include "core/config/app_config.h"
@@ -148,9 +149,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
   QApplication::setOrganizationName(QStringLiteral("Ravovod"));
   QApplication::setApplicationName(QStringLiteral("RavovodChat"));
   WindowBootstrap::installGlobalErrorHandlers();
-  QFont::insertSubstitutions(
-      QStringLiteral("Noto Sans SC"),
-      {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Microsoft YaHei")});
+  bench::substituteThemeFontAsTheProgram();
   WindowRuntime *runtime = WindowHost::instance().createWindow(AppWindowScope::primary());
   runtime->provide<AppConfig>(AppConfig::forOrigin(origin));
   if (!runtime->service<WindowBootstrap>().start()) return 2;
