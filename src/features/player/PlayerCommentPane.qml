@@ -18,7 +18,7 @@ Rectangle {
     color: AppTheme.colors.surface
 
     // When the next video replaces the stage, its state goes before this column does: the
-    // inputs keep what they had (the column reads them at its start only).
+    // inputs then go empty, which changes nothing (the column reads them at its start only).
     PlayerCommentsState {
         id: comments
         accountId: pane.stage ? pane.stage.accountId : ""
