@@ -76,7 +76,11 @@ class Walk:
                    XDG_CONFIG_HOME=os.path.join(self.home, '.config'),
                    XDG_DATA_HOME=os.path.join(self.home, '.local/share'),
                    XDG_CACHE_HOME=os.path.join(self.home, '.cache'),
-                   QT_LOGGING_RULES='ravovod.*.debug=false;ravovod.*.info=false')
+                   QT_LOGGING_RULES='ravovod.*.debug=false;ravovod.*.info=false',
+                   # Freed memory overwritten (glibc): a read of it, such as the software GL
+                   # rasterizer's of another window's freed draws, crashes at once instead of
+                   # now and then.
+                   MALLOC_PERTURB_='165')
         env.pop('QT_QPA_PLATFORM', None)
         self.app = subprocess.Popen([os.path.join(self.build, 'src/runner')], env=env,
                                     stdout=open(self.app_log, 'w'), stderr=subprocess.STDOUT)
