@@ -4,7 +4,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -83,9 +87,42 @@ void paceSoftwareFrames() {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray::number(interval));
 }
 
+bool basicRenderLoopFor(const QString &glRenderer) {
+  for (const char *rasterizer : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (glRenderer.contains(QLatin1String(rasterizer), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool chooseRenderLoop() {
+  if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) return false;
+  QString backend = QQuickWindow::sceneGraphBackend();
+  if (backend.isEmpty()) backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+  if (backend.isEmpty()) backend = qEnvironmentVariable("QMLSCENE_DEVICE");
+  if (!backend.isEmpty() && backend != QLatin1String("rhi")) return false;
+  if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL) return false;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  // The renderer's name, from a context of its own (made and gone before any window).
+  QOpenGLContext context;
+  if (!context.create()) return false;
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!context.makeCurrent(&surface)) return false;
+  const auto *renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+  const QString name = renderer ? QString::fromLatin1(renderer) : QString();
+  context.doneCurrent();
+  if (!basicRenderLoopFor(name)) return false;
+  qputenv("QSG_RENDER_LOOP", "basic");
+  qCInfo(lcApp).noquote() << QStringLiteral("软件 OpenGL 渲染器 (%1): 各窗口在界面线程上依次绘制").arg(name);
+  return true;
+}
+
 bool startPrimaryWindow(const QStringList &arguments) {
   WindowBootstrap::installGlobalErrorHandlers();
   paceSoftwareFrames();
+  // Before the first window: the render loop is read when Qt Quick makes it.
+  chooseRenderLoop();
   // The theme's font family, served by the CJK build of Noto Sans where the plain family
   // is not installed under that name.
   QFont::insertSubstitutions(

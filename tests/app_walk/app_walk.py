@@ -5,9 +5,11 @@ tray and a notification service):
 
   the stand-in with its demo data, the runner as scripts/run builds it, the sign-in screen
   (name, password, the slide puzzle dragged into place), an account and a conversation, a
-  sent text, every screen and panel of the home shell once, a DM's desktop alert clicked
-  while the window is maximised (it stays maximised, the conversation opens), a further
-  workspace opened from the tray and closed with its ×, the primary's × under both close
+  sent text, every screen and panel of the home shell once, the floating player from a
+  notice's video card (its corners, its comments, the next video while they are open, its ×),
+  a DM's desktop alert clicked while the window is maximised (it stays maximised, the
+  conversation opens), a further workspace opened from the tray, signed in, its settings
+  sheet scrolled with the wheel, and closed with its ×, the primary's × under both close
   actions, the tray's "退出应用" with the window maximised, and a next start on the same home
   folder (maximised again, no "while away" alert of the first start again).
 
@@ -77,7 +79,11 @@ class Walk:
                    XDG_CONFIG_HOME=os.path.join(self.home, '.config'),
                    XDG_DATA_HOME=os.path.join(self.home, '.local/share'),
                    XDG_CACHE_HOME=os.path.join(self.home, '.cache'),
-                   QT_LOGGING_RULES='ravovod.*.debug=false;ravovod.*.info=false')
+                   QT_LOGGING_RULES='ravovod.*.debug=false;ravovod.*.info=false',
+                   # Freed memory overwritten (glibc): a read of it, such as the software GL
+                   # rasterizer's of another window's freed draws, crashes at once instead of
+                   # now and then.
+                   MALLOC_PERTURB_='165')
         env.pop('QT_QPA_PLATFORM', None)
         self.app = subprocess.Popen([os.path.join(self.build, 'src/runner')], env=env,
                                     stdout=open(self.app_log, 'w'), stderr=subprocess.STDOUT)
@@ -129,9 +135,12 @@ class Walk:
         return self.primary
 
     def sign_in(self):
-        w = self.primary
-        # The card stands in the middle of the window (places measured on a 1280 x 800 one).
+        self.sign_in_on(self.primary, sessions=1)
+
+    def sign_in_on(self, w, sessions):
+        # The sign-in card stands in the middle of the window (places measured on a 1280 x 800 one).
         dx, dy = (w.width - 1280) // 2, (w.height - 800) // 2
+        w.focus()
         w.click(640 + dx, 427 + dy)
         type_text(AGENT[0])
         w.click(640 + dx, 542 + dy)
@@ -143,7 +152,8 @@ class Walk:
         # The picture is drawn 310 px wide for the puzzle's 350: the knob moves the piece
         # by the same distance on screen.
         w.drag(512 + dx, 523 + dy, answer['x'] * 310 / 350)
-        wait_until('the operator session', lambda: self.backend_json('/__dev/auth/sessions')['data']['active'] >= 1, 20)
+        wait_until('the operator session',
+                   lambda: self.backend_json('/__dev/auth/sessions')['data']['active'] >= sessions, 20)
         # The cover after signing in, then the home screen's first loads.
         time.sleep(5)
         sh('dunstctl', 'close-all')
@@ -170,6 +180,8 @@ class Walk:
     SETTINGS_TABS = [('appearance', (213, 181)), ('notifications', (277, 181)), ('proxy', (341, 181)),
                      ('translation', (405, 181)), ('about', (469, 181))]
     SETTINGS_CLOSE = (1077, 130)
+    # The sheet's × on a further workspace's 1200 px window.
+    SETTINGS_CLOSE_CHILD = (1037, 130)
     TRAY_ICON = None  # found on the screen: the rightmost icon of the tray at the top
 
     def chat(self):
@@ -279,6 +291,14 @@ class Walk:
         if again:
             raise WalkFailed('"while away" alerts came again at the next start: ' + ', '.join(again))
 
+    @staticmethod
+    def wheel(clicks):
+        """The wheel turned down `clicks` notches and back up, where the pointer is."""
+        for button in (5, 4):
+            for _ in range(clicks):
+                sh('xdotool', 'click', button)
+            time.sleep(0.4)
+
     # --- the tray and the windows ------------------------------------------------------------
     def tray_icon(self):
         """The workstation's icon in the tray (the only one there): its middle on the screen."""
@@ -293,6 +313,44 @@ class Walk:
         key(*keys)
         time.sleep(0.8)
 
+    # --- the floating player ----------------------------------------------------------------
+    # The first notice of the TikTok notice panel (a like on a video): its details, whose video
+    # card opens the player (window coordinates of the primary).
+    NOTICE_DETAILS = (1142, 301)
+    NOTICE_VIDEO_CARD = (639, 357)
+    NOTICE_DETAILS_CLOSE = (790, 655)
+    PLAYER = '视频播放'
+
+    def player(self):
+        """The player from a notice's video card: it plays, shows its comments, takes the next
+        video while they are open, and closes with its ×."""
+        w = self.primary
+        self.step('tiktok notices for the player', lambda: w.click(*self.STRIP[5][1], settle=1.5))
+        self.step('notice details', lambda: w.click(*self.NOTICE_DETAILS, settle=1.5))
+        self.step('player', lambda: w.click(*self.NOTICE_VIDEO_CARD, settle=1))
+        player = Window(wait_until('the player window', lambda: (desktop.windows(self.PLAYER) or [None])[0], 20))
+        time.sleep(2)
+        player.refresh()
+        self.shot('player-playing')
+        # Cut to its rounded corners: the X11 shape leaves out the corner's outermost pixel.
+        shape = desktop.bounding_shape(player.wid)
+        if desktop.shape_contains(shape, 0, 0) or not desktop.shape_contains(shape, player.width // 2, 0):
+            raise WalkFailed(f'the player window is not cut to rounded corners: {shape[:6]}')
+        # The comment column, from the title bar's comment button.
+        self.step('player comments', lambda: player.click(player.width - 146, 22, settle=2.5))
+        player.refresh()
+        # The next video while the comments are open: the card again, from the primary window
+        # brought in front (the player takes it and comes back in front).
+        def next_video():
+            w.focus()
+            w.click(*self.NOTICE_VIDEO_CARD, settle=2)
+        self.step('player next video', next_video)
+        player.refresh()
+        self.step('player closed', lambda: player.click(player.width - 22, 22, settle=1.5))
+        wait_until('the player to go', lambda: not player.mapped(), 10)
+        self.step('notice details closed', lambda: w.click(*self.NOTICE_DETAILS_CLOSE, settle=1))
+        self.step('tiktok notices closed', lambda: w.click(*self.STRIP[5][1], settle=1))
+
     def windows_of_app(self):
         return [w for w in desktop.windows(TITLE)]
 
@@ -305,6 +363,14 @@ class Walk:
         time.sleep(4)
         child.refresh()
         self.shot('further-workspace')
+        # Signed in, its settings sheet scrolled with the wheel (after the player: its window
+        # and its video output live on in the process meanwhile).
+        self.step('further workspace signed in', lambda: self.sign_in_on(child, sessions=2))
+        self.step('further workspace settings', lambda: child.click(*self.RAIL['settings'], settle=1.5))
+        child.move(600, 450)
+        for n in range(1, 5):
+            self.step(f'further workspace settings scrolled {n}', lambda: self.wheel(40))
+        self.step('further workspace settings closed', lambda: child.click(*self.SETTINGS_CLOSE_CHILD, settle=0.8))
         self.step('further workspace closed', lambda: child.click(child.width - 29, 25, settle=1.5))
         wait_until('the further workspace to go', lambda: not child.mapped(), 10)
 
@@ -364,6 +430,7 @@ def main(argv):
         walk.step('sign in', walk.sign_in)
         walk.shell()
         walk.chat()
+        walk.player()
         walk.desktop_alert()
         walk.further_workspace()
         walk.close_actions()

@@ -1,6 +1,8 @@
 """Driving a real window on an X display from outside, as an operator's mouse and keyboard
 do: xdotool for input, ImageMagick's import for pictures. Coordinates are the window's own
 (its top left corner is 0, 0)."""
+import ctypes
+import ctypes.util
 import json
 import os
 import subprocess
@@ -132,3 +134,37 @@ def http_json(url, body=None, timeout=5):
                                  method='GET' if body is None else 'POST')
     with urllib.request.urlopen(req, timeout=timeout) as reply:
         return json.load(reply)
+
+
+class _XRectangle(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort)]
+
+
+def bounding_shape(wid):
+    """The rectangles of a window's X11 bounding shape (the window's own coordinates), read
+    through libXext; a window without a shape answers its whole rectangle."""
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11'))
+    xext = ctypes.CDLL(ctypes.util.find_library('Xext'))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xext.XShapeGetRectangles.restype = ctypes.POINTER(_XRectangle)
+    xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    dpy = x11.XOpenDisplay(None)
+    if not dpy:
+        raise RuntimeError('no X display')
+    try:
+        count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+        rects = xext.XShapeGetRectangles(dpy, int(wid), 0, ctypes.byref(count), ctypes.byref(ordering))  # ShapeBounding
+        out = [(rects[i].x, rects[i].y, rects[i].width, rects[i].height) for i in range(count.value)]
+        if rects:
+            x11.XFree(rects)
+        return out
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def shape_contains(rects, x, y):
+    return any(rx <= x < rx + w and ry <= y < ry + h for rx, ry, w, h in rects)

@@ -11,6 +11,7 @@
 
 #include "../core_state/core_state_fixture.h"
 #include "core/config/app_config.h"
+#include "core/models/desktop/window_corners.h"
 #include "core/services/app_initializer.h"
 #include "core/services/multi_window_service.h"
 #include "core/services/token_store.h"
@@ -151,6 +152,10 @@ class PlayerOpeningTest : public QObject {
     QQuickWindow *window = desk.windowOf(player);
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->title(), QStringLiteral("Ravovod · 视频播放"));
+    // Cut to the player's rounder corners, as the workspace windows are to theirs.
+    QCOMPARE(window->mask(), window_corners::roundedMask(window->size(), window_corners::kPlayerRadius));
+    QVERIFY(!window->mask().contains(QPoint(1, 1)));
+    QVERIFY(window->mask().contains(QPoint(16, 0)));
     const QString detail = QStringLiteral("/cs-workstation/chat/videos/7312");
     QTRY_COMPARE(desk.backend.server.requestsTo(desk.backend.server.api(detail)).size(), 1);
     QCOMPARE(desk.backend.server.requestsTo(desk.backend.server.api(detail)).constFirst().bearerToken(),

@@ -130,6 +130,30 @@ class PlayerScreenTest : public QObject {
     QVERIFY(s.w->window->closed);
   }
 
+  // The next video replaces the stage while its comment column is open (its list and the
+  // loading rows made behind it): the old stage and its column go without a warning, and the
+  // new stage loads the new video.
+  void theNextVideoReplacesAnOpenCommentColumnQuietly() {
+    Screen s(QStringLiteral("light"), 740, 700);
+    QVERIFY(s.ready());
+    QTRY_VERIFY(s.item("playerCommentChip"));
+    s.click("playerCommentChip");
+    QTRY_VERIFY(s.stage()->commentsOpen());
+    QTRY_VERIFY(s.item("commentList") && s.item("commentList")->isVisible());
+    QVERIFY(s.item("commentSkeleton"));
+    QPointer<PlayerStageState> first = s.stage();
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    auto taken = apitest::start(s.w->runtime.service<PlayerSession>().take(s.w->payload(QStringLiteral("v2"))));
+    QTRY_VERIFY(taken->done);
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(s.stage());
+    QCOMPARE(s.stage()->property("videoId").toString(), QStringLiteral("v2"));
+    QTRY_COMPARE(s.w->requestsTo(QStringLiteral("/cs-workstation/chat/videos/v2")).size(), 1);
+    // What the old stage left to the event loop has run.
+    QTest::qWait(50);
+  }
+
   // A paste past the composer's 150 code points is cut in one step, wherever the caret is,
   // never inside a pair of surrogates (a long paste once recursed a level per surplus
   // character until the stack ran out).

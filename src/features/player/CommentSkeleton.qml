@@ -19,19 +19,22 @@ Item {
         loops: Animation.Infinite
         running: skeleton.visible
     }
+    readonly property int margin: 14
     readonly property color base: AppTheme.withAlpha(AppTheme.colors.surfaceContainerHighest, 0.55)
     readonly property color highlight: Qt.tint(base, AppTheme.withAlpha(AppTheme.colors.onSurface, 0.10))
 
+    // Widths from the skeleton itself, not from a parent: a row's parent is gone first while
+    // the skeleton is taken down.
     Column {
         anchors.fill: parent
-        anchors.margins: 14
+        anchors.margins: skeleton.margin
         spacing: 18
         Repeater {
             model: 5
             delegate: Row {
                 id: placeholder
                 required property int index
-                width: parent.width
+                width: skeleton.width - 2 * skeleton.margin
                 spacing: 10
                 Rectangle {
                     width: 36
@@ -46,7 +49,7 @@ Item {
                         model: [96, 1.0, placeholder.index % 2 === 1 ? 0.75 : 0.55]
                         delegate: Rectangle {
                             required property var modelData
-                            width: modelData > 1 ? modelData : parent.width * modelData
+                            width: modelData > 1 ? modelData : (skeleton.width - 2 * skeleton.margin - 46) * modelData
                             height: 11
                             radius: 4
                             gradient: Gradient {

@@ -17,14 +17,18 @@ Rectangle {
 
     color: AppTheme.colors.surface
 
+    // When the next video replaces the stage, its state goes before this column does: the
+    // inputs then go empty, which changes nothing (the column reads them at its start only).
     PlayerCommentsState {
         id: comments
-        accountId: pane.stage.accountId
-        videoId: pane.stage.videoId
-        authToken: pane.stage.authToken
-        initialTotal: pane.stage.commentTotal
-        controller: pane.stage.commentController
-        onTotalReported: total => pane.stage.commentTotal = total
+        accountId: pane.stage ? pane.stage.accountId : ""
+        videoId: pane.stage ? pane.stage.videoId : ""
+        authToken: pane.stage ? pane.stage.authToken : ""
+        initialTotal: pane.stage ? pane.stage.commentTotal : 0
+        controller: pane.stage ? pane.stage.commentController : null
+        onTotalReported: total => {
+            if (pane.stage) pane.stage.commentTotal = total;
+        }
         onFocusComposerRequested: input.forceActiveFocus()
         onPublished: topLevel => {
             input.clear();
@@ -34,7 +38,7 @@ Rectangle {
     Component.onCompleted: comments.start()
     Component.onDestruction: {
         comments.close();
-        pane.stage.composerFocused = false;
+        if (pane.stage) pane.stage.composerFocused = false;
     }
 
     Rectangle {
@@ -87,7 +91,7 @@ Rectangle {
                 iconSize: 18
                 color: AppTheme.colors.onSurfaceVariant
                 tip: qsTr("收起评论")
-                onClicked: pane.stage.closeComments()
+                onClicked: if (pane.stage) pane.stage.closeComments()
             }
             PlayerIconButton {
                 objectName: "commentRefreshButton"
@@ -300,7 +304,7 @@ Rectangle {
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 13
                             background: null
-                            onActiveFocusChanged: pane.stage.composerFocused = activeFocus
+                            onActiveFocusChanged: if (pane.stage) pane.stage.composerFocused = activeFocus
                             // The field takes at most 150 code points: what goes past them is
                             // cut in one step (the cut's own change finds nothing more to cut).
                             onTextChanged: {

@@ -8,6 +8,8 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
+#include "core/models/desktop/window_corners.h"
+#include "core/window/native_window_corners.h"
 #include "core/window/window_runtime.h"
 #include "features/player/player_rules.h"
 #include "features/player/player_window.h"
@@ -43,7 +45,7 @@ QString PlayerSession::stageKey() const {
 void PlayerSession::attachWindow(QQuickWindow *window) {
   if (!window) return;
   // The player window's frame: 380 × 700 within 320 × 420 and 1200 × 900, centred on its
-  // screen, titled for the task bar.
+  // screen, titled for the task bar, cut to its rounded corners (square in full screen).
   window->setTitle(QStringLiteral("Ravovod · ") + tr("视频播放"));
   window->setMinimumSize(player_rules::kMinSizeClosed.toSize());
   window->setMaximumSize(player_rules::kMaxSizeNormal.toSize());
@@ -56,6 +58,7 @@ void PlayerSession::attachWindow(QQuickWindow *window) {
       window->resize(380, 700);
     }
     _window = PlayerWindowPort::forWindow(window);
+    _runtime.service<NativeWindowCorners>().apply(window, window_corners::kPlayerRadius);
     // The window is opened hidden (its start-up page is never shown): it comes up here, at
     // its own size, in front.
     window->show();
