@@ -41,6 +41,15 @@ using namespace authtest;
 
 namespace {
 
+// The process's exits while a test lives: recorded instead of taken, put back at its end.
+struct RecordedExits {
+  QList<int> codes;
+  RecordedExits() { WindowHost::instance().setProcessExit([this](int code) { codes << code; }); }
+  ~RecordedExits() { WindowHost::instance().setProcessExit({}); }
+  RecordedExits(const RecordedExits &) = delete;
+  RecordedExits &operator=(const RecordedExits &) = delete;
+};
+
 // The primary window as the program makes it, with two things this machine lacks replaced:
 // the backend is the stand-in, and the secret store is in memory (no secret service here).
 void wireToTheStandIn(QObject *context, StandIn &standIn, QMetaObject::Connection &wiring) {
@@ -288,9 +297,8 @@ class QuitTest : public QObject {
   void aSendOpenAtSigtermIsBackAfterTheRestart() {
     StandIn standIn;
     holdSendsOpen(standIn);
-    QList<int> exits;
-    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
-    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+    RecordedExits recorded;
+    QList<int> &exits = recorded.codes;
 
     WindowRuntime *runtime = startSignedIn(this, standIn);
     QVERIFY(runtime);
@@ -341,9 +349,8 @@ class QuitTest : public QObject {
   void aSendOpenAtTheTraysExitIsBackAfterTheRestart() {
     StandIn standIn;
     holdSendsOpen(standIn);
-    QList<int> exits;
-    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
-    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+    RecordedExits recorded;
+    QList<int> &exits = recorded.codes;
 
     WindowRuntime *runtime = startAndSignInByHand(this, standIn);
     QVERIFY(runtime);
@@ -418,9 +425,8 @@ class QuitTest : public QObject {
     QFETCH(bool, secondLeavesOneOpen);
     StandIn standIn;
     holdSendsOpen(standIn);
-    QList<int> exits;
-    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
-    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+    RecordedExits recorded;
+    QList<int> &exits = recorded.codes;
 
     WindowRuntime *runtime = startAndSignInByHand(this, standIn);
     QVERIFY(runtime);
@@ -461,9 +467,8 @@ class QuitTest : public QObject {
   // and the log says so once.
   void aKeptSendWithoutAnOwnerIsSentByNobody() {
     StandIn standIn;
-    QList<int> exits;
-    WindowHost::instance().setProcessExit([&exits](int code) { exits << code; });
-    auto restoreExit = qScopeGuard([] { WindowHost::instance().setProcessExit({}); });
+    RecordedExits recorded;
+    QList<int> &exits = recorded.codes;
 
     // A first session finds the account and the conversation.
     WindowRuntime *runtime = startAndSignInByHand(this, standIn, QStringLiteral("supervisor01"), kSupervisorPassword);

@@ -736,25 +736,31 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
   }
 }
 
-QStringList DesktopAlerts::shownOfflineAlerts() const {
+QStringList DesktopAlerts::storedList(const QString &key) const {
   try {
-    return _facade.prefs().getStringList(kShownOfflineAlertsKey).value_or(QStringList());
+    return _facade.prefs().getStringList(key).value_or(QStringList());
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "读取已提醒记录失败:" << exceptionText(e);
     return {};
   }
 }
 
-void DesktopAlerts::rememberOfflineAlerts(QStringList shown) {
-  while (shown.size() > kShownOfflineAlerts) shown.removeFirst();
+void DesktopAlerts::storeList(const QString &key, QStringList list, const QString &label) {
   try {
-    runDetached([](QPointer<ScopedPrefs> prefs, QStringList list) -> QCoro::Task<void> {
-      if (prefs) co_await prefs->setStringList(DesktopAlerts::kShownOfflineAlertsKey, list);
-    }(QPointer<ScopedPrefs>(&_facade.prefs()), std::move(shown)),
-                QStringLiteral("alerts.recovery.remember"));
+    runDetached([](QPointer<ScopedPrefs> prefs, QString key, QStringList list) -> QCoro::Task<void> {
+      if (prefs) co_await prefs->setStringList(key, list);
+    }(QPointer<ScopedPrefs>(&_facade.prefs()), key, std::move(list)),
+                label);
   } catch (const std::exception &e) {
     qCWarning(lcMessages).noquote() << "保存已提醒记录失败:" << exceptionText(e);
   }
+}
+
+QStringList DesktopAlerts::shownOfflineAlerts() const { return storedList(kShownOfflineAlertsKey); }
+
+void DesktopAlerts::rememberOfflineAlerts(QStringList shown) {
+  while (shown.size() > kShownOfflineAlerts) shown.removeFirst();
+  storeList(kShownOfflineAlertsKey, std::move(shown), QStringLiteral("alerts.recovery.remember"));
 }
 
 QString DesktopAlerts::seenKey(const QString &operatorId, const QString &accountId, const QString &conversationId,
@@ -766,14 +772,7 @@ QString DesktopAlerts::seenKey(const QString &operatorId, const QString &account
       .join(u'|');
 }
 
-QStringList DesktopAlerts::seenMessages() const {
-  try {
-    return _facade.prefs().getStringList(kSeenMessagesKey).value_or(QStringList());
-  } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "读取已提醒记录失败:" << exceptionText(e);
-    return {};
-  }
-}
+QStringList DesktopAlerts::seenMessages() const { return storedList(kSeenMessagesKey); }
 
 void DesktopAlerts::rememberSeen(const QStringList &keys) {
   if (keys.isEmpty()) return;
@@ -784,14 +783,7 @@ void DesktopAlerts::rememberSeen(const QStringList &keys) {
   seen.append(keys);
   seen.removeDuplicates();
   while (seen.size() > kSeenMessages) seen.removeFirst();
-  try {
-    runDetached([](QPointer<ScopedPrefs> prefs, QStringList list) -> QCoro::Task<void> {
-      if (prefs) co_await prefs->setStringList(DesktopAlerts::kSeenMessagesKey, list);
-    }(QPointer<ScopedPrefs>(&_facade.prefs()), std::move(seen)),
-                QStringLiteral("alerts.recovery.seen"));
-  } catch (const std::exception &e) {
-    qCWarning(lcMessages).noquote() << "保存已提醒记录失败:" << exceptionText(e);
-  }
+  storeList(kSeenMessagesKey, std::move(seen), QStringLiteral("alerts.recovery.seen"));
 }
 
 void DesktopAlerts::noteSeenLater(const QString &key) {

@@ -261,6 +261,10 @@ class DesktopAlerts {
   QCoro::Task<void> runRecovery(AppSettings settings);
   std::optional<Conversation> lookUpConversation(const QString &accountId, const QString &conversationId) const;
   QString operatorId() const;
+  // A stored list of this part's records (oldest first); empty when the window's preferences
+  // cannot say. Writes one in the background.
+  QStringList storedList(const QString &key) const;
+  void storeList(const QString &key, QStringList list, const QString &label);
   // The "while away" alerts raised in earlier runs, as stored; empty when the window's
   // preferences cannot say.
   QStringList shownOfflineAlerts() const;
