@@ -327,7 +327,15 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(c.spareShown(kWorkstation));
     QVERIFY(QTest::qWaitForWindowExposed(c.quick));
     QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
-    const QString withSpare = shownCards(spare, QStringLiteral("workstationTimeline"));
+    // Read once the list has placed what it was still making when it was shown (a card being
+    // made ahead stands at the top for a turn, before the list places it): the same twice.
+    QString withSpare;
+    QVERIFY(QTest::qWaitFor([&] {
+      const QString now = shownCards(spare, QStringLiteral("workstationTimeline"));
+      const bool same = now == withSpare;
+      withSpare = now;
+      return same;
+    }, 5'000));
     QVERIFY(withSpare.count(u'\n') >= 3);
 
     c.state()->switchRightPanel(kWorkstation);
