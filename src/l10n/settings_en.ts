@@ -151,25 +151,6 @@
     </message>
 </context>
 <context>
-    <name>SettingsCredentialField</name>
-    <message>
-        <source>显示</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>隐藏</source>
-        <translation>Hide</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>清除</source>
-        <translation>Clear</translation>
-    </message>
-</context>
-<context>
     <name>SettingsLinks</name>
     <message>
         <source>打开失败，请手动访问：%1</source>

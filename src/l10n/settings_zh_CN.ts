@@ -151,25 +151,6 @@
     </message>
 </context>
 <context>
-    <name>SettingsCredentialField</name>
-    <message>
-        <source>显示</source>
-        <translation>显示</translation>
-    </message>
-    <message>
-        <source>隐藏</source>
-        <translation>隐藏</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>清除</source>
-        <translation>清除</translation>
-    </message>
-</context>
-<context>
     <name>SettingsLinks</name>
     <message>
         <source>打开失败，请手动访问：%1</source>

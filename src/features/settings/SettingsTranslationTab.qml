@@ -242,7 +242,7 @@ SettingsTabScroll {
                     { key: "youdaoAppSecret", label: qsTr("有道密钥"), hint: qsTr("请输入有道智云 AppSecret"), secret: true },
                     { key: "deeplApiKey", label: qsTr("DeepL API Key"), hint: qsTr("请输入 DeepL API Key"), secret: true }
                 ]
-                delegate: SettingsCredentialField {
+                delegate: CredentialField {
                     id: credential
                     required property var modelData
                     objectName: "credential_" + credential.modelData.key

@@ -1,8 +1,9 @@
 import QtQuick
 import Ravovod
 
-// A credential field of the translation tab: the label, the input with its hint and, for a
-// secret, the eye button that shows or hides what was typed.
+// A credential field (the settings sheet's translation tab, the home screen's translation
+// panel): the label, the input with its hint and, for a secret, the eye button that shows or
+// hides what was typed.
 // - An identifier passes its whole text on every keystroke (`edited`).
 // - A secret keeps what is typed in the field: only Enter or the save button hands it on
 //   (`confirmed`, then the field is empty again, showing the new mask), so a stray key or an
