@@ -954,10 +954,6 @@ Transport: %2</translation>
         <translation>Translator keys</translation>
     </message>
     <message>
-        <source>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</source>
-        <translation>Keys are kept in the system&apos;s secure storage and never shown in full; saving an empty field removes the key.</translation>
-    </message>
-    <message>
         <source>百度 AppID</source>
         <translation>Baidu AppID</translation>
     </message>
@@ -984,6 +980,10 @@ Transport: %2</translation>
     <message>
         <source>只翻译不发送</source>
         <translation>Translate only</translation>
+    </message>
+    <message>
+        <source>密钥保存在系统安全存储中，不会完整显示：新密钥按 Enter 或“保存”后生效，“清除”删除已保存的密钥；AppID 留空保存即删除。</source>
+        <translation>Keys are kept in the system&apos;s secure storage and never shown in full: a new key takes effect on Enter or Save, Clear removes the stored key; saving an empty AppID removes it.</translation>
     </message>
 </context>
 <context>
@@ -1091,6 +1091,10 @@ Transport: %2</translation>
     <message>
         <source>密钥已保存</source>
         <translation>Key saved</translation>
+    </message>
+    <message>
+        <source>密钥已清除</source>
+        <translation>Key cleared</translation>
     </message>
 </context>
 <context>

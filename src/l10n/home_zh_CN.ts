@@ -954,10 +954,6 @@
         <translation>翻译密钥</translation>
     </message>
     <message>
-        <source>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</source>
-        <translation>密钥保存在系统安全存储中，不会完整显示；留空保存即删除。</translation>
-    </message>
-    <message>
         <source>百度 AppID</source>
         <translation>百度 AppID</translation>
     </message>
@@ -984,6 +980,10 @@
     <message>
         <source>只翻译不发送</source>
         <translation>只翻译不发送</translation>
+    </message>
+    <message>
+        <source>密钥保存在系统安全存储中，不会完整显示：新密钥按 Enter 或“保存”后生效，“清除”删除已保存的密钥；AppID 留空保存即删除。</source>
+        <translation>密钥保存在系统安全存储中，不会完整显示：新密钥按 Enter 或“保存”后生效，“清除”删除已保存的密钥；AppID 留空保存即删除。</translation>
     </message>
 </context>
 <context>
@@ -1091,6 +1091,10 @@
     <message>
         <source>密钥已保存</source>
         <translation>密钥已保存</translation>
+    </message>
+    <message>
+        <source>密钥已清除</source>
+        <translation>密钥已清除</translation>
     </message>
 </context>
 <context>

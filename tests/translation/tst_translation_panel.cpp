@@ -302,6 +302,48 @@ class TranslationPanelTest : public QObject {
     }
   }
 
+  // A secret changes only to a non-blank key or by an explicit clear; an application id takes
+  // any text (blank removes it) and is not touched by a clear.
+  void blankNeverErasesASecret_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("call");   // "set" or "clear"
+    QTest::addColumn<QString>("value");  // what setKey is given
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("secret, blank") << "youdaoAppSecret" << "set" << "" << "old-value";
+    QTest::newRow("secret, spaces") << "deeplApiKey" << "set" << "  \t " << "old-value";
+    QTest::newRow("secret, a new key") << "baiduSecretKey" << "set" << " new-one " << "new-one";
+    QTest::newRow("secret, cleared") << "youdaoAppSecret" << "clear" << "" << "";
+    QTest::newRow("id, blank") << "youdaoAppKey" << "set" << " " << "";
+    QTest::newRow("id, a clear does nothing") << "baiduAppId" << "clear" << "" << "old-value";
+  }
+  void blankNeverErasesASecret() {
+    QFETCH(QString, name);
+    QFETCH(QString, call);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    Panel p;
+    QVERIFY(p.settings);
+    const auto keyNow = [&] {
+      const TranslationRuntimeConfig c = p.settings->translationRuntimeConfig();
+      return name == u"baiduAppId" ? c.baiduAppId : name == u"baiduSecretKey" ? c.baiduSecretKey
+           : name == u"youdaoAppKey" ? c.youdaoAppKey : name == u"youdaoAppSecret" ? c.youdaoAppSecret
+           : c.deeplApiKey;
+    };
+    p.model.setKey(name, QStringLiteral("old-value"));
+    QVERIFY(p.confirmed(QStringLiteral("密钥已保存")));
+    QCOMPARE(keyNow(), QStringLiteral("old-value"));
+    p.clock.advance(TranslationSettingsPanelModel::kSavedVisibleMs);
+    QVERIFY(!p.model.savedVisible());
+    if (call == u"set") p.model.setKey(name, value);
+    else p.model.clearKey(name);
+    if (stored != u"old-value")
+      QVERIFY(p.confirmed(call == u"clear" ? QStringLiteral("密钥已清除") : QStringLiteral("密钥已保存")));
+    QTRY_COMPARE(keyNow(), stored);
+    QTest::qWait(50);
+    QCOMPARE(keyNow(), stored);
+    if (stored == u"old-value") QVERIFY(!p.model.savedVisible());
+  }
+
   // ---- drawn ------------------------------------------------------------------------------
 
   void panelShowsTheScopeAndSaves() {
@@ -334,6 +376,134 @@ class TranslationPanelTest : public QObject {
     QVERIFY(!qmltest::find<QQuickItem>(panel, QStringLiteral("translationRoute_receive"))->isVisible());
     QCOMPARE(qmltest::textOf(panel, QStringLiteral("translationOverrideSummary")), QStringLiteral("已启用会话独立配置"));
     QVERIFY(qmltest::find(panel, QStringLiteral("translationResetButton"))->property("enabled").toBool());
+  }
+
+  // A stored key under real keystrokes: what is typed stays in the field until Enter or the
+  // field's save button confirms a non-blank text; only the clear button erases the key.
+  // Esc, leaving the field or an emptied field change nothing.
+  void storedKeyChangesOnlyWhenConfirmedOrCleared_data() {
+    QTest::addColumn<QString>("name");     // the key's field
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("typed");    // keys typed into the field; '\b' is Backspace
+    QTest::addColumn<QString>("action");   // "", "enter", "escape", "leave", "save", "clear"
+    QTest::addColumn<bool>("offered");     // the action's button is shown (save, clear)
+    QTest::addColumn<QString>("stored");   // the key afterwards
+    const QString old = QStringLiteral("stored-key-9876");
+    const QString deepl = QStringLiteral("deeplApiKey");
+    const QString baidu = QStringLiteral("baiduSecretKey");
+    QTest::newRow("a stray key and Backspace") << deepl << false << "x\b" << "" << false << old;
+    QTest::newRow("typed, never confirmed") << deepl << false << "new-key" << "" << false << old;
+    QTest::newRow("typed, then Esc") << deepl << false << "new-key" << "escape" << false << old;
+    QTest::newRow("typed, then leaving the field") << baidu << false << "new-key" << "leave" << false << old;
+    QTest::newRow("emptied, then Enter") << deepl << false << "x\b" << "enter" << false << old;
+    QTest::newRow("emptied: no save button") << baidu << false << "x\b" << "save" << false << old;
+    QTest::newRow("spaces, then Enter") << deepl << false << "   " << "enter" << false << old;
+    QTest::newRow("spaces: no save button") << deepl << true << "  " << "save" << false << old;
+    QTest::newRow("typed: no clear button") << deepl << false << "new-key" << "clear" << false << old;
+    QTest::newRow("a new key, Enter") << deepl << false << " new-key-1234 " << "enter" << false << "new-key-1234";
+    QTest::newRow("a new key, Enter (English)") << baidu << true << "new-key-4321" << "enter" << false
+                                                << "new-key-4321";
+    QTest::newRow("a new key, the save button") << baidu << false << "new-key-5678" << "save" << true
+                                                << "new-key-5678";
+    QTest::newRow("a new key, the save button (English)") << deepl << true << "new-key-8765" << "save" << true
+                                                          << "new-key-8765";
+    QTest::newRow("the clear button") << baidu << false << "" << "clear" << true << "";
+    QTest::newRow("the clear button (English)") << deepl << true << "" << "clear" << true << "";
+  }
+  void storedKeyChangesOnlyWhenConfirmedOrCleared() {
+    QFETCH(QString, name);
+    QFETCH(bool, english);
+    QFETCH(QString, typed);
+    QFETCH(QString, action);
+    QFETCH(bool, offered);
+    QFETCH(QString, stored);
+    const UiLanguage language(english);
+    const auto say = [english](const char *zh, const char *en) {
+      return QString::fromUtf8(english ? en : zh);
+    };
+    // The caption a text button draws.
+    const auto caption = [](QQuickItem *button) {
+      for (QQuickItem *child : button->childItems())
+        if (child->property("text").isValid()) return child->property("text").toString();
+      return QString();
+    };
+    Panel p;
+    QVERIFY(p.settings);
+    const QString old = QStringLiteral("stored-key-9876");
+    const auto keyNow = [&] {
+      const TranslationRuntimeConfig c = p.settings->translationRuntimeConfig();
+      return name == u"deeplApiKey" ? c.deeplApiKey : c.baiduSecretKey;
+    };
+    auto saved = startVoid(name == u"deeplApiKey" ? p.settings->setDeepLApiKey(old) : p.settings->setBaiduSecretKey(old));
+    QTRY_VERIFY(*saved);
+    const auto secureHolds = [&](const QString &value) {
+      for (const QString &held : p.stores.secure->data()) if (held == value) return true;
+      return false;
+    };
+    QVERIFY(secureHolds(old));
+
+    auto root = qmltest::createFromText(
+        *p.rt,
+        "import QtQuick\nimport QtQuick.Window\nimport Ravovod\n"
+        "Window { width: 420; height: 3000; visible: true\n"
+        "  TranslationSettingsPanel { objectName: \"panelUnderTest\"; anchors.fill: parent } }");
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+    const QString fieldName = QStringLiteral("translationKey_") + name;
+    QObject *field = qmltest::find(root.get(), fieldName);
+    auto *input = qmltest::find<QQuickItem>(root.get(), fieldName + QStringLiteral("Input"));
+    auto *save = qmltest::find<QQuickItem>(root.get(), fieldName + QStringLiteral("Save"));
+    auto *clear = qmltest::find<QQuickItem>(root.get(), fieldName + QStringLiteral("Clear"));
+    QVERIFY(field && input && save && clear);
+    // The stored key shows only as its mask; its clear button is offered while nothing is typed.
+    QCOMPARE(field->property("hint").toString(), QStringLiteral("••••••9876"));
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(clear->isVisible() && !save->isVisible());
+    QCOMPARE(caption(clear), say("清除", "Clear"));
+
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    for (const QChar c : typed) {
+      if (c == u'\b') QTest::keyClick(window, Qt::Key_Backspace);
+      else QTest::keyClick(window, c.toLatin1());
+    }
+    const QString inField = QString(typed).remove(QStringLiteral("x\b"));
+    QCOMPARE(input->property("text").toString(), inField);
+    QCOMPARE(save->isVisible(), !inField.trimmed().isEmpty());
+    if (save->isVisible()) QCOMPARE(caption(save), say("保存", "Save"));
+    if (action == u"enter") {
+      QTest::keyClick(window, Qt::Key_Return);
+    } else if (action == u"escape") {
+      QTest::keyClick(window, Qt::Key_Escape);
+    } else if (action == u"leave") {
+      auto *other = qmltest::find<QQuickItem>(root.get(), QStringLiteral("translationKey_deeplApiKeyInput"));
+      QVERIFY(other);
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(other));
+      QTRY_VERIFY(!input->hasActiveFocus());
+    } else if (action == u"save" || action == u"clear") {
+      QQuickItem *button = action == u"save" ? save : clear;
+      QCOMPARE(button->isVisible(), offered);
+      if (offered) QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(button));
+    }
+    if (stored != old)
+      QTRY_COMPARE(qmltest::textOf(root.get(), QStringLiteral("translationStatusText")),
+                   stored.isEmpty() ? say("密钥已清除", "Key cleared") : say("密钥已保存", "Key saved"));
+    QTRY_COMPARE(keyNow(), stored);
+    // Nothing else is under way: the key (in memory and in the secure store) stays as it is.
+    QTest::qWait(50);
+    QCOMPARE(keyNow(), stored);
+    QCOMPARE(secureHolds(old), stored == old);
+    if (!stored.isEmpty()) QVERIFY(secureHolds(stored));
+    for (const QString &key : p.stores.backend->writtenKeys())
+      QVERIFY2(!p.stores.backend->value(key).value_or(QVariant()).toString().contains(QLatin1String("-key-")),
+               qPrintable(key));
+    // A confirmed key leaves the field, which shows the new mask; a cleared one shows none.
+    const bool confirmed = stored != old && !stored.isEmpty();
+    QCOMPARE(input->property("text").toString(), confirmed || stored.isEmpty() ? QString() : inField);
+    QCOMPARE(field->property("hint").toString(),
+             stored.isEmpty() ? say("未配置", "Not configured") : tp::maskSecret(stored));
+    QCOMPARE(clear->isVisible(), !stored.isEmpty() && input->property("text").toString().trimmed().isEmpty());
   }
 
   // A refusal shows in the panel's own message bar, not as a window toast.

@@ -6,7 +6,8 @@ import Ravovod
 // The translation settings panel: which scope it edits (the open conversation or the
 // global default), incoming and outgoing translation with their routes and languages, the
 // policy switches, the translator keys (kept in the secure store, shown only masked) and
-// the shortcuts. Every change is saved at once; the pill at the top confirms it.
+// the shortcuts. Every change of a setting is saved at once; a key only when it is
+// confirmed or cleared. The pill at the top confirms it.
 Item {
     id: panel
     objectName: "translationSettingsPanel"
@@ -196,7 +197,9 @@ Item {
         }
     }
 
-    component KeyField: Row {
+    // An application id (an identifier, not a secret): typed, then handed on by its save
+    // button; saving an empty field removes the id.
+    component IdField: Row {
         id: keyRow
         property string name: ""
         property string label: ""
@@ -220,6 +223,22 @@ Item {
                 keyInput.text = "";
             }
         }
+    }
+
+    // A secret key: what is typed stays in the field until Enter or the field's save button
+    // confirms it, so a stray key or an emptied field never touches the stored key; the clear
+    // button (while a key is stored and nothing is typed) is the one way to erase it.
+    component SecretField: CredentialField {
+        id: secretField
+        property string name: ""
+        readonly property string mask: vm.maskedKeys[secretField.name] || ""
+        objectName: "translationKey_" + secretField.name
+        width: parent ? parent.width : 0
+        secret: true
+        stored: secretField.mask.length > 0
+        hint: secretField.stored ? secretField.mask : qsTr("未配置")
+        onConfirmed: (value) => vm.setKey(secretField.name, value)
+        onCleared: vm.clearKey(secretField.name)
     }
 
     Flickable {
@@ -493,13 +512,13 @@ Item {
                 InfoStrip {
                     icon: "lock"
                     accent: AppTheme.colors.secondary
-                    text: qsTr("密钥保存在系统安全存储中，不会完整显示；留空保存即删除。")
+                    text: qsTr("密钥保存在系统安全存储中，不会完整显示：新密钥按 Enter 或“保存”后生效，“清除”删除已保存的密钥；AppID 留空保存即删除。")
                 }
-                KeyField { name: "baiduAppId"; label: qsTr("百度 AppID") }
-                KeyField { name: "baiduSecretKey"; label: qsTr("百度密钥") }
-                KeyField { name: "youdaoAppKey"; label: qsTr("有道 AppKey") }
-                KeyField { name: "youdaoAppSecret"; label: qsTr("有道密钥") }
-                KeyField { name: "deeplApiKey"; label: "DeepL API Key" }
+                IdField { name: "baiduAppId"; label: qsTr("百度 AppID") }
+                SecretField { name: "baiduSecretKey"; label: qsTr("百度密钥") }
+                IdField { name: "youdaoAppKey"; label: qsTr("有道 AppKey") }
+                SecretField { name: "youdaoAppSecret"; label: qsTr("有道密钥") }
+                SecretField { name: "deeplApiKey"; label: "DeepL API Key" }
             }
 
             // ---- shortcuts ----

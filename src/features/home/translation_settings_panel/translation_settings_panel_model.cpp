@@ -339,12 +339,25 @@ QCoro::Task<void> TranslationSettingsPanelModel::runApply(QStringList ids, Trans
   emit changed();
 }
 
+namespace {
+bool isSecretKey(const QString &name) {
+  return name == u"baiduSecretKey" || name == u"youdaoAppSecret" || name == u"deeplApiKey";
+}
+}  // namespace
+
 void TranslationSettingsPanelModel::setKey(const QString &name, const QString &value) {
   if (!_settings) return;
-  runDetached(runSetKey(name, value.trimmed()), QStringLiteral("translationPanel.key"));
+  const QString key = value.trimmed();
+  if (key.isEmpty() && isSecretKey(name)) return;
+  runDetached(runSetKey(name, key, tr("密钥已保存")), QStringLiteral("translationPanel.key"));
 }
 
-QCoro::Task<void> TranslationSettingsPanelModel::runSetKey(QString name, QString value) {
+void TranslationSettingsPanelModel::clearKey(const QString &name) {
+  if (!_settings || !isSecretKey(name)) return;
+  runDetached(runSetKey(name, QString(), tr("密钥已清除")), QStringLiteral("translationPanel.key"));
+}
+
+QCoro::Task<void> TranslationSettingsPanelModel::runSetKey(QString name, QString value, QString confirmation) {
   QPointer<TranslationSettingsPanelModel> self(this);
   QPointer<SettingsProvider> provider(_settings);
   if (name == QLatin1String("baiduAppId")) co_await provider->setBaiduAppId(value);
@@ -353,5 +366,5 @@ QCoro::Task<void> TranslationSettingsPanelModel::runSetKey(QString name, QString
   else if (name == QLatin1String("youdaoAppSecret")) co_await provider->setYoudaoAppSecret(value);
   else if (name == QLatin1String("deeplApiKey")) co_await provider->setDeepLApiKey(value);
   else co_return;
-  if (self) showSaved(tr("密钥已保存"));
+  if (self) showSaved(confirmation);
 }

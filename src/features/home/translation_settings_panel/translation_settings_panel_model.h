@@ -117,9 +117,13 @@ class TranslationSettingsPanelModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void resetConversation();
   // Asks for confirmation, then gives every listed conversation the shown settings.
   Q_INVOKABLE void applyToAll();
-  // Stores one translator key (same names as maskedKeys) in the secure store; a blank value
-  // removes it.
+  // Stores one translator key (same names as maskedKeys), trimmed. An application id
+  // (baiduAppId, youdaoAppKey) takes any text, a blank one removes it; a secret goes to the
+  // secure store and only a non-blank one is taken (a blank never erases it).
   Q_INVOKABLE void setKey(const QString &name, const QString &value);
+  // Erases a stored secret (baiduSecretKey, youdaoAppSecret, deeplApiKey): the field's clear
+  // button. Application ids are not cleared here.
+  Q_INVOKABLE void clearKey(const QString &name);
 
  signals:
   void changed();
@@ -133,7 +137,7 @@ class TranslationSettingsPanelModel : public QObject, public QQmlParserStatus {
   QCoro::Task<void> save(TranslationSettings settings, QString confirmation);
   QCoro::Task<void> runReset(QString id);
   QCoro::Task<void> runApply(QStringList ids, TranslationSettings settings);
-  QCoro::Task<void> runSetKey(QString name, QString value);
+  QCoro::Task<void> runSetKey(QString name, QString value, QString confirmation);
 
   QPointer<WindowRuntime> _runtime;
   QPointer<SettingsProvider> _settings;
