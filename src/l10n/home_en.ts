@@ -983,7 +983,7 @@ Transport: %2</translation>
     </message>
     <message>
         <source>密钥保存在系统安全存储中，不会完整显示：新密钥按 Enter 或“保存”后生效，“清除”删除已保存的密钥；AppID 留空保存即删除。</source>
-        <translation>Keys are kept in the system&apos;s secure storage and never shown in full: a new key takes effect on Enter or Save, Clear removes the stored key; saving an empty AppID removes it.</translation>
+        <translation>Keys stay in secure storage and are never shown in full: a new key applies on Enter or Save, Clear removes it; saving an empty AppID removes it.</translation>
     </message>
 </context>
 <context>
