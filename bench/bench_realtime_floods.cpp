@@ -302,7 +302,7 @@ int main(int argc, char **argv) {
     const quint64 editedBefore = messages->messageModel()->editedApplies();
     const quint64 generalBefore = messages->messageModel()->generalApplies();
     QElapsedTimer timer;
-    qint64 lastTick = 0, longest = 0;
+    qint64 lastTick = 0, longest = 0, longestEnd = 0;
     // What came in during the longest stall: frames received and slices run.
     int receivedAtTick = 0, receivedInLongest = 0;
     quint64 slicesAtTick = state.chatEventBatchSerial, slicesInLongest = 0;
@@ -313,6 +313,7 @@ int main(int argc, char **argv) {
       const qint64 now = timer.nsecsElapsed();
       if (now - lastTick > longest) {
         longest = now - lastTick;
+        longestEnd = now;
         receivedInLongest = received - receivedAtTick;
         slicesInLongest = state.chatEventBatchSerial - slicesAtTick;
       }
@@ -341,6 +342,8 @@ int main(int argc, char **argv) {
     });
     const double cpuBefore = bench::threadCpuMs();
     const double standInCpuBefore = standInCpuMs();
+    timespec monotonicStart{};
+    clock_gettime(CLOCK_MONOTONIC, &monotonicStart);
     timer.start();
     heartbeat.start();
     pusher.start();
@@ -397,6 +400,11 @@ int main(int argc, char **argv) {
                            QStringLiteral(", heap in use then %1 MiB more than before")
                                .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
+    // Where the longest stall lies on the system's monotonic clock (a profile taken with
+    // `perf record -k CLOCK_MONOTONIC` can be cut to it).
+    const double monotonicStartS = double(monotonicStart.tv_sec) + double(monotonicStart.tv_nsec) / 1e9;
+    std::printf("  longest stall from %.6f to %.6f s on the monotonic clock\n",
+                monotonicStartS + double(longestEnd - longest) / 1e9, monotonicStartS + double(longestEnd) / 1e9);
     std::printf("  written memory (RssAnon) %lld MiB before, at the end %+lld, 4 s later %+lld\n",
                 qlonglong(anonBefore / 1024), qlonglong((anonAtEnd - anonBefore) / 1024),
                 qlonglong((anonAfter4s - anonBefore) / 1024));
