@@ -309,7 +309,13 @@ int main(int argc, char **argv) {
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
+    // The most events seen waiting at a tick: parsed for the chat core's slices, and read
+    // from the socket but not handed out yet.
+    qsizetype mostQueued = 0, mostFramesWaiting = 0;
+    const WebSocketService &channel = runtime.service<WebSocketService>();
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+      mostQueued = std::max<qsizetype>(mostQueued, live.queuedChatEventCount());
+      mostFramesWaiting = std::max(mostFramesWaiting, channel.framesWaiting());
       const qint64 now = timer.nsecsElapsed();
       if (now - lastTick > longest) {
         longest = now - lastTick;
@@ -403,6 +409,8 @@ int main(int argc, char **argv) {
     // Where the longest stall lies on the system's monotonic clock (a profile taken with
     // `perf record -k CLOCK_MONOTONIC` can be cut to it).
     const double monotonicStartS = double(monotonicStart.tv_sec) + double(monotonicStart.tv_nsec) / 1e9;
+    std::printf("  waiting at most: %lld events for the chat core, %lld frames read and not handed out\n",
+                qlonglong(mostQueued), qlonglong(mostFramesWaiting));
     std::printf("  longest stall from %.6f to %.6f s on the monotonic clock\n",
                 monotonicStartS + double(longestEnd - longest) / 1e9, monotonicStartS + double(longestEnd) / 1e9);
     std::printf("  written memory (RssAnon) %lld MiB before, at the end %+lld, 4 s later %+lld\n",
