@@ -409,8 +409,10 @@ int main(int argc, char **argv) {
     // Where the longest stall lies on the system's monotonic clock (a profile taken with
     // `perf record -k CLOCK_MONOTONIC` can be cut to it).
     const double monotonicStartS = double(monotonicStart.tv_sec) + double(monotonicStart.tv_nsec) / 1e9;
-    std::printf("  waiting at most: %lld events for the chat core, %lld frames read and not handed out\n",
-                qlonglong(mostQueued), qlonglong(mostFramesWaiting));
+    std::printf("  waiting at most: %lld events for the chat core, %lld frames read and not handed out (a frame "
+                "%lld bytes of UTF-8)\n",
+                qlonglong(mostQueued), qlonglong(mostFramesWaiting),
+                qlonglong(frames.isEmpty() ? 0 : frames.first().toUtf8().size()));
     std::printf("  longest stall from %.6f to %.6f s on the monotonic clock\n",
                 monotonicStartS + double(longestEnd - longest) / 1e9, monotonicStartS + double(longestEnd) / 1e9);
     std::printf("  written memory (RssAnon) %lld MiB before, at the end %+lld, 4 s later %+lld\n",
