@@ -338,14 +338,13 @@ void WebSocketService::_onMessage(QWebSocket *connection, const QString &data) {
   // The socket hands out every frame it has read in one go: a burst of thousands would hold
   // the window for as long as they take. Past the turn's budget they wait, and once frames
   // wait, every later one waits behind them, so the order stays the order of arrival.
-  // A frame is read as UTF-8 in any case: it waits so, in half the memory of its UTF-16 text.
   const qint64 arrivedAtMs = _clock.steadyMs();
   if (!_inbox.empty() || _receiveTurnSpent()) {
-    _inbox.push_back({data.toUtf8(), arrivedAtMs});
+    _inbox.push_back({data, arrivedAtMs});
     _postInboxTurn();
     return;
   }
-  _handOut(data.toUtf8(), arrivedAtMs);
+  _handOut(data, arrivedAtMs);
 }
 
 bool WebSocketService::_receiveTurnSpent() {
@@ -390,7 +389,7 @@ void WebSocketService::_handOutInbox(std::optional<qint64> budgetMs) {
   }
 }
 
-bool WebSocketService::_handOut(const QByteArray &data, qint64 arrivedAtMs) {
+bool WebSocketService::_handOut(const QString &data, qint64 arrivedAtMs) {
   QPointer<WebSocketService> self(this);
   _handlingFrame = true;
   _handleFrame(data, arrivedAtMs);
@@ -399,10 +398,10 @@ bool WebSocketService::_handOut(const QByteArray &data, qint64 arrivedAtMs) {
   return true;
 }
 
-void WebSocketService::_handleFrame(const QByteArray &data, qint64 arrivedAtMs) {
+void WebSocketService::_handleFrame(const QString &data, qint64 arrivedAtMs) {
   WSMessage message;
   try {
-    json::value decoded = json::parse(data, QStringLiteral("WebSocket 消息"));
+    json::value decoded = json::parse(data.toUtf8(), QStringLiteral("WebSocket 消息"));
     json::object *object = decoded.if_object();
     if (!object) throw AppException(QStringLiteral("WebSocket 消息不是 JSON 对象"));
     // The payload is taken out of the decoded frame, which is dropped right after, instead
@@ -414,9 +413,7 @@ void WebSocketService::_handleFrame(const QByteArray &data, qint64 arrivedAtMs) 
     if (payload != object->end()) message.payload = std::move(taken);
   } catch (const std::exception &e) {
     qCWarning(lcWs).noquote()
-        << QStringLiteral("❌ WebSocket 消息解析失败: %1 (数据长度=%2)")
-               .arg(exceptionText(e))
-               .arg(QString::fromUtf8(data).size());
+        << QStringLiteral("❌ WebSocket 消息解析失败: %1 (数据长度=%2)").arg(exceptionText(e)).arg(data.size());
     return;
   }
 

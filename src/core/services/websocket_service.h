@@ -169,9 +169,9 @@ class WebSocketService : public QObject {
   void _onMessage(QWebSocket *connection, const QString &data);
   // `arrivedAtMs` is when the socket handed the frame over (on the steady clock of the
   // heartbeat): a pong's round trip ends there, not after its wait in the inbox.
-  void _handleFrame(const QByteArray &data, qint64 arrivedAtMs);
+  void _handleFrame(const QString &data, qint64 arrivedAtMs);
   // Handles one frame with _handlingFrame set; false when a handler destroyed the service.
-  bool _handOut(const QByteArray &data, qint64 arrivedAtMs);
+  bool _handOut(const QString &data, qint64 arrivedAtMs);
   // True once this turn's frames have taken kReceiveTurnBudgetMs (a turn begins at its first frame).
   bool _receiveTurnSpent();
   void _postInboxTurn();
@@ -245,10 +245,10 @@ class WebSocketService : public QObject {
   std::optional<qint64> _pendingHeartbeatSince;
   // The last kMaxSeenIds frame ids, in storage of their own (no allocation per frame).
   RecentIds _seenMessageIds{kMaxSeenIds};
-  // Frames of the current channel read after the turn's budget (their text as UTF-8), oldest
-  // first, with the time each arrived.
+  // Frames of the current channel read after the turn's budget, oldest first, with the time
+  // each arrived.
   struct WaitingFrame {
-    QByteArray data;
+    QString data;
     qint64 arrivedAtMs = 0;
   };
   std::deque<WaitingFrame> _inbox;
