@@ -302,17 +302,24 @@ int main(int argc, char **argv) {
     const quint64 editedBefore = messages->messageModel()->editedApplies();
     const quint64 generalBefore = messages->messageModel()->generalApplies();
     QElapsedTimer timer;
-    qint64 lastTick = 0, longest = 0;
+    qint64 lastTick = 0, longest = 0, longestEnd = 0;
     // What came in during the longest stall: frames received and slices run.
     int receivedAtTick = 0, receivedInLongest = 0;
     quint64 slicesAtTick = state.chatEventBatchSerial, slicesInLongest = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
+    // The most events seen waiting at a tick: parsed for the chat core's slices, and read
+    // from the socket but not handed out yet.
+    qsizetype mostQueued = 0, mostFramesWaiting = 0;
+    const WebSocketService &channel = runtime.service<WebSocketService>();
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+      mostQueued = std::max<qsizetype>(mostQueued, live.queuedChatEventCount());
+      mostFramesWaiting = std::max(mostFramesWaiting, channel.framesWaiting());
       const qint64 now = timer.nsecsElapsed();
       if (now - lastTick > longest) {
         longest = now - lastTick;
+        longestEnd = now;
         receivedInLongest = received - receivedAtTick;
         slicesInLongest = state.chatEventBatchSerial - slicesAtTick;
       }
@@ -341,6 +348,8 @@ int main(int argc, char **argv) {
     });
     const double cpuBefore = bench::threadCpuMs();
     const double standInCpuBefore = standInCpuMs();
+    timespec monotonicStart{};
+    clock_gettime(CLOCK_MONOTONIC, &monotonicStart);
     timer.start();
     heartbeat.start();
     pusher.start();
@@ -397,6 +406,15 @@ int main(int argc, char **argv) {
                            QStringLiteral(", heap in use then %1 MiB more than before")
                                .arg(double(heapInUseKb() - heapBefore) / 1024, 0, 'f', 1)),
                 qlonglong(state.messages(open).size()), LiveChat::kMaxCachedMessages);
+    // Where the longest stall lies on the system's monotonic clock (a profile taken with
+    // `perf record -k CLOCK_MONOTONIC` can be cut to it).
+    const double monotonicStartS = double(monotonicStart.tv_sec) + double(monotonicStart.tv_nsec) / 1e9;
+    std::printf("  waiting at most: %lld events for the chat core, %lld frames read and not handed out (a frame "
+                "%lld bytes of UTF-8)\n",
+                qlonglong(mostQueued), qlonglong(mostFramesWaiting),
+                qlonglong(frames.isEmpty() ? 0 : frames.first().toUtf8().size()));
+    std::printf("  longest stall from %.6f to %.6f s on the monotonic clock\n",
+                monotonicStartS + double(longestEnd - longest) / 1e9, monotonicStartS + double(longestEnd) / 1e9);
     std::printf("  written memory (RssAnon) %lld MiB before, at the end %+lld, 4 s later %+lld\n",
                 qlonglong(anonBefore / 1024), qlonglong((anonAtEnd - anonBefore) / 1024),
                 qlonglong((anonAfter4s - anonBefore) / 1024));

@@ -598,6 +598,69 @@ class ChatToastsTest : public QObject {
     QCOMPARE(l.toasts->shown.first().title, QStringLiteral("收到新的 TikTok 私信"));
   }
 
+  // Live alerts remember their conversation's second as seen, written together a while
+  // after the first. However many come within that while, what waits for the write is at
+  // most what the write keeps, and the stored list is the one the whole spell gives: the
+  // newest keys, each at its first place, the older stored ones before them.
+  void aSpellOfLiveAlertsKeepsTheNewestSeenKeys_data() {
+    QTest::addColumn<int>("alerts");
+    QTest::addColumn<int>("repeatEvery");  // every n-th alert is in the conversation and second of the one 5 before
+    QTest::newRow("fewer than are kept") << 300 << 0;
+    QTest::newRow("more than are kept") << 2'500 << 0;
+    QTest::newRow("more than are kept, with repeats") << 2'500 << 3;
+    QTest::newRow("just over, every other a repeat") << 2'050 << 2;
+  }
+  void aSpellOfLiveAlertsKeepsTheNewestSeenKeys() {
+    QFETCH(int, alerts);
+    QFETCH(int, repeatEvery);
+    Live l;
+    DesktopAlerts &a = l.mp().desktopAlerts();
+    const auto spell = [&](const QString &tag, int n, int every, QStringList &keys) {
+      QList<std::pair<QString, qint64>> places;
+      int mostWaiting = 0;
+      for (int i = 0; i < n; ++i) {
+        std::pair<QString, qint64> place{QStringLiteral("c-%1-%2").arg(tag).arg(i), 1'700'000'000'000 + i * 1'000};
+        if (every > 0 && i >= 5 && i % every == 0) place = places.at(i - 5);
+        places.append(place);
+        MessageFields f = *peerMessage(QStringLiteral("%1-%2").arg(tag).arg(i), QStringLiteral("%1 %2").arg(tag).arg(i));
+        f.timestampMs = place.second;
+        if (!a.notifyCSChatMessageIfNeeded(l.account, place.first, true, Message(std::move(f)))) return -1;
+        keys.append(DesktopAlerts::seenKey(QStringLiteral("10001"), l.account, place.first, place.second,
+                                           QStringLiteral("live")));
+        mostWaiting = std::max(mostWaiting, a.seenKeysWaiting());
+      }
+      return mostWaiting;
+    };
+    const auto stored = [&] {
+      return l.mp().prefs().getStringList(DesktopAlerts::kSeenMessagesKey).value_or(QStringList());
+    };
+    // A spell's keys as one list on top of the stored ones: the stored ones it does not
+    // hold, then each of its keys at its first place, the newest kSeenMessages of them.
+    const auto written = [](QStringList list, const QStringList &keys) {
+      list.removeIf([&](const QString &k) { return keys.contains(k); });
+      list.append(keys);
+      list.removeDuplicates();
+      while (list.size() > DesktopAlerts::kSeenMessages) list.removeFirst();
+      return list;
+    };
+    // A first spell, written on top of what the fixture's recovery saw waiting.
+    QStringList firstKeys;
+    QCOMPARE(spell(QStringLiteral("a"), 400, 0, firstKeys), 400);
+    l.clock.advance(DesktopAlerts::kSeenWriteDelayMs);
+    QTRY_COMPARE(stored().mid(std::max<qsizetype>(0, stored().size() - firstKeys.size())), firstKeys);
+    const QStringList first = stored();
+    QCOMPARE(a.seenKeysWaiting(), 0);
+
+    QStringList keys;
+    QVERIFY(spell(QStringLiteral("b"), alerts, repeatEvery, keys) <= DesktopAlerts::kSeenMessages);
+    const QStringList expected = written(first, keys);
+    l.clock.advance(DesktopAlerts::kSeenWriteDelayMs - 1);
+    QCOMPARE(stored(), first);
+    l.clock.advance(1);
+    QTRY_COMPARE(stored(), expected);
+    QCOMPARE(a.seenKeysWaiting(), 0);
+  }
+
   void theRememberedIdsKeepTheLast300() {
     Live l;
     DesktopAlerts &alerts = l.mp().desktopAlerts();

@@ -535,6 +535,38 @@ class WebSocketServiceTest : public QObject {
     QCOMPARE(f.ws->stats().messagesReceived, kFrames);
   }
 
+  // Frames that wait for a later turn are handed out as they were sent, whatever their text
+  // holds: each payload's text arrives whole, in the order sent, both for the frames handled
+  // in the turn they were read and for those that waited.
+  void waitingFramesKeepTheirTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("hello");
+    QTest::newRow("Chinese") << QString::fromUtf8("你好，请问这件还有货吗？");
+    QTest::newRow("emoji beyond the basic plane") << QString::fromUtf8("👍🏽 ok 🇨🇳 𠀀");
+    QTest::newRow("escapes") << QStringLiteral("quote \" back\\slash\nline\ttab") + QChar(0) + QStringLiteral("end");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("long") << QString::fromUtf8("长").repeated(5'000);
+  }
+  void waitingFramesKeepTheirTexts() {
+    QFETCH(QString, text);
+    Fixture f;
+    QVERIFY(f.connectNow());
+    QObject owner;
+    QStringList got;
+    f.ws->on(QStringLiteral("evt"), &owner, QStringLiteral("k"), [&](const WSMessage &m) {
+      got << m.id.value_or(QString()) + u'|' + json::text(json::find(m.payload, "text"));
+      f.clock.setNow(f.clock.nowMs() + 3);  // a turn hands out three, the rest wait
+    });
+    QStringList sent;
+    for (int i = 0; i < 40; ++i) {
+      const QString own = text + QString::number(i);
+      sent << QString::number(i) + u'|' + own;
+      f.server.pushEvent(QStringLiteral("evt"), json::object{{"text", own.toStdString()}}, -1, QString::number(i));
+    }
+    QTRY_COMPARE(got.size(), sent.size());
+    QCOMPARE(got, sent);
+  }
+
   // What the socket read before the backend closed is handed out before the channel reports
   // its end and schedules the reconnect; a handler that ends the connection leaves the rest.
   void framesReadBeforeTheCloseComeBeforeTheEnd() {

@@ -60,6 +60,8 @@ class WebSocketService : public QObject {
   // for this long on the steady clock; the frames read after that wait in arrival order and are
   // handled over the following turns, this long each, so painting and input come in between.
   static constexpr qint64 kReceiveTurnBudgetMs = 8;
+  // Frames read from the socket and not handed out yet.
+  qsizetype framesWaiting() const { return qsizetype(_inbox.size()); }
   static constexpr int kLatencySamples = 10;
   static constexpr int kCloseWaitMs = 600;
   // Inbound size limits: a frame or a message (all its continuation frames) above them is

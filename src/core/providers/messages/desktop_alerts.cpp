@@ -788,14 +788,25 @@ void DesktopAlerts::rememberSeen(const QStringList &keys) {
 
 void DesktopAlerts::noteSeenLater(const QString &key) {
   if (_state.disposed) return;
-  _seenPending.append(key);
+  // A key already waiting keeps its place (the write keeps a key's first place among those
+  // it adds); beyond the newest kSeenMessages the oldest is cut here, as the write would.
+  if (!_seenPendingSet.contains(key)) {
+    _seenPending.append(key);
+    _seenPendingSet.insert(key);
+    if (_seenPending.size() > kSeenMessages) _seenPendingSet.remove(_seenPending.takeFirst());
+  }
   if (_seenWrite) return;
   std::weak_ptr<int> alive = _alive;
   _seenWrite = _facade.clock().singleShot(kSeenWriteDelayMs, &_facade, [this, alive] {
     if (alive.expired()) return;
     _seenWrite = nullptr;
-    rememberSeen(std::exchange(_seenPending, {}));
+    rememberSeen(takeSeenPending());
   });
+}
+
+QStringList DesktopAlerts::takeSeenPending() {
+  _seenPendingSet.clear();
+  return std::exchange(_seenPending, {});
 }
 
 std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QString &accountId,
@@ -874,7 +885,7 @@ void DesktopAlerts::dispose() {
     _seenWrite->deleteLater();
     _seenWrite = nullptr;
   }
-  rememberSeen(std::exchange(_seenPending, {}));
+  rememberSeen(takeSeenPending());
   if (_recoveryTimer) _recoveryTimer->stop();
   _recoveryTimer.reset();
   if (_fingerprintSweep) {

@@ -236,6 +236,8 @@ class DesktopAlerts {
   bool recoveryPending() const;
   int recoveryAttempts() const { return _recoveryAttempts; }
   const QStringList &scheduledRecoveries() const { return _scheduledReasons; }
+  // The live alerts' seen keys waiting for their write.
+  int seenKeysWaiting() const { return int(_seenPending.size()); }
 
   // An operator switch: the recovery starts over (ids and fingerprints stay).
   void clearForOperatorSwitch();
@@ -276,6 +278,8 @@ class DesktopAlerts {
   void rememberSeen(const QStringList &keys);
   // A live DM alert's key, written with the others after kSeenWriteDelayMs.
   void noteSeenLater(const QString &key);
+  // The waiting live keys, handed over for their write (none wait after it).
+  QStringList takeSeenPending();
   qint64 nowMs() const;
   void scheduleFingerprintSweep();
 
@@ -314,7 +318,11 @@ class DesktopAlerts {
     QString accountName;
   };
   SliceTexts _sliceTexts;
+  // The live alerts' keys waiting for their write, each once (at its first place), and only
+  // the newest kSeenMessages of them: the write keeps no more than that, so a spell of
+  // thousands of alerts in one delay holds (and then writes) no more either.
   QStringList _seenPending;
+  QSet<QString> _seenPendingSet;
   QPointer<Timer> _seenWrite;
   bool sliceTextsCurrent();
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
