@@ -453,9 +453,18 @@ NotificationCenterOverview MessageProvider::notificationCenterOverview() const {
   if (accounts) {
     // Read through a const list: walking the returned copy as a mutable list would detach
     // it from the store's and copy every account first.
-    const QList<Account> &listed = accounts->displayAccounts();
-    in.accountOrder.reserve(listed.size());
-    for (const Account &a : listed) in.accountOrder.append(a.id);
+    // The accounts' ranks change with the store's full notices only (a badge notice keeps
+    // the order): made once for each.
+    const std::pair<const AccountProvider *, quint64> rankFor{accounts, accounts->fullChangeSerial().value_or(0)};
+    if (_accountRankFor != rankFor) {
+      _accountRankFor = rankFor;
+      _accountRank.clear();
+      const QList<Account> &listed = accounts->displayAccounts();
+      _accountRank.reserve(listed.size());
+      for (int i = 0; i < listed.size(); ++i)
+        if (!_accountRank.contains(listed.at(i).id)) _accountRank.insert(listed.at(i).id, i);
+    }
+    in.accountRank = &_accountRank;
     in.accountStoreUnread = accounts->totalUnreadCount();
   }
   if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
