@@ -35,6 +35,84 @@ QByteArray storedState(const QString &owner, qint64 unreadVisibleAt, qint64 unre
 class AccountBadgesTest : public QObject {
   Q_OBJECT
  private slots:
+  // A badge change that leaves the display order is announced as a badge notice naming its
+  // accounts, and the display list takes the new records in place (no list made again); a
+  // change of activity that moves an account is a full notice. Either way the display list
+  // is the one a fresh ordering of the store gives.
+  void badgeNoticesNameTheirAccountsAndKeepTheDisplayList_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("extraRows");
+    QTest::addColumn<QStringList>("named");  // the ids of a badge notice; empty: a full notice
+    QTest::addColumn<QStringList>("shown");
+    const QStringList kept{"p1", "p2", "t11", "t10", "none"};
+    QTest::newRow("unread count") << "unread t10" << 0 << QStringList{"t10"} << kept;
+    QTest::newRow("unread count, long list") << "unread t10" << 600 << QStringList{"t10"} << kept;
+    QTest::newRow("notification count") << "notification none" << 0 << QStringList{"none"} << kept;
+    QTest::newRow("two accounts in one notice")
+        << "unread t10,notification p2" << 0 << QStringList{"t10", "p2"} << kept;
+    QTest::newRow("activity of the first unpinned account") << "active t11 12" << 0 << QStringList{"t11"} << kept;
+    QTest::newRow("activity of a pinned account") << "active p2 12" << 0 << QStringList{"p2"} << kept;
+    QTest::newRow("activity that stays behind its neighbour") << "active none 09" << 0 << QStringList{"none"} << kept;
+    QTest::newRow("activity that moves the account")
+        << "active none 12" << 0 << QStringList{} << QStringList{"p1", "p2", "none", "t11", "t10"};
+    QTest::newRow("activity equal to the one before, earlier in the store")
+        << "active t10 11" << 0 << QStringList{} << QStringList{"p1", "p2", "t10", "t11", "none"};
+    QTest::newRow("a count, then a move in one notice")
+        << "unread t10,active none 12" << 0 << QStringList{} << QStringList{"p1", "p2", "none", "t11", "t10"};
+    QTest::newRow("activity that moves, long list")
+        << "active none 12" << 600 << QStringList{} << QStringList{"p1", "p2", "none", "t11", "t10"};
+  }
+  void badgeNoticesNameTheirAccountsAndKeepTheDisplayList() {
+    QFETCH(QString, change);
+    QFETCH(int, extraRows);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    f.signIn();
+    // Store positions: p1 (pinned), t10, none, t11, p2 (pinned), then rows without activity.
+    QByteArray rows =
+        "[{\"id\":\"p1\",\"isPinned\":true},{\"id\":\"t10\",\"lastActiveAt\":\"2024-01-01T10:00:00Z\"},"
+        "{\"id\":\"none\"},{\"id\":\"t11\",\"lastActiveAt\":\"2024-01-01T11:00:00Z\"},{\"id\":\"p2\",\"isPinned\":1}";
+    QStringList extra;
+    for (int i = 0; i < extraRows; ++i) {
+      extra << QStringLiteral("e%1").arg(i);
+      rows += ",{\"id\":\"e" + QByteArray::number(i) + "\"}";
+    }
+    f.scriptList(rows + ']');
+    QVERIFY(f.load());
+    QCOMPARE(f.displayIds(), QStringList({"p1", "p2", "t11", "t10", "none"}) + extra);
+    const Account *listBefore = f.accounts->displayAccounts().constData();
+    const quint64 serial = f.accounts->changeSerial();
+    const int notices = f.changes;
+    for (const QString &step : change.split(QLatin1Char(','))) {
+      const QStringList words = step.split(QLatin1Char(' '));
+      const QString &id = words.at(1);
+      if (words.at(0) == QLatin1String("unread")) {
+        f.accounts->adjustUnreadCount(id, 3);
+      } else if (words.at(0) == QLatin1String("notification")) {
+        f.accounts->setNotificationCount(id, 2);
+      } else {
+        const QDateTime at = QDateTime::fromString(QStringLiteral("2024-01-01T%1:00:00Z").arg(words.at(2)), Qt::ISODate);
+        f.accounts->updateLastActiveAt(id, at);
+      }
+    }
+    f.clock.advance(account_badges::kSaveAndNotifyDelayMs);
+    settle();
+    QCOMPARE(f.changes, notices + 1);
+    QCOMPARE(f.accounts->changeSerial(), serial + 1);
+    QCOMPARE(f.accounts->lastNoticeWasBadges(), !named.isEmpty());
+    QCOMPARE(f.accounts->badgeChangedIds(), QSet<QString>(named.cbegin(), named.cend()));
+    if (!named.isEmpty()) QCOMPARE(f.accounts->displayAccounts().constData(), listBefore);
+    QCOMPARE(f.displayIds(), shown + extra);
+    // Each displayed record is the store's record of its account.
+    for (const Account &a : f.accounts->displayAccounts()) {
+      const std::optional<Account> held = f.accounts->getAccountById(a.id);
+      QVERIFY(held);
+      QCOMPARE(a.revision, held->revision);
+      QVERIFY(a.sameContent(*held));
+    }
+  }
+
   void burstIsOneNoticeAndOneWrite() {
     Fixture f;
     f.signIn();

@@ -142,6 +142,51 @@ class ConversationGroupActionsTest : public QObject {
     QCOMPARE(s.w.requests(kGroups), before + 1);
   }
 
+  // A refresh of the groups gives a meta written since the last refresh what a walk over every
+  // conversation gives it: the group's own name and colour, or no group when the backend has
+  // none of that id.
+  void aRefreshMendsTheMetasWrittenSinceTheLastOne_data() {
+    QTest::addColumn<bool>("knownGroup");
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("a stale name, the same groups") << true << false;
+    QTest::newRow("a stale name, then a rename") << true << true;
+    QTest::newRow("a group the backend does not have") << false << false;
+  }
+  void aRefreshMendsTheMetasWrittenSinceTheLastOne() {
+    QFETCH(bool, knownGroup);
+    QFETCH(bool, rename);
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    const QString group = s.w.messages->conversationGroups().first().id;
+    const Conversation row = s.w.messages->state().conversations.at(2);
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->store().assignConversationToGroup(row, group))));
+    QVERIFY(chatstore::settled(chatstore::run(s.w.messages->refreshConversationGroups())));
+    QCOMPARE(s.w.messages->store().getConversationCustomGroupSummary(row->id)->name, QStringLiteral("VIP"));
+    // A summary of the conversation arrives with its group as it once was.
+    const json::object stale{{"id", json::str(knownGroup ? group : QStringLiteral("group-gone"))},
+                             {"name", "stale"},
+                             {"color", "#000000"},
+                             {"sort_order", 7}};
+    s.w.messages->store().upsertConversationFromPayload(json::object{
+        {"conversation_id", json::str(row->id)}, {"account_id", json::str(s.account)}, {"custom_group", stale}});
+    QCOMPARE(s.w.messages->store().getConversationCustomGroupSummary(row->id)->name, QStringLiteral("stale"));
+    if (rename)
+      QVERIFY(chatstore::settled(chatstore::run(
+          s.w.messages->store().updateConversationGroup(group, QStringLiteral("金牌"), QStringLiteral("#ff0000")))));
+    else
+      QVERIFY(chatstore::settled(chatstore::run(s.w.messages->refreshConversationGroups())));
+    const std::optional<ConversationCustomGroupSummary> now =
+        s.w.messages->store().getConversationCustomGroupSummary(row->id);
+    if (!knownGroup) {
+      QVERIFY(!now);
+      return;
+    }
+    QVERIFY(now);
+    QCOMPARE(now->id, group);
+    QCOMPARE(now->name, rename ? QStringLiteral("金牌") : QStringLiteral("VIP"));
+    QCOMPARE(s.w.messages->conversationGroups().first().count, 1);
+  }
+
   void aReplyWithoutGroupsClearsMembershipAndTheCustomFilter() {
     Signed s;
     QVERIFY(s.create(QStringLiteral("VIP")));

@@ -184,15 +184,21 @@ class NotificationOverviewTest : public QObject {
     QTest::addColumn<int>("notices");  // TikTok notices
     QTest::addColumn<QString>("odd");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("a thousand unread over few times") << 1000 << 7 << 6 << "" << 41u;
-    QTest::newRow("times of their own") << 300 << 100000 << 3 << "" << 42u;
-    QTest::newRow("fewer rows than the preview shows") << 2 << 3 << 1 << "" << 43u;
-    QTest::newRow("no notices, one time for all") << 200 << 1 << 0 << "" << 44u;
-    QTest::newRow("accounts spaced differently") << 200 << 5 << 4 << "spaced" << 45u;
-    QTest::newRow("bars in accounts and ids") << 200 << 5 << 4 << "bars" << 46u;
-    QTest::newRow("notice rows among them") << 200 << 5 << 4 << "notice rows" << 47u;
-    QTest::newRow("records shared between the lists") << 300 << 6 << 2 << "shared" << 48u;
-    QTest::newRow("records shared, bars in accounts and ids") << 200 << 4 << 2 << "shared bars" << 49u;
+    QTest::addColumn<bool>("byRank");  // the account order given as ranks
+    for (const bool byRank : {false, true}) {
+      const auto row = [byRank](const char *name) {
+        return &QTest::newRow(byRank ? qPrintable(QString::fromLatin1(name) + QStringLiteral(", by rank")) : name);
+      };
+      *row("a thousand unread over few times") << 1000 << 7 << 6 << "" << 41u << byRank;
+      *row("times of their own") << 300 << 100000 << 3 << "" << 42u << byRank;
+      *row("fewer rows than the preview shows") << 2 << 3 << 1 << "" << 43u << byRank;
+      *row("no notices, one time for all") << 200 << 1 << 0 << "" << 44u << byRank;
+      *row("accounts spaced differently") << 200 << 5 << 4 << "spaced" << 45u << byRank;
+      *row("bars in accounts and ids") << 200 << 5 << 4 << "bars" << 46u << byRank;
+      *row("notice rows among them") << 200 << 5 << 4 << "notice rows" << 47u << byRank;
+      *row("records shared between the lists") << 300 << 6 << 2 << "shared" << 48u << byRank;
+      *row("records shared, bars in accounts and ids") << 200 << 4 << 2 << "shared bars" << 49u << byRank;
+    }
   }
   void theTikTokSectionIsThatOfEveryRowMade() {
     QFETCH(int, rows);
@@ -232,6 +238,15 @@ class NotificationOverviewTest : public QObject {
     in.accountStoreUnread = 3;
     in.tiktokUnread = 2;
     const NotificationCenterSection expected = everyRowSection(in);
+    // The order given as the accounts' ranks gives the same section.
+    QFETCH(bool, byRank);
+    QHash<QString, int> rank;
+    for (int i = 0; i < in.accountOrder.size(); ++i)
+      if (!rank.contains(in.accountOrder.at(i))) rank.insert(in.accountOrder.at(i), i);
+    if (byRank) {
+      in.accountOrder.clear();
+      in.accountRank = &rank;
+    }
     const NotificationCenterSection made = notification_overview::build(in).sections.at(0);
     QCOMPARE(made.unreadCount, expected.unreadCount);
     QCOMPARE(made.items.size(), expected.items.size());

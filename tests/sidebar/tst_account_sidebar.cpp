@@ -647,6 +647,80 @@ class AccountSidebarTest : public QObject {
              model->data(model->index(row1001), AccountsListModel::DmLineRole).toMap().value("status").toString());
   }
 
+  // A badge notice of the store reaches the listed accounts' rows only: one dataChanged for
+  // each changed row and no list or store notice of the sidebar. A change of activity that
+  // moves an account takes the full pass. Either way every row shows what a sidebar made
+  // afresh over the same store shows.
+  void aBadgeNoticeShowsWhatAFreshSidebarShows_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<int>>("changedRows");  // of the kept sidebar; empty: the full pass
+    QTest::newRow("unread count") << "" << "unread 1004" << QList<int>{3};
+    QTest::newRow("notification count") << "" << "notification 1001" << QList<int>{0};
+    QTest::newRow("two accounts") << "" << "unread 1005,notification 1002" << QList<int>{1, 4};
+    QTest::newRow("an account the filter leaves out") << "on" << "unread 1004" << QList<int>{};
+    QTest::newRow("an account the filter shows") << "on" << "unread 1003" << QList<int>{1};
+    QTest::newRow("activity that keeps the place") << "" << "active 1003" << QList<int>{2};
+    QTest::newRow("activity that moves the account") << "" << "active 1005" << QList<int>{-1};
+  }
+  void aBadgeNoticeShowsWhatAFreshSidebarShows() {
+    QFETCH(QString, filter);
+    QFETCH(QString, change);
+    QFETCH(QList<int>, changedRows);
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    Sidebar s(*w.runtime);
+    QVERIFY(s.vm);
+    if (!filter.isEmpty()) s.vm->setStatusFilter(filter);
+    AccountsListModel *kept = s.vm->listModel();
+    QSignalSpy listed(s.vm, &AccountSidebarModel::listChanged);
+    QSignalSpy stored(s.vm, &AccountSidebarModel::storeChanged);
+    QSignalSpy rowsChanged(kept, &QAbstractItemModel::dataChanged);
+    for (const QString &step : change.split(QLatin1Char(','))) {
+      const QStringList words = step.split(QLatin1Char(' '));
+      if (words.at(0) == QLatin1String("unread"))
+        w.accounts->adjustUnreadCount(words.at(1), 5);
+      else if (words.at(0) == QLatin1String("notification"))
+        w.accounts->setNotificationCount(words.at(1), 3);
+      else
+        w.accounts->updateLastActiveAt(words.at(1), QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
+    }
+    clock.advance(account_badges::kSaveAndNotifyDelayMs);
+    accounttest::settle();
+    const bool fullPass = changedRows == QList<int>{-1};
+    QCOMPARE(listed.count(), fullPass ? 1 : 0);
+    QCOMPARE(stored.count(), fullPass ? 1 : 0);
+    if (!fullPass) {
+      QList<int> rows;
+      for (const QList<QVariant> &args : std::as_const(rowsChanged)) {
+        QCOMPARE(args.at(0).value<QModelIndex>().row(), args.at(1).value<QModelIndex>().row());
+        rows << args.at(0).value<QModelIndex>().row();
+      }
+      std::sort(rows.begin(), rows.end());
+      QCOMPARE(rows, changedRows);
+    }
+    Sidebar fresh(*w.runtime);
+    if (!filter.isEmpty()) fresh.vm->setStatusFilter(filter);
+    AccountsListModel *made = fresh.vm->listModel();
+    QCOMPARE(made->rowCount(), kept->rowCount());
+    QCOMPARE(fresh.vm->filteredCount(), s.vm->filteredCount());
+    QCOMPARE(fresh.vm->totalCount(), s.vm->totalCount());
+    QCOMPARE(fresh.vm->pinnedCount(), s.vm->pinnedCount());
+    QCOMPARE(fresh.vm->statusCounts(), s.vm->statusCounts());
+    QCOMPARE(fresh.vm->onlineCount(), s.vm->onlineCount());
+    for (int i = 0; i < kept->rowCount(); ++i) {
+      QVariantMap a = made->get(i), b = kept->get(i);
+      QCOMPARE(a.value("id"), b.value("id"));
+      // The DM values come from a holder the fresh sidebar may still be asking.
+      a.remove(QStringLiteral("dmLine"));
+      b.remove(QStringLiteral("dmLine"));
+      QCOMPARE(a, b);
+      QCOMPARE(s.vm->filteredAccounts().at(i).id, kept->at(i).id);
+    }
+  }
+
   // The DM values a sidebar keeps across a change of the store or of its filters are those a
   // sidebar made afresh over the same store shows: row by row, and in the signature.
   void dmValuesAfterAChangeMatchAFreshSidebar_data() {

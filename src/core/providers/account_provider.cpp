@@ -77,6 +77,9 @@ constexpr size_t kRowsReadOffThread = 500;
 }  // namespace
 
 void AccountProvider::_invalidateDisplay() {
+  _pendingFullChange = true;
+  _displayStoreIndex.clear();
+  _displayRowOf.clear();
   if (!_displayCache) return;
   if (_displayCache->size() >= qsizetype(kRowsReadOffThread)) releaseOffThread(std::move(*_displayCache));
   _displayCache.reset();
@@ -137,7 +140,23 @@ void AccountProvider::dispose() {
 }
 
 void AccountProvider::_notify() {
-  if (!_disposed) emit changed();
+  if (_disposed) return;
+  _fullChangeSerial = ++_changeSerial;
+  _pendingBadgeIds.clear();
+  _pendingFullChange = false;
+  _noticeBadgeIds.clear();
+  emit changed();
+}
+
+void AccountProvider::_notifyBadges() {
+  if (_disposed) return;
+  if (_pendingFullChange) {
+    _notify();
+    return;
+  }
+  ++_changeSerial;
+  _noticeBadgeIds = std::exchange(_pendingBadgeIds, {});
+  emit changed();
 }
 
 // ---- list helpers -------------------------------------------------------------------
@@ -152,9 +171,39 @@ void AccountProvider::_rebuildIndex() {
   }
 }
 
-void AccountProvider::_replaceAt(int index, Account record) {
+void AccountProvider::_replaceBadges(int index, Account record) {
+  const Account &held = _accounts.at(index);
+  const bool keepsOrder =
+      held.isPinned == record.isPinned &&
+      (!_autoSortByActivity || record.isPinned || held.lastActiveMs() == record.lastActiveMs() ||
+       _keepsDisplayPlace(index, record.lastActiveMs()));
+  if (!keepsOrder) {
+    _accounts[index] = std::move(record);
+    _invalidateDisplay();
+    return;
+  }
+  _pendingBadgeIds.insert(record.id);
+  if (_displayCache && index < _displayRowOf.size()) (*_displayCache)[_displayRowOf.at(index)] = record;
   _accounts[index] = std::move(record);
-  _invalidateDisplay();
+}
+
+bool AccountProvider::_keepsDisplayPlace(int index, qint64 activityMs) const {
+  if (!_displayCache || index >= _displayRowOf.size()) return false;
+  // Unpinned rows: latest activity first, equal activity in store order.
+  const auto before = [](int a, qint64 activityA, int b, qint64 activityB) {
+    return activityA > activityB || (activityA == activityB && a < b);
+  };
+  const int row = _displayRowOf.at(index);
+  if (row > 0) {
+    const int previous = _displayStoreIndex.at(row - 1);
+    const Account &p = _accounts.at(previous);
+    if (!p.isPinned && !before(previous, p.lastActiveMs(), index, activityMs)) return false;
+  }
+  if (row + 1 < _displayStoreIndex.size()) {
+    const int next = _displayStoreIndex.at(row + 1);
+    if (!before(index, activityMs, next, _accounts.at(next).lastActiveMs())) return false;
+  }
+  return true;
 }
 
 void AccountProvider::_recomputeTotals() {
@@ -173,9 +222,15 @@ void AccountProvider::_recomputeTotals() {
 
 namespace {
 
+// The accounts in display order, with the store position of each row.
+struct DisplayOrder {
+  QList<Account> rows;
+  QList<int> storeIndex;
+};
+
 // Pinned accounts first, then the others (by activity, latest first, when `byActivity`);
 // equal keys keep the store order. A list already in that order is shared, not copied.
-QList<Account> inDisplayOrder(const QList<Account> &accounts, bool byActivity) {
+DisplayOrder inDisplayOrder(const QList<Account> &accounts, bool byActivity) {
   // Sort positions, not records: a record is large and copied once at the end.
   QList<int> pinned, unpinned;
   QList<qint64> activity(accounts.size(), 0);
@@ -192,18 +247,32 @@ QList<Account> inDisplayOrder(const QList<Account> &accounts, bool byActivity) {
   bool inOrder = true;
   for (int k = 0; inOrder && k < pinned.size(); ++k) inOrder = pinned.at(k) == k;
   for (int k = 0; inOrder && k < unpinned.size(); ++k) inOrder = unpinned.at(k) == int(pinned.size()) + k;
-  if (inOrder) return accounts;
-  QList<Account> ordered;
-  ordered.reserve(accounts.size());
-  for (int i : std::as_const(pinned)) ordered.append(accounts.at(i));
-  for (int i : std::as_const(unpinned)) ordered.append(accounts.at(i));
-  return ordered;
+  DisplayOrder out;
+  out.storeIndex = std::move(pinned);
+  out.storeIndex.append(unpinned);
+  if (inOrder) {
+    out.rows = accounts;
+    return out;
+  }
+  out.rows.reserve(accounts.size());
+  for (int i : std::as_const(out.storeIndex)) out.rows.append(accounts.at(i));
+  return out;
 }
 
 }  // namespace
 
+void AccountProvider::_adoptDisplayOrder(QList<Account> rows, QList<int> storeIndex) const {
+  _displayCache = std::move(rows);
+  _displayStoreIndex = std::move(storeIndex);
+  _displayRowOf = QList<int>(_displayStoreIndex.size(), 0);
+  for (int row = 0; row < _displayStoreIndex.size(); ++row) _displayRowOf[_displayStoreIndex.at(row)] = row;
+}
+
 const QList<Account> &AccountProvider::displayAccounts() const {
-  if (!_displayCache) _displayCache = inDisplayOrder(_accounts, _autoSortByActivity);
+  if (!_displayCache) {
+    DisplayOrder order = inDisplayOrder(_accounts, _autoSortByActivity);
+    _adoptDisplayOrder(std::move(order.rows), std::move(order.storeIndex));
+  }
   return *_displayCache;
 }
 
@@ -254,7 +323,7 @@ void AccountProvider::syncAuthScope(std::optional<qint64> operatorId, bool signe
     QMetaObject::invokeMethod(
         this,
         [self] {
-          if (self && !self->_disposed) emit self->changed();
+          if (self) self->_notify();
         },
         Qt::QueuedConnection);
   }
@@ -392,15 +461,15 @@ QCoro::Task<void> AccountProvider::_load() {
         QList<Account> snapshot = _accounts;  // shared: any change meanwhile detaches
         const bool byActivity = _autoSortByActivity;
         auto order = [snapshot, byActivity] {
-          return std::make_shared<QList<Account>>(inDisplayOrder(snapshot, byActivity));
+          return std::make_shared<DisplayOrder>(inDisplayOrder(snapshot, byActivity));
         };
-        QFuture<std::shared_ptr<QList<Account>>> ordering = QtConcurrent::run(std::move(order));
-        const std::shared_ptr<QList<Account>> ordered = co_await ordering;
+        QFuture<std::shared_ptr<DisplayOrder>> ordering = QtConcurrent::run(std::move(order));
+        const std::shared_ptr<DisplayOrder> ordered = co_await ordering;
         if (current() && !_displayCache && _autoSortByActivity == byActivity &&
             _accounts.constData() == snapshot.constData() && _accounts.size() == snapshot.size())
-          _displayCache = std::move(*ordered);
+          _adoptDisplayOrder(std::move(ordered->rows), std::move(ordered->storeIndex));
         else
-          releaseOffThread(std::move(*ordered));
+          releaseOffThread(std::move(ordered->rows));
         // The list as it was, if a change replaced it meanwhile, and a copy nobody took.
         releaseOffThread(std::move(snapshot));
       }
@@ -636,7 +705,7 @@ void AccountProvider::updateUnreadCount(const QString &accountIdIn, qint64 count
     }
   }
   _unreadUpdatedAtMs.insert(accountId, now);
-  _replaceAt(index, _accounts.at(index).copyWith({.unreadCount = count}));
+  _replaceBadges(index, _accounts.at(index).copyWith({.unreadCount = count}));
   _totalUnreadCount = std::max<qint64>(0, _totalUnreadCount + count - old);
   _snapshotAccount(accountId, now);
   _scheduleBadgeStateNotification();
@@ -651,7 +720,7 @@ void AccountProvider::adjustUnreadCount(const QString &accountIdIn, qint64 delta
   const qint64 old = _accounts.at(index).unreadCount;
   const qint64 next = std::max<qint64>(0, old + delta);
   _unreadUpdatedAtMs.insert(accountId, now);
-  _replaceAt(index, _accounts.at(index).copyWith({.unreadCount = next}));
+  _replaceBadges(index, _accounts.at(index).copyWith({.unreadCount = next}));
   _totalUnreadCount = std::max<qint64>(0, _totalUnreadCount + next - old);
   _snapshotAccount(accountId, now);
   _scheduleBadgeStateNotification();
@@ -667,7 +736,7 @@ void AccountProvider::setNotificationCount(const QString &accountIdIn, qint64 co
   if (count == old) return;
   const qint64 now = _clock.nowMs();
   _notificationUpdatedAtMs.insert(accountId, now);
-  _replaceAt(index, _accounts.at(index).copyWith({.notificationCount = count}));
+  _replaceBadges(index, _accounts.at(index).copyWith({.notificationCount = count}));
   _totalNotificationCount = std::max<qint64>(0, _totalNotificationCount + count - old);
   _snapshotAccount(accountId, now);
   _scheduleBadgeStateNotification();
@@ -680,7 +749,7 @@ void AccountProvider::increaseNotificationCount(const QString &accountIdIn) {
   if (index < 0) return;
   const qint64 now = _clock.nowMs();
   _notificationUpdatedAtMs.insert(accountId, now);
-  _replaceAt(index, _accounts.at(index).copyWith({.notificationCount = _accounts.at(index).notificationCount + 1}));
+  _replaceBadges(index, _accounts.at(index).copyWith({.notificationCount = _accounts.at(index).notificationCount + 1}));
   _totalNotificationCount = std::max<qint64>(0, _totalNotificationCount + 1);
   _snapshotAccount(accountId, now);
   _scheduleBadgeStateNotification();
@@ -699,7 +768,7 @@ void AccountProvider::updateLastActiveAt(const QString &accountIdIn, const QDate
   if (index < 0) return;
   const Account &a = _accounts.at(index);
   if (a.lastActiveAt && !(*a.lastActiveAt < time)) return;
-  _replaceAt(index, a.copyWith({.lastActiveAt = time.toUTC()}));
+  _replaceBadges(index, a.copyWith({.lastActiveAt = time.toUTC()}));
   _scheduleBadgeStateNotification();
 }
 
@@ -714,7 +783,7 @@ void AccountProvider::_onBadgeTimer() {
   if (!_badgeStateNotificationPending || _disposed) return;
   _badgeStateNotificationPending = false;
   _startSpacedSave();
-  _notify();
+  _notifyBadges();
 }
 
 void AccountProvider::_startSpacedSave() {

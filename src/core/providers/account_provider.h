@@ -95,6 +95,20 @@ class AccountProvider : public AccountSource {
   bool hasAccount(const QString &id) const { return _indexById.contains(id); }
   bool isDisposed() const { return _disposed; }
 
+  // ---- change notices -------------------------------------------------------------
+  // A notice of `changed` is either full (anything may have changed) or a badge notice: it
+  // changed only the unread counts, notification counts and last activity of the accounts
+  // badgeChangedIds() names, the display order and every other field as they were (the
+  // totals follow the counts). A reader that follows every notice (changeSerial() one past
+  // the one it saw) updates just those accounts on a badge notice.
+  // Moves by one with every notice.
+  quint64 changeSerial() const { return _changeSerial; }
+  std::optional<quint64> fullChangeSerial() const override { return _fullChangeSerial; }
+  bool lastNoticeWasBadges() const { return _changeSerial != _fullChangeSerial; }
+  // The ids (as listed) of the accounts whose badges the latest notice changed, when it was
+  // a badge notice; empty after a full one.
+  const QSet<QString> &badgeChangedIds() const { return _noticeBadgeIds; }
+
   // ---- operations -----------------------------------------------------------------
   // Starts or joins the load; completes when it ends, never with a failure (see error()).
   QCoro::Task<void> fetchAccounts();
@@ -150,12 +164,22 @@ class AccountProvider : public AccountSource {
     std::vector<std::coroutine_handle<>> _waiters;
   };
 
+  // A full notice.
   void _notify();
+  // The notice of the badge changes since the last notice: a badge notice unless one of them
+  // (or another change meanwhile) moved the display order.
+  void _notifyBadges();
   void _invalidateDisplay();
+  void _adoptDisplayOrder(QList<Account> rows, QList<int> storeIndex) const;
+  // Whether the unpinned account at store position `index`, shown in the display cache,
+  // keeps its place there with a last activity of `activityMs`.
+  bool _keepsDisplayPlace(int index, qint64 activityMs) const;
   void _recomputeTotals();
   int _indexOf(const QString &id) const;
   void _rebuildIndex();
-  void _replaceAt(int index, Account record);
+  // A record whose badges (counts, last activity) changed: the display cache is changed in
+  // place while the order stays, otherwise let go.
+  void _replaceBadges(int index, Account record);
 
   QCoro::Task<void> _runSharedLoad(std::shared_ptr<SharedDone> done);
   QCoro::Task<void> _load();
@@ -200,6 +224,15 @@ class AccountProvider : public AccountSource {
   QList<Account> _accounts;
   QHash<QString, int> _indexById;  // first position of each id in `_accounts`
   mutable std::optional<QList<Account>> _displayCache;
+  // With the display cache: the store position of each of its rows, and the reverse.
+  mutable QList<int> _displayStoreIndex;
+  mutable QList<int> _displayRowOf;
+  quint64 _changeSerial = 0;
+  quint64 _fullChangeSerial = 0;
+  // Since the last notice: the accounts whose badges changed, and whether anything else did.
+  QSet<QString> _pendingBadgeIds;
+  bool _pendingFullChange = false;
+  QSet<QString> _noticeBadgeIds;
   bool _isLoading = false;
   std::optional<QString> _error;
   QSet<QString> _lastRemovedAccountIds;

@@ -28,6 +28,11 @@ class AccountSource : public QObject {
   virtual int bindingRevision() const = 0;
   // The account ids that the last change removed from the list.
   virtual QSet<QString> lastRemovedAccountIds() const = 0;
+  // The serial of the latest notice that changed more than the accounts' badges (unread
+  // counts, notification counts, a last activity that leaves the display order): readers
+  // that read nothing of the badges skip the notices that leave it. None when the source
+  // cannot tell (every notice may then change anything).
+  virtual std::optional<quint64> fullChangeSerial() const { return std::nullopt; }
 
  signals:
   // After every change of the store (list, paging, badges, unread counts, binding revision).

@@ -95,6 +95,17 @@ class KeyedListModel : public QAbstractListModel {
     return -1;
   }
 
+  // Gives `row` a changed record of the same key: one dataChanged for it, nothing when it
+  // shows the same.
+  void replaceRow(int row, const Row &record) {
+    if (row < 0 || row >= _rows.size()) return;
+    const Row &held = std::as_const(_rows).at(row);
+    if (sameRow(held, record)) return;
+    rowChanging(row, held, record);
+    _rows[row] = record;
+    announceChanged({{row, row}});
+  }
+
   // Every role of one row by its role name (for QML's get(row)).
   QVariantMap rowMap(int row) const {
     QVariantMap map;

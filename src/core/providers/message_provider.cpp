@@ -395,7 +395,10 @@ void MessageProvider::notify() {
 struct MessageProvider::OverviewSources {
   QList<Conversation> visible;
   QHash<QString, QList<Conversation>> accountLists;
-  QList<Account> accounts;
+  // The account store and its latest full notice: its badge notices change no order or name
+  // the overview reads (the unread total is compared below).
+  const AccountProvider *accountStore = nullptr;
+  quint64 accountsFullChange = 0;
   qint64 accountStoreUnread = 0;
   QList<TikTokNotice> tiktokNotices;
   qint64 tiktokUnread = 0;
@@ -405,7 +408,8 @@ struct MessageProvider::OverviewSources {
 
   bool sameAs(const OverviewSources &o) const {
     return visible.isSharedWith(o.visible) && accountLists.isSharedWith(o.accountLists) &&
-           accounts.isSharedWith(o.accounts) && accountStoreUnread == o.accountStoreUnread &&
+           accountStore == o.accountStore && accountsFullChange == o.accountsFullChange &&
+           accountStoreUnread == o.accountStoreUnread &&
            tiktokNotices.isSharedWith(o.tiktokNotices) && tiktokUnread == o.tiktokUnread &&
            supervisor.isSharedWith(o.supervisor) && system.isSharedWith(o.system) &&
            supervisorUnread == o.supervisorUnread && systemUnread == o.systemUnread && english == o.english;
@@ -422,7 +426,8 @@ void MessageProvider::publishNotices() {
   sources->visible = _state.conversations;
   sources->accountLists = _state.accountConversations;
   if (AccountProvider *accounts = _accountProvider) {
-    sources->accounts = accounts->accounts();
+    sources->accountStore = accounts;
+    sources->accountsFullChange = accounts->fullChangeSerial().value_or(0);
     sources->accountStoreUnread = accounts->totalUnreadCount();
   }
   if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {
@@ -448,9 +453,18 @@ NotificationCenterOverview MessageProvider::notificationCenterOverview() const {
   if (accounts) {
     // Read through a const list: walking the returned copy as a mutable list would detach
     // it from the store's and copy every account first.
-    const QList<Account> &listed = accounts->displayAccounts();
-    in.accountOrder.reserve(listed.size());
-    for (const Account &a : listed) in.accountOrder.append(a.id);
+    // The accounts' ranks change with the store's full notices only (a badge notice keeps
+    // the order): made once for each.
+    const std::pair<const AccountProvider *, quint64> rankFor{accounts, accounts->fullChangeSerial().value_or(0)};
+    if (_accountRankFor != rankFor) {
+      _accountRankFor = rankFor;
+      _accountRank.clear();
+      const QList<Account> &listed = accounts->displayAccounts();
+      _accountRank.reserve(listed.size());
+      for (int i = 0; i < listed.size(); ++i)
+        if (!_accountRank.contains(listed.at(i).id)) _accountRank.insert(listed.at(i).id, i);
+    }
+    in.accountRank = &_accountRank;
     in.accountStoreUnread = accounts->totalUnreadCount();
   }
   if (TikTokNoticeProvider *tiktok = _notices->tiktokNotices()) {

@@ -475,6 +475,9 @@ class MessageProvider : public QObject {
   NoticeModels _noticeModels;
   NotificationCenterModel *_centerModel = nullptr;
   std::unique_ptr<OverviewSources> _overviewSources;
+  // Each account's first place in the store's display order, at the store's full notice.
+  mutable std::optional<std::pair<const AccountProvider *, quint64>> _accountRankFor;
+  mutable QHash<QString, int> _accountRank;
   std::unique_ptr<MediaUrlContext> _media;
   QPointer<AccountProvider> _accountProvider;
   QMetaObject::Connection _accountListener;

@@ -205,6 +205,7 @@ void ZazIzoVIProvider::bindAccountProvider(AccountSource *accounts) {
     });
   }
   _accountProviderDMSyncSignature = _buildAccountProviderDMSyncSignature();
+  _signatureFullChangeSerial = accounts ? accounts->fullChangeSerial() : std::nullopt;
   _scheduleSyncConnectable(true);
 }
 
@@ -262,6 +263,9 @@ quint64 ZazIzoVIProvider::_buildAccountProviderDMSyncSignature() const {
 
 void ZazIzoVIProvider::_onAccountProviderChanged() {
   if (_disposed || !_accountProvider) return;
+  const std::optional<quint64> serial = _accountProvider->fullChangeSerial();
+  if (serial && serial == _signatureFullChangeSerial) return;
+  _signatureFullChangeSerial = serial;
   const quint64 signature = _buildAccountProviderDMSyncSignature();
   if (signature == _accountProviderDMSyncSignature) return;
   _accountProviderDMSyncSignature = signature;

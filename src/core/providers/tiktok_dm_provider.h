@@ -303,6 +303,9 @@ class ZazIzoVIProvider : public QObject {
   QHash<QString, qint64> _lastRefreshNeededReportAt;
   QHash<QString, qint64> _lastAutoCredentialRefreshAt;
   quint64 _accountProviderDMSyncSignature = 0;
+  // The store's full-change serial the signature was made at: a notice that changed only
+  // badges (which the signature does not read) leaves it.
+  std::optional<quint64> _signatureFullChangeSerial;
   bool _accountCheckQueued = false;  // a check of the store's change is queued
   mutable QHash<QString, QPair<quint64, quint64>> _accountSyncHashes;  // id -> (record revision, hash)
   QStringList _refreshingAccountIds;                                   // insertion-ordered set

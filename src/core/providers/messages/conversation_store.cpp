@@ -494,7 +494,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.records.record(conv::id(c)).meta = keptMetaKeys(std::move(meta));
+    _state.records.setMeta(conv::id(c), keptMetaKeys(std::move(meta)));
     rows.append(std::move(c));
   }
   return rows;

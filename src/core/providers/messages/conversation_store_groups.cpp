@@ -2,6 +2,7 @@
 // conversation meta, the refresh, the meta kept in step with the group list, the local
 // recounts and the operator's group actions (reorder and collapse with rollback).
 #include <QSet>
+#include <algorithm>
 
 #include "core/json/chat_readers.h"
 #include "core/models/ws_message.h"
@@ -168,27 +169,50 @@ QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_pt
   finish();
 }
 
+namespace {
+
+// Whether two group lists give every conversation's meta the same custom group (the count,
+// which no meta holds, aside).
+bool sameGroupsForMeta(const QList<ConversationGroup> &a, const QList<ConversationGroup> &b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const ConversationGroup &x, const ConversationGroup &y) {
+    return x.id == y.id && x.name == y.name && x.color == y.color && x.sortOrder == y.sortOrder &&
+           x.isCollapsed == y.isCollapsed;
+  });
+}
+
+}  // namespace
+
 void ConversationStore::syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups,
                                                                    bool clearMissingGroups) {
+  // After a walk with the same groups (one that cleared the unknown ones, when this one
+  // does), only the metas written since can disagree with them: a refresh of the groups
+  // after each message walks those, not every conversation held.
+  ConversationRecords::GroupSync &sync = _state.records.groupSync();
+  const bool onlyWritten =
+      sync.groups && sameGroupsForMeta(*sync.groups, groups) && (sync.clearedMissing || !clearMissingGroups);
+  const QSet<QString> written = std::exchange(sync.written, {});
+  if (!onlyWritten) {
+    sync.groups = groups;
+    sync.clearedMissing = clearMissingGroups;
+  }
   ConversationRecords::Table &records = _state.records.all();
-  if (std::none_of(records.cbegin(), records.cend(), [](const ConversationRecord &r) { return r.meta.has_value(); }))
+  if (!onlyWritten &&
+      std::none_of(records.cbegin(), records.cend(), [](const ConversationRecord &r) { return r.meta.has_value(); }))
     return;
   QHash<QString, const ConversationGroup *> byId;
   for (const ConversationGroup &g : groups) byId.insert(g.id, &g);
   bool replaced = false;
-  for (auto it = records.begin(); it != records.end(); ++it) {
-    if (!it->meta) continue;
-    json::object &meta = *it->meta;
+  const auto syncMeta = [&](json::object &meta) {
     const json::object group = decodedMap(json::find(meta, "custom_group"));
     const QString id = group_json::readText(json::find(group, "id"));
-    if (group.empty() || id.isEmpty()) continue;
+    if (group.empty() || id.isEmpty()) return;
     const ConversationGroup *g = byId.value(id);
     if (g) {
       const bool matches = group_json::readText(json::find(group, "name")) == g->name &&
                            group_json::readText(json::find(group, "color")) == g->color &&
                            chat_json::parseInt(json::find(group, "sort_order"), 0) == g->sortOrder &&
                            chat_json::parseBool(json::find(group, "is_collapsed")) == g->isCollapsed;
-      if (matches) continue;
+      if (matches) return;
       json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
       groupMeta["has_custom_group"] = true;
       groupMeta["is_manual_grouped"] = true;
@@ -203,6 +227,13 @@ void ConversationStore::syncConversationMetaWithConversationGroups(const QList<C
       meta["group_meta"] = std::move(groupMeta);
       replaced = true;
     }
+  };
+  if (onlyWritten) {
+    for (const QString &id : written)
+      if (ConversationRecord *r = _state.records.find(id); r && r->meta) syncMeta(*r->meta);
+  } else {
+    for (auto it = records.begin(); it != records.end(); ++it)
+      if (it->meta) syncMeta(*it->meta);
   }
   if (replaced) recomputeConversationCustomGroupCountsFromCache();
 }

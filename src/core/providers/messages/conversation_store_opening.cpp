@@ -262,6 +262,7 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
     for (const auto &entry : payload) merged[entry.key()] = entry.value();
   }
   record.meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context));
+  s.records.noteMetaWritten(id);
 
   const QString account = conv::accountId(row).trimmed();
   if (_state.chatEventBatchActive) {

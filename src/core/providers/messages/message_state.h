@@ -80,6 +80,29 @@ class ConversationRecords {
     return r && r->messages;
   }
   void setMessages(const QString &id, QList<Message> rows) { _byId[id].messages = std::move(rows); }
+  // Gives `id` a new meta (the record is made when there is none).
+  void setMeta(const QString &id, json::object meta) {
+    _byId[id].meta = std::move(meta);
+    noteMetaWritten(id);
+  }
+  // For a meta changed in place through record().
+  void noteMetaWritten(const QString &id) {
+    // More ids than records: the walk over every meta is cheaper than the set.
+    if (_groupSync.written.size() > _byId.size()) {
+      _groupSync.groups.reset();
+      _groupSync.written.clear();
+    }
+    if (_groupSync.groups) _groupSync.written.insert(id);
+  }
+  // What the custom-group sync last made every meta of this table agree with (its groups, and
+  // whether it cleared the groups it did not know), and the metas written since: with the same
+  // groups only those can disagree. No groups before the first walk over every meta.
+  struct GroupSync {
+    std::optional<QList<ConversationGroup>> groups;
+    bool clearedMissing = false;
+    QSet<QString> written;
+  };
+  GroupSync &groupSync() { return _groupSync; }
   // The backend row's keys: null when none are held.
   const json::object *meta(const QString &id) const {
     const ConversationRecord *r = find(id);
@@ -150,6 +173,7 @@ class ConversationRecords {
 
  private:
   Table _byId;
+  GroupSync _groupSync;
 };
 
 // ---- live chat: read state, viewport and incoming messages ------------------------------

@@ -64,7 +64,21 @@ void collectBy(const QList<Conversation> &list, QHash<Key, int> &index, QList<Co
 QList<const QList<Conversation> *> listsInOrder(const Inputs &in) {
   QList<const QList<Conversation> *> lists;
   if (in.visible) lists.append(in.visible);
-  if (in.accountLists) {
+  if (in.accountLists && in.accountRank) {
+    QList<std::pair<int, QString>> ranked;
+    QStringList rest;
+    for (auto it = in.accountLists->cbegin(); it != in.accountLists->cend(); ++it) {
+      const auto rank = in.accountRank->constFind(it.key());
+      if (rank != in.accountRank->cend())
+        ranked.append({*rank, it.key()});
+      else
+        rest.append(it.key());
+    }
+    std::sort(ranked.begin(), ranked.end());
+    rest.sort();
+    for (const auto &[rank, id] : std::as_const(ranked)) lists.append(&*in.accountLists->constFind(id));
+    for (const QString &id : std::as_const(rest)) lists.append(&*in.accountLists->constFind(id));
+  } else if (in.accountLists) {
     QStringList order;
     QSet<QString> named;
     for (const QString &id : in.accountOrder)

@@ -30,6 +30,9 @@ struct Inputs {
   // the order of their ids).
   const QHash<QString, QList<Conversation>> *accountLists = nullptr;
   QStringList accountOrder;
+  // The same order as each account's first position in it, used instead when set: the
+  // accounts that hold a list are then put in order without a walk over every account.
+  const QHash<QString, int> *accountRank = nullptr;
   qint64 accountStoreUnread = 0;  // AccountProvider.totalUnreadCount (0 without a store)
   const QList<TikTokNotice> *tiktokNotices = nullptr;
   qint64 tiktokUnread = 0;

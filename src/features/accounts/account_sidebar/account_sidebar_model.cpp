@@ -161,13 +161,13 @@ bool AccountSidebarModel::reorderEnabled() const {
 }
 bool AccountSidebarModel::isLoading() const { return _accounts && _accounts->isLoading(); }
 QString AccountSidebarModel::errorText() const { return _accounts ? _accounts->errorText().trimmed() : QString(); }
-bool AccountSidebarModel::showSkeleton() const { return isLoading() && _all.isEmpty(); }
+bool AccountSidebarModel::showSkeleton() const { return isLoading() && _allAccounts().isEmpty(); }
 bool AccountSidebarModel::showError() const {
-  return !showSkeleton() && _filtered.isEmpty() && _all.isEmpty() && !errorText().isEmpty();
+  return !showSkeleton() && _list->rows().isEmpty() && _allAccounts().isEmpty() && !errorText().isEmpty();
 }
 bool AccountSidebarModel::autoSortByActivity() const { return _accounts && _accounts->autoSortByActivity(); }
 
-QStringList AccountSidebarModel::availableAreas() const { return account_rules::availableAreas(_all); }
+QStringList AccountSidebarModel::availableAreas() const { return account_rules::availableAreas(_allAccounts()); }
 
 namespace {
 QVariantMap toVariant(const QMap<QString, int> &m) {
@@ -177,29 +177,62 @@ QVariantMap toVariant(const QMap<QString, int> &m) {
 }
 }  // namespace
 
-QVariantMap AccountSidebarModel::statusCounts() const { return toVariant(account_rules::statusCounts(_all)); }
-QVariantMap AccountSidebarModel::typeCounts() const { return toVariant(account_rules::typeCounts(_all)); }
-QVariantMap AccountSidebarModel::areaCounts() const { return toVariant(account_rules::areaCounts(_all)); }
+QVariantMap AccountSidebarModel::statusCounts() const { return toVariant(account_rules::statusCounts(_allAccounts())); }
+QVariantMap AccountSidebarModel::typeCounts() const { return toVariant(account_rules::typeCounts(_allAccounts())); }
+QVariantMap AccountSidebarModel::areaCounts() const { return toVariant(account_rules::areaCounts(_allAccounts())); }
 
 QStringList AccountSidebarModel::displayOptions() const {
   const QStringList chosen = _settings ? _settings->sessionDisplay() : QStringList();
   return chosen.isEmpty() ? account_rules::defaultDisplayOptions() : chosen;
 }
 
+const QList<Account> &AccountSidebarModel::_allAccounts() const {
+  static const QList<Account> kNone;
+  return _accounts ? _accounts->displayAccounts() : kNone;
+}
+
 void AccountSidebarModel::_onStoreChanged() {
-  _all = _accounts ? _accounts->displayAccounts() : QList<Account>();
-  _footer = account_rules::footerStats(_all);
+  if (_applyBadgeNotice()) return;
+  _storeNoticeSeen = _accounts ? _accounts->changeSerial() : 0;
+  _footer = account_rules::footerStats(_allAccounts());
   _refilter();
   emit storeChanged();
 }
 
+bool AccountSidebarModel::_applyBadgeNotice() {
+  if (!_accounts || !_accounts->lastNoticeWasBadges() || _accounts->changeSerial() != _storeNoticeSeen + 1) return false;
+  // The filters, the footer, the pinned count and the DM rows read no badge: only the rows of
+  // the named accounts change. Any doubt about a row takes the full pass.
+  struct Change {
+    int row = -1;
+    Account record;
+  };
+  QList<Change> changes;
+  for (const QString &id : _accounts->badgeChangedIds()) {
+    std::optional<Account> now = _accounts->getAccountById(id);
+    if (!now) return false;
+    const QString trimmed = id.trimmed();
+    const auto listed = _filteredRows.constFind(trimmed);
+    if (trimmed.isEmpty() || listed == _filteredRows.cend()) {
+      if (!account_rules::filterAccounts({*now}, _filter).isEmpty()) return false;  // listed after all
+      continue;
+    }
+    const int row = listed.value();
+    if (_filteredRows.count(trimmed) != 1 || row >= _list->count() || _list->at(row).id != id) return false;
+    changes.append({row, std::move(*now)});
+  }
+  _storeNoticeSeen = _accounts->changeSerial();
+  for (const Change &c : std::as_const(changes)) _list->replaceRow(c.row, c.record);
+  return true;
+}
+
 void AccountSidebarModel::_refilter() {
-  _filtered = account_rules::filterAccounts(_all, _filter);
+  const QList<Account> listed = account_rules::filterAccounts(_allAccounts(), _filter);
   int pinned = 0;
-  for (const Account &a : std::as_const(_filtered))
+  for (const Account &a : listed)
     if (a.isPinned) ++pinned;
   _pinnedCount = pinned;
-  _list->setAccounts(_filtered);
+  _list->setAccounts(listed);
   _syncDmRows();
   emit listChanged();
 }
@@ -263,8 +296,8 @@ AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, con
 bool AccountSidebarModel::_dmRowsStand() const {
   if (_dmRecompute.running) return false;
   qsizetype k = 0;
-  for (int i = 0; i < _filtered.size(); ++i) {
-    const QString id = _filtered.at(i).id.trimmed();
+  for (int i = 0; i < _list->rows().size(); ++i) {
+    const QString id = _list->rows().at(i).id.trimmed();
     if (id.isEmpty()) continue;
     if (k >= _dmOrder.size() || _dmOrder.at(k) != id || !_dmRows.contains(id) || !_list->hasDmLine(i)) return false;
     ++k;
@@ -277,18 +310,18 @@ void AccountSidebarModel::_syncDmRows() {
   // order, each row holding its values, keep everything the pass below would make again.
   if (_dmRowsStand()) return;
   _filteredRows.clear();
-  _filteredRows.reserve(_filtered.size());
+  _filteredRows.reserve(_list->rows().size());
   QStringList order;
-  order.reserve(_filtered.size());
+  order.reserve(_list->rows().size());
   QHash<QString, DmRow> rows;
-  rows.reserve(_filtered.size());
+  rows.reserve(_list->rows().size());
   DmRowRuns runs{*_list};
   // A long new list (the first one) gets its values a slice a turn: the rows past the first
   // slice are filled by a walk that starts where this pass stopped computing.
   TurnBudget turn = _dmTurnBudget();
   int walkFrom = -1;
-  for (int i = 0; i < _filtered.size(); ++i) {
-    const QString id = _filtered.at(i).id.trimmed();
+  for (int i = 0; i < _list->rows().size(); ++i) {
+    const QString id = _list->rows().at(i).id.trimmed();
     if (id.isEmpty()) continue;
     _filteredRows.insert(id, i);
     order.append(id);
@@ -350,9 +383,9 @@ void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
   DmRowRuns runs{*_list};
   TurnBudget turn = _dmTurnBudget();
   int end = walk.next;
-  for (; end < _filtered.size() && turn.takeRow(); ++end) {
+  for (; end < _list->rows().size() && turn.takeRow(); ++end) {
     const int i = end;
-    const QString id = _filtered.at(i).id.trimmed();
+    const QString id = _list->rows().at(i).id.trimmed();
     if (id.isEmpty()) continue;
     auto before = _dmRows.find(id);
     if (walk.seen.contains(id)) {
@@ -370,7 +403,7 @@ void AccountSidebarModel::_continueDmRecompute(quint64 generation) {
   }
   runs.flush();
   walk.next = end;
-  if (end < _filtered.size()) {
+  if (end < _list->rows().size()) {
     QMetaObject::invokeMethod(
         this, [this, generation] { _continueDmRecompute(generation); }, Qt::QueuedConnection);
     return;

@@ -96,16 +96,16 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   int activeFilterCount() const { return _filter.activeFilterCount(); }
 
   AccountsListModel *listModel() const { return _list.get(); }
-  int filteredCount() const { return int(_filtered.size()); }
+  int filteredCount() const { return int(_list->rows().size()); }
   int pinnedCount() const { return _pinnedCount; }
-  bool showDivider() const { return _pinnedCount > 0 && _pinnedCount < _filtered.size(); }
+  bool showDivider() const { return _pinnedCount > 0 && _pinnedCount < _list->rows().size(); }
   bool reorderEnabled() const;
   bool isLoading() const;
   QString errorText() const;
   bool showSkeleton() const;
   bool showError() const;
   bool autoSortByActivity() const;
-  int totalCount() const { return int(_all.size()); }
+  int totalCount() const { return int(_allAccounts().size()); }
   int onlineCount() const { return _footer.online; }
   int offlineCount() const { return _footer.total - _footer.online; }
   QString onlineRate() const { return _footer.rate; }
@@ -165,7 +165,8 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   QCoro::Task<void> refreshProfileTask(QString accountId);
   QCoro::Task<void> refreshDmCredentialTask(QString accountId);
 
-  const QList<Account> &filteredAccounts() const { return _filtered; }
+  // The listed accounts (the list model's rows).
+  const QList<Account> &filteredAccounts() const { return _list->rows(); }
   // Resolves the window's state holders (done at component completion; tests may call it
   // after creating the object in C++).
   void attach();
@@ -184,6 +185,13 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
  private:
   WindowRuntime *runtime() const;
   void _onStoreChanged();
+  // A badge notice that follows the one seen last: the listed accounts it names take their
+  // new records in their rows (one dataChanged each), nothing else moves. False when the
+  // notice needs the full pass.
+  bool _applyBadgeNotice();
+  // The store's display order (empty without a store); read, not copied, so that the store
+  // changes its badge records in place.
+  const QList<Account> &_allAccounts() const;
   void _refilter();
   // One listed account's DM values.
   struct DmRow {
@@ -220,13 +228,12 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
 
   QString _searchText;
   account_rules::AccountFilter _filter;
-  QList<Account> _all;
-  QList<Account> _filtered;
+  quint64 _storeNoticeSeen = 0;  // the store's change serial the list was made at
   int _pinnedCount = 0;
   account_rules::FooterStats _footer;
-  // Trimmed id -> rows of _filtered (and of the list model) with that id.
+  // Trimmed id -> rows of the list model with that id.
   QMultiHash<QString, int> _filteredRows;
-  QStringList _dmOrder;  // trimmed non-blank ids of _filtered, in order
+  QStringList _dmOrder;  // trimmed non-blank ids of the listed accounts, in order
   QHash<QString, DmRow> _dmRows;
   mutable QString _dmSignature;
   mutable bool _dmSignatureStale = false;
