@@ -27,7 +27,8 @@
 // window has settled, the first account chosen and its chat view shown with a conversation
 // open (its history loaded and its rows drawn); the window then settles again and is measured.
 // RAVOVOD_BENCH_OPEN_SEED=<conversations>x<messages> seeds each account with other sizes (the
-// stand-in's own are 40x60).
+// stand-in's own are 40x60). RAVOVOD_BENCH_WRAP="<tool> <arguments>" runs the window under that
+// tool (a heap profiler), its limits as they are.
 //
 // Memory is given twice, for the window and the bare window: resident (VmRSS, every page
 // held, the files' too) and written (RssAnon of /proc/<pid>/status: the pages that are the
@@ -575,10 +576,19 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   child.setProcessEnvironment(homeEnvironment(home.path()));
   // The window's own warnings and the stall traces go to this program's stderr.
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
-                     QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
-                     QString::number(idleMs),
-                     fullSet ? QStringLiteral("full") : openChat ? QStringLiteral("open") : QString()});
+  QStringList args{QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
+                   QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
+                   QString::number(idleMs),
+                   fullSet ? QStringLiteral("full") : openChat ? QStringLiteral("open") : QString()};
+  // RAVOVOD_BENCH_WRAP runs the window under a tool (a heap profiler: "heaptrack -o /tmp/h").
+  QStringList wrap = qEnvironmentVariable("RAVOVOD_BENCH_WRAP").split(u' ', Qt::SkipEmptyParts);
+  if (!wrap.isEmpty()) {
+    args.prepend(self);
+    const QString tool = wrap.takeFirst();
+    child.start(tool, wrap + args);
+  } else {
+    child.start(self, args);
+  }
   Figures f;
   if (child.waitForFinished(limitMs + idleMs + 60'000))
     f = readFigures(child.readAllStandardOutput());

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/json/chat_readers.h"
+#include "core/json/compact_object.h"
 #include "core/models/conversation_mapping.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
@@ -41,9 +42,9 @@ int keptMetaKeyRank(std::string_view key) {
 
 json::object ConversationStore::keptMetaKeys(json::object meta) {
   // A meta merged from a held one (a summary into the meta it updates) holds its kept keys in
-  // their order already and few others: those are taken out where they are, the object and
-  // its table kept (nothing allocated). Otherwise the kept keys are moved into a new object,
-  // made to the size they need.
+  // their order already and few others: those are taken out where they are. Otherwise the
+  // kept keys are moved into a new object. Either way what is kept is one compact block (a
+  // meta is held for every listed conversation of every account).
   json::value *found[kKeptMetaKeyCount] = {};
   int kept = 0, dropped = 0, lastRank = -1;
   bool inOrder = true;
@@ -67,13 +68,13 @@ json::object ConversationStore::keptMetaKeys(json::object meta) {
       it = meta.stable_erase(it);
       --dropped;
     }
-    return meta;
+    return json::compactCopy(meta);
   }
   json::object out;
   out.reserve(std::size_t(kept));
   for (int i = 0; i < kKeptMetaKeyCount; ++i)
     if (found[i]) out.emplace(kKeptMetaKeys[i], std::move(*found[i]));
-  return out;
+  return json::compactCopy(out);
 }
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
@@ -494,7 +495,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.records.record(conv::id(c)).meta = keptMetaKeys(std::move(meta));
+    _state.records.record(conv::id(c)).keepMeta(keptMetaKeys(std::move(meta)));
     rows.append(std::move(c));
   }
   return rows;

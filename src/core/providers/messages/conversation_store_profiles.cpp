@@ -691,8 +691,9 @@ QCoro::Task<std::optional<ChatUserProfileSnapshot>> ConversationStore::refreshCo
       changes.userId = peer;
       changes.userName = name;
       if (!avatar.isEmpty()) changes.userAvatar = avatar;
-      _state.records.record(conversationId).meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(
-                              row.copyWith(changes), merged, _facade.mappingContext()));
+      _state.records.record(conversationId)
+          .keepMeta(keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(
+              row.copyWith(changes), merged, _facade.mappingContext())));
     }
     const std::optional<json::object> reply = co_await _facade.api().getCollectUserProfileByUid(accountId, peer);
     if (!alive(owner)) co_return std::nullopt;

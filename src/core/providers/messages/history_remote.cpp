@@ -48,7 +48,7 @@ QCoro::Task<QList<Message>> HistoryLoader::tryLoadMessagesFromTikTokAPI(QString 
   if (!fresh || fresh->empty()) {
     steps << QStringLiteral("meta_refresh_empty");
   } else {
-    _state.records.record(id).meta = *fresh;
+    _state.records.record(id).keepMeta(*fresh);
     account = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "account_id")), account});
     shortId = chat_json::firstNonEmptyText({chat_json::trimmedTextOf(json::find(*fresh, "conversation_short_id")), shortId});
     peer = chat_json::firstNonEmptyText(
