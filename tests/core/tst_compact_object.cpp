@@ -87,6 +87,12 @@ class CompactObjectTest : public QObject {
     const long block = long(json::compactBytes(source));
     QVERIFY2(block >= plainBytes && block <= plainBytes + 4 * plain,
              qPrintable(QStringLiteral("block %1, parts %2 in %3").arg(block).arg(plainBytes).arg(plain)));
+    // A copy of the compact copy shares its storage but not its block: the block takes no
+    // more parts once made (a copy on another thread would race for its room), so the copy
+    // asks the default storage for every part, as a plain copy does.
+    const bj::object compactOne = json::compactCopy(source);
+    const long ofCompact = allocationsOf([&] { bj::object copy(compactOne); });
+    QCOMPARE(ofCompact, plain);
   }
 
   // Changes after the copy (keys put in, texts replaced by longer ones, keys taken out, the

@@ -7,7 +7,8 @@
 // the copy puts its table, its keys and its long texts into one block made to their size,
 // where the default storage makes one allocation for each key and each text longer than a
 // short text. Reading and changing it is as for any object; a later change that needs more
-// room takes it from the default storage, and gives that back as usual.
+// room, and a copy (which shares the storage), take it from the default storage and give it
+// back as usual: the block itself takes nothing once made.
 //
 // An object's storage goes with it on a move but a move assignment copies into the target's
 // storage: put a compact object into a held optional with reset() and emplace(), never `=`.

@@ -289,17 +289,23 @@ namespace compact_detail {
 
 namespace bj = boost::json;
 
-// One block for one object's parts, handed out in order; what does not fit (a change made
-// later) comes from the default storage and goes back to it.
+// One block for one object's parts, handed out in order until it is sealed; after that (a
+// change made later, a copy that shares the storage) every part comes from the default
+// storage and goes back to it. A sealed block changes no more, so a copy made on another
+// thread asks it nothing but the default storage.
 class BlockResource final : public bj::memory_resource {
  public:
-  explicit BlockResource(std::size_t bytes)
+  // `self` is told where the resource is (the shared storage holds it as a member).
+  BlockResource(std::size_t bytes, BlockResource **self)
       : _begin(static_cast<unsigned char *>(::operator new(std::max<std::size_t>(bytes, 1)))),
         _next(_begin),
-        _end(_begin + bytes) {}
+        _end(_begin + bytes) {
+    *self = this;
+  }
   ~BlockResource() override { ::operator delete(_begin); }
   BlockResource(const BlockResource &) = delete;
   BlockResource &operator=(const BlockResource &) = delete;
+  void seal() { _next = _end; }
 
  private:
   void *do_allocate(std::size_t n, std::size_t align) override {
@@ -365,8 +371,12 @@ std::size_t compactBytes(const boost::json::object &source) { return compact_det
 
 boost::json::object compactCopy(const boost::json::object &source) {
   if (source.empty()) return {};
-  boost::json::storage_ptr block = boost::json::make_shared_resource<compact_detail::BlockResource>(compactBytes(source));
-  return boost::json::object(source, std::move(block));
+  compact_detail::BlockResource *resource = nullptr;
+  boost::json::storage_ptr block =
+      boost::json::make_shared_resource<compact_detail::BlockResource>(compactBytes(source), &resource);
+  boost::json::object copy(source, std::move(block));
+  resource->seal();
+  return copy;
 }
 
 }  // namespace json
