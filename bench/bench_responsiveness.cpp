@@ -28,7 +28,8 @@
 // open (its history loaded and its rows drawn); the window then settles again and is measured.
 // RAVOVOD_BENCH_OPEN_SEED=<conversations>x<messages> seeds each account with other sizes (the
 // stand-in's own are 40x60). RAVOVOD_BENCH_WRAP="<tool> <arguments>" runs the window under that
-// tool (a heap profiler), its limits as they are.
+// tool (a heap profiler), its limits as they are; RAVOVOD_BENCH_QUICK_EXIT=1 ends the window
+// as measured, without tearing it down (what the profiler finds held is what was measured).
 //
 // Memory is given twice, for the window and the bare window: resident (VmRSS, every page
 // held, the files' too) and written (RssAnon of /proc/<pid>/status: the pages that are the
@@ -478,6 +479,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   });
   const int code = app.exec();
   if (bench::TurnLog *log = bench::TurnLog::active()) log->write();
+  // RAVOVOD_BENCH_QUICK_EXIT: ends the process as measured, nothing torn down, so that what a
+  // heap profiler finds still held at the end is what the measured window held.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_QUICK_EXIT")) {
+    std::fflush(stdout);
+    std::_Exit(code);
+  }
   shutdownWindows();
   return code;
 }
