@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "core/json/compact_object.h"
 
@@ -93,6 +95,26 @@ class CompactObjectTest : public QObject {
     const bj::object compactOne = json::compactCopy(source);
     const long ofCompact = allocationsOf([&] { bj::object copy(compactOne); });
     QCOMPARE(ofCompact, plain);
+  }
+
+  // Entries picked out of an object (some of its keys, in another order) make the object of
+  // those entries in that order, in one block.
+  void pickedEntriesAreOneBlock() {
+    const bj::object source = bj::parse(kConversationMeta).as_object();
+    const char *keys[] = {"participant_avatar", "conversation_id", "conversation_type", "last_message",
+                          "participant_sec_uid", "is_approved"};
+    std::vector<json::CompactEntry> entries;
+    bj::object expected;
+    for (const char *key : keys) {
+      entries.push_back({key, source.if_contains(key)});
+      expected.emplace(key, source.at(key));
+    }
+    // Held by emplacing (a move assignment would copy it into the target's storage).
+    std::optional<bj::object> picked;
+    const long allocations = allocationsOf([&] { picked.emplace(json::compactObject(entries)); });
+    QCOMPARE(bj::serialize(*picked), bj::serialize(expected));
+    QVERIFY2(allocations <= 2, qPrintable(QString::number(allocations)));
+    QVERIFY(json::compactObject({}).empty());
   }
 
   // Changes after the copy (keys put in, texts replaced by longer ones, keys taken out, the

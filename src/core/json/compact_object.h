@@ -2,6 +2,8 @@
 
 #include <boost/json/object.hpp>
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 // An object held for long, many of them alike (a backend row's keys kept per conversation):
 // the copy puts its table, its keys and its long texts into one block made to their size,
@@ -15,6 +17,13 @@
 namespace json {
 
 boost::json::object compactCopy(const boost::json::object &source);
+
+// The compact object of these entries, in this order (keys distinct), each value copied.
+struct CompactEntry {
+  std::string_view key;
+  const boost::json::value *value;
+};
+boost::json::object compactObject(std::span<const CompactEntry> entries);
 
 // The bytes compactCopy's block holds for `source` (what the copy asks of its storage).
 std::size_t compactBytes(const boost::json::object &source);

@@ -333,12 +333,12 @@ constexpr std::size_t kShortText = 14;  // texts up to this many chars live in t
 
 std::size_t valueBytes(const bj::value &v);
 
+// The table of `n` entries (aligned to 16): its head (two counts and a salt), the entries,
+// and above 18 entries an index.
+std::size_t tableBytes(std::size_t n) { return n ? 15 + 16 + n * sizeof(bj::key_value_pair) + (n > 18 ? n * 4 : 0) : 0; }
+
 std::size_t objectBytes(const bj::object &o) {
-  if (o.empty()) return 0;
-  // The table (aligned to 16): its head (two counts and a salt), the entries, and above 18
-  // entries an index; then each key and its value.
-  const std::size_t n = o.size();
-  std::size_t bytes = 15 + 16 + n * sizeof(bj::key_value_pair) + (n > 18 ? n * 4 : 0);
+  std::size_t bytes = tableBytes(o.size());
   for (const auto &kv : o) bytes += kv.key().size() + 1 + valueBytes(kv.value());
   return bytes;
 }
@@ -377,6 +377,18 @@ boost::json::object compactCopy(const boost::json::object &source) {
   boost::json::object copy(source, std::move(block));
   resource->seal();
   return copy;
+}
+
+boost::json::object compactObject(std::span<const CompactEntry> entries) {
+  if (entries.empty()) return {};
+  std::size_t bytes = compact_detail::tableBytes(entries.size());
+  for (const CompactEntry &e : entries) bytes += e.key.size() + 1 + compact_detail::valueBytes(*e.value);
+  compact_detail::BlockResource *resource = nullptr;
+  boost::json::object out(boost::json::make_shared_resource<compact_detail::BlockResource>(bytes, &resource));
+  out.reserve(entries.size());
+  for (const CompactEntry &e : entries) out.emplace(e.key, *e.value);
+  resource->seal();
+  return out;
 }
 
 }  // namespace json
