@@ -138,7 +138,7 @@ QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds,
         const json::object *row = entry.if_object();
         if (!row || row->empty()) continue;
         auto [c, meta] = conversation_mapping::mapConversationRow(*row, account, context);
-        state.records.record(conv::id(c)).keepMeta(ConversationStore::keptMetaKeys(std::move(meta)));
+        state.records.record(conv::id(c)).keepMeta(ConversationStore::keptMetaKeys(meta));
         conversations.append({account, conv::id(c)});
         rows.append(std::move(c));
       }

@@ -471,7 +471,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.records.record(conv::id(c)).keepMeta(keptMetaKeys(std::move(meta)));
+    _state.records.record(conv::id(c)).keepMeta(keptMetaKeys(meta));
     rows.append(std::move(c));
   }
   return rows;
