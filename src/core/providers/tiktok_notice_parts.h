@@ -63,6 +63,6 @@ struct TikTokNoticeProvider::SyncQueue {
   QSet<QString> waiting;  // in `ids`, not taken yet
   SyncOptions options;
   quint64 revision = 0;
-  int lanes = 0;                    // running
+  int lanes = 0;                     // running
   tiktok_notice_parts::Latch ended;  // when the last lane has ended
 };

@@ -8,8 +8,8 @@
 
 #include "core/json/chat_readers.h"
 #include "core/providers/account_provider.h"
-#include "core/providers/tiktok_notice_parts.h"
 #include "core/providers/messages/pending_write_task.h"
+#include "core/providers/tiktok_notice_parts.h"
 #include "core/services/api_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/utils/app_exception.h"
@@ -351,7 +351,7 @@ void TikTokNoticeProvider::pruneInactiveAccounts() {
 }
 
 QCoro::Task<void> tiktok_notice_parts::pullRemote(ApiService &api, QString account, bool force,
-                                                 std::shared_ptr<Latch> latch) {
+                                                  std::shared_ptr<Latch> latch) {
   try {
     latch->reply = co_await api.syncCSTikTokNotifications(account, force);
   } catch (...) {
@@ -399,7 +399,6 @@ void TikTokNoticeProvider::saveIfSyncsEnded() {
   // A save held back while synchronisations ran is written once the last one has ended.
   if (_syncsInFlight.isEmpty() && _save->queued) QTimer::singleShot(0, this, [this] { saveWhenDue(); });
 }
-
 
 QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions options, quint64 revision) {
   std::weak_ptr<int> alive = _alive;
