@@ -171,23 +171,26 @@ QCoro::Task<void> ConversationStore::runGroupRefresh(QString key, std::shared_pt
 void ConversationStore::syncConversationMetaWithConversationGroups(const QList<ConversationGroup> &groups,
                                                                    bool clearMissingGroups) {
   ConversationRecords::Table &records = _state.records.all();
-  if (std::none_of(records.cbegin(), records.cend(), [](const ConversationRecord &r) { return r.meta.has_value(); }))
-    return;
   QHash<QString, const ConversationGroup *> byId;
   for (const ConversationGroup &g : groups) byId.insert(g.id, &g);
   bool replaced = false;
   for (auto it = records.begin(); it != records.end(); ++it) {
     if (!it->meta) continue;
     json::object &meta = *it->meta;
-    const json::object group = decodedMap(json::find(meta, "custom_group"));
-    const QString id = group_json::readText(json::find(group, "id"));
-    if (group.empty() || id.isEmpty()) continue;
+    // Most rows have no group: read in place, the row's group is copied only where it is
+    // a text to decode.
+    const json::value *held = json::find(meta, "custom_group");
+    if (!held || held->is_null()) continue;
+    const chat_json::MapRef group = chat_json::asMap(held);
+    if (group.empty()) continue;
+    const QString id = group_json::readText(group.find("id"));
+    if (id.isEmpty()) continue;
     const ConversationGroup *g = byId.value(id);
     if (g) {
-      const bool matches = group_json::readText(json::find(group, "name")) == g->name &&
-                           group_json::readText(json::find(group, "color")) == g->color &&
-                           chat_json::parseInt(json::find(group, "sort_order"), 0) == g->sortOrder &&
-                           chat_json::parseBool(json::find(group, "is_collapsed")) == g->isCollapsed;
+      const bool matches = group_json::readText(group.find("name")) == g->name &&
+                           group_json::readText(group.find("color")) == g->color &&
+                           chat_json::parseInt(group.find("sort_order"), 0) == g->sortOrder &&
+                           chat_json::parseBool(group.find("is_collapsed")) == g->isCollapsed;
       if (matches) continue;
       json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
       groupMeta["has_custom_group"] = true;
