@@ -360,10 +360,12 @@ Item {
                         // The delegate draws the caret, steady while the field has the focus. The
                         // text edit starts its own blink at every focus-in: with a delegate it
                         // changes nothing on screen, yet repaints the window twice a second. It
-                        // is stopped again once the focus-in has been handled.
-                        onCursorVisibleChanged: if (cursorVisible) Qt.callLater(field.keepCaretSteady)
-                        function keepCaretSteady() {
-                            if (field.cursorVisible) field.cursorVisible = false;
+                        // is stopped again right after the focus-in has been handled.
+                        onCursorVisibleChanged: if (cursorVisible) steadyCaret.restart()
+                        Timer {
+                            id: steadyCaret
+                            interval: 0
+                            onTriggered: if (field.cursorVisible) field.cursorVisible = false
                         }
                     }
                 }
