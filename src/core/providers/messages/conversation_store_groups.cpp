@@ -215,18 +215,10 @@ void ConversationStore::syncConversationMetaWithConversationGroups(const QList<C
                            chat_json::parseInt(group.find("sort_order"), 0) == g->sortOrder &&
                            chat_json::parseBool(group.find("is_collapsed")) == g->isCollapsed;
       if (matches) return;
-      json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
-      groupMeta["has_custom_group"] = true;
-      groupMeta["is_manual_grouped"] = true;
       meta["custom_group"] = g->toMetaJson();
-      meta["group_meta"] = std::move(groupMeta);
       replaced = true;
     } else if (clearMissingGroups) {
-      json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
-      groupMeta["has_custom_group"] = false;
-      groupMeta["is_manual_grouped"] = false;
-      meta["custom_group"] = nullptr;
-      meta["group_meta"] = std::move(groupMeta);
+      meta.erase("custom_group");  // no group, as a meta without one reads
       replaced = true;
     }
   };
