@@ -399,7 +399,9 @@ class ChatEventsTest : public QObject {
       if (change == QLatin1String("same")) {
         const json::object *meta = c.state().records.meta(id);
         QVERIFY(meta && meta->contains("system_groups"));
-        payload = {{"system_groups", meta->at("system_groups")}, {"custom_group", meta->at("custom_group")}};
+        // A row in no custom group holds none: its summary names a null one.
+        const json::value *group = meta->if_contains("custom_group");
+        payload = {{"system_groups", meta->at("system_groups")}, {"custom_group", group ? *group : json::value()}};
       } else {
         payload = json::parse(change.toUtf8()).as_object();
       }

@@ -412,6 +412,15 @@ class ConversationStoreTest : public QObject {
     QTest::newRow("keys that only begin or end like kept ones")
         << R"({"conversation_id_x":1,"conversation":2,"conversation_id":"c1","xaccount_id":3,"Account_id":4})"
         << R"({"conversation_id":"c1"})";
+    QTest::newRow("flags that are false and a null group, which read as missing")
+        << R"({"conversation_id":"c1","last_message_is_self":false,"custom_group":null,"is_request":false,"is_approved":false})"
+        << R"({"conversation_id":"c1"})";
+    QTest::newRow("the same flags set, and a group")
+        << R"({"conversation_id":"c1","last_message_is_self":true,"custom_group":{"id":"g"},"is_request":true,"is_approved":1})"
+        << R"({"conversation_id":"c1","last_message_is_self":true,"custom_group":{"id":"g"},"is_request":true,"is_approved":1})";
+    QTest::newRow("false and null in other kept keys")
+        << R"({"conversation_id":"c1","conversation_type":false,"follower_relation":null,"system_groups":null})"
+        << R"({"conversation_id":"c1","conversation_type":false,"follower_relation":null,"system_groups":null})";
     QTest::newRow("nothing kept") << R"({"unread_count":2,"is_pinned":true})" << R"({})";
     QTest::newRow("empty") << R"({})" << R"({})";
   }
@@ -449,6 +458,74 @@ class ConversationStoreTest : public QObject {
     QCOMPARE(json::text(json::find(*merged, "participant_nickname")),
              QStringLiteral("一个改过的、比原来长得多的昵称，放不进原来的位置"));
     QVERIFY(!merged->contains("unread_count"));
+  }
+
+  void heldMetasKeepOnlyWhatIsRead() {
+    // The stand-in's rows carry a group flag object that nothing reads: it is not held, while
+    // the system groups that the counts and filters read are.
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.connectChannel());
+    const QString account = accountOf(w, 0);
+    QVERIFY(load(w, account));
+    const MessageState &s = w.messages->state();
+    QVERIFY(!s.conversations.isEmpty());
+    for (const Conversation &c : s.conversations) {
+      const json::object *meta = s.records.meta(c->id);
+      QVERIFY2(meta, qPrintable(c->id));
+      QVERIFY2(!meta->contains("group_meta"), qPrintable(c->id));
+      QVERIFY2(meta->contains("system_groups"), qPrintable(c->id));
+    }
+    // A summary that names one is merged without it.
+    const QString id = s.conversations.first()->id;
+    json::object summary = *s.records.meta(id);
+    summary["group_meta"] = json::object{{"has_custom_group", true}, {"is_manual_grouped", true}};
+    w.messages->store().upsertConversationFromPayload(summary);
+    QVERIFY(!s.records.meta(id)->contains("group_meta"));
+  }
+
+  void unsetFlagsReadAsBeforeThroughSummaries() {
+    // A request with a group, then a summary that clears both (false, null: not held), then
+    // one that names neither: the store reads each step as the summaries say.
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.connectChannel());
+    QVERIFY(load(w, accountOf(w, 0)));
+    const MessageState &s = w.messages->state();
+    ConversationStore &store = w.messages->store();
+    const QString id = s.conversations.first()->id;
+    const json::object base = *s.records.meta(id);
+
+    json::object asked = base;
+    asked["is_request"] = true;
+    asked["is_approved"] = false;
+    asked["custom_group"] = json::object{{"id", "g7"}, {"name", "VIP"}};
+    store.upsertConversationFromPayload(asked);
+    QVERIFY(store.getConversationRequestActionState(id).has_value());
+    QCOMPARE(store.getConversationCustomGroupSummary(id).value().id, QStringLiteral("g7"));
+
+    json::object cleared = base;
+    cleared["is_request"] = false;
+    cleared["custom_group"] = nullptr;
+    store.upsertConversationFromPayload(cleared);
+    QVERIFY(!store.getConversationRequestActionState(id).has_value());
+    QVERIFY(!store.getConversationCustomGroupSummary(id).has_value());
+    QVERIFY(!s.records.meta(id)->contains("is_request"));
+    QVERIFY(!s.records.meta(id)->contains("custom_group"));
+
+    json::object silent = base;
+    silent.erase("is_request");
+    silent.erase("is_approved");
+    silent.erase("custom_group");
+    store.upsertConversationFromPayload(silent);
+    QVERIFY(!store.getConversationRequestActionState(id).has_value());
+    QVERIFY(!store.getConversationCustomGroupSummary(id).has_value());
+
+    // Asked again without the approval flag: the dropped false approval reads as before.
+    json::object again = silent;
+    again["is_request"] = true;
+    store.upsertConversationFromPayload(again);
+    QVERIFY(store.getConversationRequestActionState(id).has_value());
   }
 
   void oneRealtimeChangeIsOneRowChange() {

@@ -1056,6 +1056,51 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.backend.lists(), 2);
   }
 
+  // The reconcile passes of many captures wait together under one timer, in both of their
+  // waits, instead of a timer each in the window's timer list (which Qt walks on every timer
+  // started and stopped); each still waits its own time from its submit.
+  void reconcileWaitsOfManyCapturesShareOneTimer_data() {
+    QTest::addColumn<int>("spacingMs");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("10 ms apart") << 10;
+  }
+  void reconcileWaitsOfManyCapturesShareOneTimer() {
+    QFETCH(int, spacingMs);
+    constexpr int kCaptures = 24;
+    DmFixture f;
+    f.bindWith(connectedLines(f, kCaptures));
+    // The lines read queued from now on: every pass waits a second time.
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= kCaptures; ++i)
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"queued_auth"})").arg(i).toUtf8().constData()));
+    f.backend.connectReply = O(R"({})");
+    const int timersBefore = f.clock.activeTimerCount();
+    for (int i = 1; i <= kCaptures; ++i) {
+      if (i > 1) f.clock.advance(spacingMs);
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    // The captures' guards share one timer, their first waits another.
+    QVERIFY2(f.clock.activeTimerCount() - timersBefore <= 2,
+             qPrintable(QStringLiteral("%1 timers").arg(f.clock.activeTimerCount() - timersBefore)));
+    // The last capture's wait ends 900 ms after its submit; the shared sync starts once the
+    // quiet time after it has passed.
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs - 1);
+    QCOMPARE(f.backend.lists(), 1);
+    f.clock.advance(1);
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    // Every pass waits again, together.
+    QTest::qWait(20);
+    QVERIFY2(f.clock.activeTimerCount() - timersBefore <= 2,
+             qPrintable(QStringLiteral("%1 timers").arg(f.clock.activeTimerCount() - timersBefore)));
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QTRY_VERIFY(f.backend.lists() == 3 && !f.dm->isSyncingConnectable());
+    f.clock.advance(5000);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), 3);
+  }
+
   // A reconcile that asks while a pass runs (its list fetched before the reconcile asked) is
   // not settled by that pass: its sync is the pass after, with the backend's newer lines.
   void aReconcileJudgesByAListFetchedAfterItAsked() {

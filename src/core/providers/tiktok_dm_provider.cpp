@@ -81,6 +81,9 @@ void ZazIzoVIProvider::dispose() {
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
   if (std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr)) waiting->complete(true);
+  // Reconcile passes still waiting wake and end (they see the holder released).
+  if (_reconcileWaitTimer) _reconcileWaitTimer->stop();
+  _wakeDueReconcileWaits();
   _autoConnects.ids.clear();
   _autoConnects.detail.clear();
   _autoRefreshes.ids.clear();

@@ -188,6 +188,12 @@ class ZazIzoVIProvider : public QObject {
   // kReconcileSyncQuietMs) and ends when that sync has ended.
   QCoro::Task<void> _reconcileSync();
   void _startReconcileSync();
+  // A reconcile pass's wait of `ms` on the steady clock. The passes of many captures wait
+  // at once (one per capture, 1,500 and more at sign-in): they share one timer that falls
+  // due with the earliest of them, and those due at the same time wake together.
+  QCoro::Task<void> _reconcileWait(int ms);
+  void _rearmReconcileWaitTimer();
+  void _wakeDueReconcileWaits();
   bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
   bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
   // The bound store holds the account and it is not signed in and on: its automatic
@@ -343,6 +349,8 @@ class ZazIzoVIProvider : public QObject {
   std::shared_ptr<SharedDone> _waitingReconcileSync;  // the reconcile sync not yet started
   qint64 _waitingReconcileSyncSince = 0;              // when its first request asked
   std::unique_ptr<Timer> _reconcileSyncTimer;         // starts the waiting reconcile sync
+  std::map<qint64, std::shared_ptr<SharedDone>> _reconcileWaits;  // due time -> its waiters
+  std::unique_ptr<Timer> _reconcileWaitTimer;                     // falls due with the first
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;

@@ -158,14 +158,50 @@ void ZazIzoVIProvider::_serverAuthGuardTimedOut(const QString &accountId) {
 
 // ---- reconcile passes ----------------------------------------------------------------------
 
+QCoro::Task<void> ZazIzoVIProvider::_reconcileWait(int ms) {
+  if (_disposed) co_return;
+  const qint64 due = _clock.steadyMs() + ms;
+  std::shared_ptr<SharedDone> &slot = _reconcileWaits[due];
+  if (!slot) slot = std::make_shared<SharedDone>();
+  const std::shared_ptr<SharedDone> waiting = slot;
+  if (_reconcileWaits.begin()->first == due) _rearmReconcileWaitTimer();
+  co_await SharedDone::wait(waiting);
+}
+
+void ZazIzoVIProvider::_rearmReconcileWaitTimer() {
+  if (_reconcileWaits.empty()) {
+    if (_reconcileWaitTimer) _reconcileWaitTimer->stop();
+    return;
+  }
+  if (!_reconcileWaitTimer) {
+    _reconcileWaitTimer = _clock.createTimer();
+    _reconcileWaitTimer->setSingleShot(true);
+    QObject::connect(_reconcileWaitTimer.get(), &Timer::timeout, this, [this] { _wakeDueReconcileWaits(); });
+  }
+  const qint64 wait = _reconcileWaits.begin()->first - _clock.steadyMs();
+  _reconcileWaitTimer->start(int(std::max<qint64>(0, wait)));
+}
+
+void ZazIzoVIProvider::_wakeDueReconcileWaits() {
+  const qint64 now = _clock.steadyMs();
+  // Taken out first: the woken passes resume later (queued) and may wait again.
+  std::vector<std::shared_ptr<SharedDone>> due;
+  while (!_reconcileWaits.empty() && (_disposed || _reconcileWaits.begin()->first <= now)) {
+    due.push_back(std::move(_reconcileWaits.begin()->second));
+    _reconcileWaits.erase(_reconcileWaits.begin());
+  }
+  if (!_disposed) _rearmReconcileWaitTimer();
+  for (const std::shared_ptr<SharedDone> &waiting : due) waiting->complete(true);
+}
+
 QCoro::Task<void> ZazIzoVIProvider::_scheduleCredentialStatusReconcile(QString accountId,
                                                                        std::optional<json::object> earlier) {
   const Token token = _token();
-  co_await _clock.sleep(900);
+  co_await _reconcileWait(900);
   if (!alive(token)) co_return;
   co_await _reconcileSync();
   if (!alive(token)) co_return;
-  co_await _clock.sleep(900);
+  co_await _reconcileWait(900);
   if (!alive(token)) co_return;
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
   co_await _reconcileSync();
@@ -211,11 +247,11 @@ QCoro::Task<void> ZazIzoVIProvider::_scheduleReconnectStatusReconcile(QString ac
     auto it = _connectionStatusByAccountId.constFind(accountId);
     return _isManualReconnectConnectingState(it == _connectionStatusByAccountId.cend() ? nullptr : &*it);
   };
-  co_await _clock.sleep(900);
+  co_await _reconcileWait(900);
   if (!alive(token)) co_return;
   co_await _reconcileSync();
   if (!alive(token)) co_return;
-  co_await _clock.sleep(1300);
+  co_await _reconcileWait(1300);
   if (!alive(token)) co_return;
   if (!inProgress()) co_return;
   co_await _reconcileSync();

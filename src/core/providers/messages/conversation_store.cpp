@@ -22,13 +22,14 @@
 #include "core/utils/logging.h"
 
 // The keys of a backend conversation row that the chat core reads later; the rest of the
-// row is dropped once it is mapped. The kept keys come out in this order.
+// row (its counts and flags, which the mapped row holds, and the group flags, which nothing
+// reads) is dropped once it is mapped. The kept keys come out in this order.
 namespace {
 constexpr std::string_view kKeptMetaKeys[] = {
     "conversation_id", "account_id", "participant_user_id", "participant_sec_uid", "participant_username",
     "participant_nickname", "participant_avatar", "conversation_short_id", "conversation_type", "follower_relation",
     "last_message", "last_message_time", "last_message_direction", "last_message_is_self", "account_nickname",
-    "account_username", "custom_group", "group_meta", "system_groups", "is_request", "is_approved",
+    "account_username", "custom_group", "system_groups", "is_request", "is_approved",
     "conversationShortId", "user_id", "sec_uid", "user_name"};
 constexpr int kKeptMetaKeyCount = int(std::size(kKeptMetaKeys));
 
@@ -38,6 +39,19 @@ int keptMetaKeyRank(std::string_view key) {
     if (kKeptMetaKeys[i] == key) return i;
   return -1;
 }
+
+// Flags whose every reader takes a missing key as false, and a group that reads as none when
+// missing: false or null, they are not held (most rows carry them so), and a later summary
+// that sets one still merges in as before.
+constexpr std::string_view kHeldWhenSetKeys[] = {"is_request", "is_approved", "last_message_is_self",
+                                                 "custom_group"};
+
+bool readsAsMissing(std::string_view key, const json::value &value) {
+  if (!value.is_null() && !(value.is_bool() && !value.get_bool())) return false;
+  for (const std::string_view k : kHeldWhenSetKeys)
+    if (k == key) return true;
+  return false;
+}
 }  // namespace
 
 json::object ConversationStore::keptMetaKeys(const json::object &meta) {
@@ -45,7 +59,8 @@ json::object ConversationStore::keptMetaKeys(const json::object &meta) {
   // listed conversation of every account).
   const json::value *found[kKeptMetaKeyCount] = {};
   for (const auto &entry : meta)
-    if (const int rank = keptMetaKeyRank(entry.key()); rank >= 0) found[rank] = &entry.value();
+    if (const int rank = keptMetaKeyRank(entry.key()); rank >= 0 && !readsAsMissing(entry.key(), entry.value()))
+      found[rank] = &entry.value();
   json::CompactEntry kept[kKeptMetaKeyCount];
   std::size_t count = 0;
   for (int i = 0; i < kKeptMetaKeyCount; ++i)

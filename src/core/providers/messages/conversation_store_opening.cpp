@@ -248,8 +248,9 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   bool groupsChanged = false;
   for (const char *key : {"system_groups", "custom_group"})
     if (const json::value *given = payload.if_contains(key)) {
+      // A group not held reads as a null one.
       const json::value *held = merged.if_contains(key);
-      groupsChanged = groupsChanged || !held || *held != *given;
+      groupsChanged = groupsChanged || (held ? *held != *given : !given->is_null());
     }
   // A payload whose relation is absent or null keeps the one held (one it lacks leaves the held
   // one in place as it is).
