@@ -120,18 +120,9 @@ QCoro::Task<void> TikTokNoticeProvider::readTogether(QSet<QString> accounts, qui
   std::weak_ptr<int> alive = _alive;
   auto stale = [&] { return alive.expired() || _disposed || revision != _revision; };
   // One remote pull for every account: its reply names each one with its counts and cells.
-  auto latch = std::make_shared<tiktok_notice_parts::Latch>();
-  const QPointer<Timer> limit = _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
-    if (latch->done) return;
-    latch->timedOut = true;
-    latch->finish();
-  });
-  runDetached(tiktok_notice_parts::pullRemote(_api, QString(), false, latch), QStringLiteral("notices.sync"));
-  co_await *latch;
-  if (limit) {
-    limit->stop();
-    limit->deleteLater();
-  }
+  const QString everyAccount;
+  const bool force = false;
+  const std::shared_ptr<tiktok_notice_parts::Latch> latch = co_await pullWithinLimit(everyAccount, force);
   if (stale()) co_return;
   if (!latch->timedOut && !latch->error) {
     QHash<QString, TikTokNoticeSyncSnapshot> found = tiktok_notice::syncSnapshotsOf(latch->reply, accounts);

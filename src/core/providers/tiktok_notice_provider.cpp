@@ -400,24 +400,30 @@ void TikTokNoticeProvider::saveIfSyncsEnded() {
   if (_syncsInFlight.isEmpty() && _save->queued) QTimer::singleShot(0, this, [this] { saveWhenDue(); });
 }
 
+QCoro::Task<std::shared_ptr<tiktok_notice_parts::Latch>> TikTokNoticeProvider::pullWithinLimit(QString account,
+                                                                                                bool force) {
+  auto latch = std::make_shared<tiktok_notice_parts::Latch>();
+  const QPointer<Timer> limit = _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
+    if (latch->done) return;
+    latch->timedOut = true;
+    latch->finish();
+  });
+  runDetached(tiktok_notice_parts::pullRemote(_api, account, force, latch), QStringLiteral("notices.sync"));
+  co_await *latch;
+  // A pull that answered in time leaves no timer behind: a fill-in of thousands of accounts
+  // would otherwise keep one per account waiting out its 14 s.
+  if (limit) {
+    limit->stop();
+    limit->deleteLater();
+  }
+  co_return latch;
+}
+
 QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions options, quint64 revision) {
   std::weak_ptr<int> alive = _alive;
   auto stale = [&] { return alive.expired() || _disposed || revision != _revision; };
   if (options.pullRemote) {
-    auto latch = std::make_shared<tiktok_notice_parts::Latch>();
-    const QPointer<Timer> limit = _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
-      if (latch->done) return;
-      latch->timedOut = true;
-      latch->finish();
-    });
-    runDetached(tiktok_notice_parts::pullRemote(_api, account, options.force, latch), QStringLiteral("notices.sync"));
-    co_await *latch;
-    // A pull that answered in time leaves no timer behind: a fill-in of thousands of accounts
-    // would otherwise keep one per account waiting out its 14 s.
-    if (limit) {
-      limit->stop();
-      limit->deleteLater();
-    }
+    const std::shared_ptr<tiktok_notice_parts::Latch> latch = co_await pullWithinLimit(account, options.force);
     if (stale()) co_return;
     if (!latch->timedOut && !latch->error) {
       if (std::optional<TikTokNoticeSyncSnapshot> s = tiktok_notice::syncSnapshotOf(latch->reply, account)) {

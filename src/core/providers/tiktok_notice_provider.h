@@ -17,6 +17,10 @@
 #include "core/models/tiktok_notice.h"
 #include "core/providers/messages/pending_write_task.h"
 
+namespace tiktok_notice_parts {
+struct Latch;
+}
+
 class AccountProvider;
 class ApiService;
 class Clock;
@@ -217,6 +221,9 @@ class TikTokNoticeProvider : public QObject {
   // (the pull's reply names every account; the page is every account's newest).
   QCoro::Task<void> fillInTogether(QStringList due);
   QCoro::Task<void> readTogether(QSet<QString> accounts, quint64 revision);
+  // One remote pull (every account's when the account is empty), ended by its reply or by
+  // the pull's time limit, whichever comes first. Touches no member once it has waited.
+  QCoro::Task<std::shared_ptr<tiktok_notice_parts::Latch>> pullWithinLimit(QString account, bool force);
   // After a fill-in's sync of the account: it counts as filled in at its badge unless it is
   // still due (the page failed, say).
   void noteFilledIn(const QString &accountId);
