@@ -23,7 +23,7 @@ inline qsizetype knowEveryConversation(MessageProvider &messages, devbackend::De
   QList<Conversation> all;
   for (const devbackend::DemoConversation &c : demo.conversations(accountNumber)) {
     auto [row, meta] = conversation_mapping::mapConversationRow(c.toJson(), account, messages.mappingContext());
-    state.records.record(row->id).meta = ConversationStore::keptMetaKeys(std::move(meta));
+    state.records.record(row->id).keepMeta(ConversationStore::keptMetaKeys(meta));
     all.append(row);
   }
   ConversationStore::sortConversationsInPlace(all);

@@ -27,7 +27,9 @@
 // window has settled, the first account chosen and its chat view shown with a conversation
 // open (its history loaded and its rows drawn); the window then settles again and is measured.
 // RAVOVOD_BENCH_OPEN_SEED=<conversations>x<messages> seeds each account with other sizes (the
-// stand-in's own are 40x60).
+// stand-in's own are 40x60). RAVOVOD_BENCH_WRAP="<tool> <arguments>" runs the window under that
+// tool (a heap profiler), its limits as they are; RAVOVOD_BENCH_QUICK_EXIT=1 ends the window
+// as measured, without tearing it down (what the profiler finds held is what was measured).
 //
 // Memory is given twice, for the window and the bare window: resident (VmRSS, every page
 // held, the files' too) and written (RssAnon of /proc/<pid>/status: the pages that are the
@@ -136,7 +138,7 @@ QCoro::Task<void> fillFullSet(MessageProvider *messages, QStringList accountIds,
         const json::object *row = entry.if_object();
         if (!row || row->empty()) continue;
         auto [c, meta] = conversation_mapping::mapConversationRow(*row, account, context);
-        state.records.record(conv::id(c)).meta = ConversationStore::keptMetaKeys(std::move(meta));
+        state.records.record(conv::id(c)).keepMeta(ConversationStore::keptMetaKeys(meta));
         conversations.append({account, conv::id(c)});
         rows.append(std::move(c));
       }
@@ -477,6 +479,12 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   });
   const int code = app.exec();
   if (bench::TurnLog *log = bench::TurnLog::active()) log->write();
+  // RAVOVOD_BENCH_QUICK_EXIT: ends the process as measured, nothing torn down, so that what a
+  // heap profiler finds still held at the end is what the measured window held.
+  if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_QUICK_EXIT")) {
+    std::fflush(stdout);
+    std::_Exit(code);
+  }
   shutdownWindows();
   return code;
 }
@@ -575,10 +583,19 @@ Figures runWorkstation(const QString &self, const QString &standIn, int accounts
   child.setProcessEnvironment(homeEnvironment(home.path()));
   // The window's own warnings and the stall traces go to this program's stderr.
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(self, {QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
-                     QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
-                     QString::number(idleMs),
-                     fullSet ? QStringLiteral("full") : openChat ? QStringLiteral("open") : QString()});
+  QStringList args{QStringLiteral("--child"), QString::number(steadyNs()), origin.toString(),
+                   QString::number(accounts > 0 ? accounts : kDemoAccounts), QString::number(limitMs),
+                   QString::number(idleMs),
+                   fullSet ? QStringLiteral("full") : openChat ? QStringLiteral("open") : QString()};
+  // RAVOVOD_BENCH_WRAP runs the window under a tool (a heap profiler: "heaptrack -o /tmp/h").
+  QStringList wrap = qEnvironmentVariable("RAVOVOD_BENCH_WRAP").split(u' ', Qt::SkipEmptyParts);
+  if (!wrap.isEmpty()) {
+    args.prepend(self);
+    const QString tool = wrap.takeFirst();
+    child.start(tool, wrap + args);
+  } else {
+    child.start(self, args);
+  }
   Figures f;
   if (child.waitForFinished(limitMs + idleMs + 60'000))
     f = readFigures(child.readAllStandardOutput());

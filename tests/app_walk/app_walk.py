@@ -17,7 +17,7 @@ It fails on a crash, on a non-zero exit and on QML warnings printed on the way (
 loops, TypeError, ReferenceError, "Cannot read property"). Every step leaves a picture in
 the log folder; a failing run keeps the folder and says where it is.
 
-  app_walk.py --build build/release [--log DIR] [--keep]
+  app_walk.py --build build/relcheck [--log DIR] [--keep]
 """
 import argparse
 import os
@@ -414,7 +414,7 @@ class Walk:
 
 def main(argv):
     parser = argparse.ArgumentParser()
-    parser.add_argument('--build', default='build/release')
+    parser.add_argument('--build', default='build/relcheck')
     parser.add_argument('--log')
     parser.add_argument('--keep', action='store_true', help='keep the log folder of a passing run too')
     parser.add_argument('--until', help='stop after the step of this name (for looking at a screen)')

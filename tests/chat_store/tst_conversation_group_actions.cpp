@@ -77,6 +77,57 @@ class ConversationGroupActionsTest : public QObject {
     QCOMPARE(s.w.messages->state().conversations.size(), 1);
   }
 
+  // A refreshed group list is written into the rows that name a group: a renamed or
+  // recoloured group's members show its new name and colour, a deleted group's members none;
+  // the rows of another group and the rows without one stay as they were.
+  void aGroupChangeReachesItsMembersRows_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("renamed") << "rename";
+    QTest::newRow("recoloured") << "recolour";
+    QTest::newRow("deleted") << "delete";
+  }
+  void aGroupChangeReachesItsMembersRows() {
+    QFETCH(QString, change);
+    Signed s;
+    QVERIFY(s.create(QStringLiteral("VIP")));
+    QVERIFY(s.create(QStringLiteral("Later")));
+    const QString changed = s.w.messages->conversationGroups().first().id;
+    const QString other = s.w.messages->conversationGroups().last().id;
+    const QString otherName = s.w.messages->conversationGroups().last().name;
+    ConversationStore &store = s.w.messages->store();
+    const QList<Conversation> rows = s.w.messages->state().conversations;
+    const Conversation member = rows.at(2), second = rows.at(3), outside = rows.at(4), ungrouped = rows.at(5);
+    for (const auto &[row, group] : {std::pair{member, changed}, {second, changed}, {outside, other}}) {
+      auto assigned = chatstore::run(store.assignConversationToGroup(row, group));
+      QVERIFY(chatstore::settled(assigned) && assigned->value);
+    }
+    const QString name = s.w.messages->conversationGroups().first().name;
+    if (change == QLatin1String("rename")) {
+      QVERIFY(chatstore::settled(
+          chatstore::run(store.updateConversationGroup(changed, QStringLiteral("金牌"), QStringLiteral("#123456")))));
+    } else if (change == QLatin1String("recolour")) {
+      QVERIFY(chatstore::settled(chatstore::run(store.updateConversationGroup(changed, name, QStringLiteral("#ff0000")))));
+    } else {
+      QVERIFY(chatstore::settled(chatstore::run(store.deleteConversationGroup(changed))));
+    }
+    for (const Conversation &row : {member, second}) {
+      const auto summary = store.getConversationCustomGroupSummary(row->id);
+      if (change == QLatin1String("delete")) {
+        QVERIFY2(!summary, qPrintable(row->id));
+        continue;
+      }
+      QVERIFY(summary);
+      QCOMPARE(summary->id, changed);
+      QCOMPARE(summary->name, change == QLatin1String("rename") ? QStringLiteral("金牌") : name);
+      QCOMPARE(summary->color, change == QLatin1String("recolour") ? QStringLiteral("#ff0000") : QStringLiteral("#123456"));
+    }
+    const auto kept = store.getConversationCustomGroupSummary(outside->id);
+    QVERIFY(kept);
+    QCOMPARE(kept->id, other);
+    QCOMPARE(kept->name, otherName);
+    QVERIFY(!store.getConversationCustomGroupSummary(ungrouped->id));
+  }
+
   void assignRefusesABadAccountBeforeAnyRequest_data() {
     QTest::addColumn<QString>("accountId");
     QTest::newRow("empty") << "";

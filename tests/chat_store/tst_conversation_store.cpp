@@ -423,6 +423,34 @@ class ConversationStoreTest : public QObject {
     QCOMPARE(QString::fromStdString(boost::json::serialize(out)), kept);
   }
 
+  // A meta is held for every listed conversation of every account: each is one compact
+  // block (its own storage, not the default one), and stays one when a summary merges into it.
+  void heldMetasAreCompact() {
+    TestClock clock;
+    Window w(clock);
+    QVERIFY(w.connectChannel());
+    const QString account = accountOf(w, 0);
+    QVERIFY(load(w, account));
+    const MessageState &s = w.messages->state();
+    QVERIFY(!s.conversations.isEmpty());
+    auto compact = [](const json::object *meta) {
+      return meta && !meta->empty() && meta->storage().get() != boost::json::storage_ptr().get();
+    };
+    for (const Conversation &c : s.conversations)
+      QVERIFY2(compact(s.records.meta(c->id)), qPrintable(c->id));
+
+    const QString id = s.conversations.first()->id;
+    json::object summary = *s.records.meta(id);
+    summary["participant_nickname"] = "一个改过的、比原来长得多的昵称，放不进原来的位置";
+    summary["unread_count"] = 4;
+    w.messages->store().upsertConversationFromPayload(summary);
+    const json::object *merged = s.records.meta(id);
+    QVERIFY(compact(merged));
+    QCOMPARE(json::text(json::find(*merged, "participant_nickname")),
+             QStringLiteral("一个改过的、比原来长得多的昵称，放不进原来的位置"));
+    QVERIFY(!merged->contains("unread_count"));
+  }
+
   void oneRealtimeChangeIsOneRowChange() {
     TestClock clock;
     Window w(clock);

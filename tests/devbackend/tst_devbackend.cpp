@@ -1063,6 +1063,50 @@ class TstDevbackend : public QObject {
     QVERIFY(idsOf(filed).contains(unnamed));
   }
 
+  // A notice page is one page of `page_size` (every match without one): `total` and the
+  // unread count are of every match, `has_more` says whether a later page holds more; every
+  // account's together come newest first.
+  void tiktokNoticePagesAreCutToTheirSize_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("from");  // the first match on the page
+    QTest::addColumn<int>("size");  // -1: every match
+    QTest::newRow("every match") << "" << 0 << -1;
+    QTest::newRow("first page of 7") << "?page=1&page_size=7" << 0 << 7;
+    QTest::newRow("second page of 7") << "?page=2&page_size=7" << 7 << 7;
+    QTest::newRow("past the end") << "?page=40&page_size=7" << 280 << 7;
+    QTest::newRow("one account, first page of 2") << "?account_id=1002&page=1&page_size=2" << 0 << 2;
+    QTest::newRow("one account, a page larger than it") << "?account_id=1002&page=1&page_size=200" << 0 << 200;
+  }
+  void tiktokNoticePagesAreCutToTheirSize() {
+    QFETCH(QString, query);
+    QFETCH(int, from);
+    QFETCH(int, size);
+    DemoOptions options;
+    options.accounts = 6;
+    options.conversationsPerAccount = 1;
+    options.messagesPerConversation = 1;
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    const QString base = QStringLiteral("/api/v1/cs-workstation/tiktok-notifications");
+    const bool oneAccount = query.contains(QLatin1String("account_id"));
+    const boost::json::object whole =
+        parse(fetch(*_nam, url(base + (oneAccount ? QStringLiteral("?account_id=1002") : QString()))).body).as_object();
+    const boost::json::array &matches = whole.at("notifications").as_array();
+    QVERIFY(matches.size() > (oneAccount ? 2u : 14u));
+    if (!oneAccount) {
+      for (std::size_t i = 1; i < matches.size(); ++i)
+        QVERIFY(matches.at(i - 1).at("created_at").as_int64() >= matches.at(i).at("created_at").as_int64());
+    }
+    const boost::json::object page = parse(fetch(*_nam, url(base + query)).body).as_object();
+    const std::size_t to = size < 0 ? matches.size() : std::min(matches.size(), std::size_t(from + size));
+    boost::json::array expected;
+    for (std::size_t i = std::min(matches.size(), std::size_t(from)); i < to; ++i) expected.push_back(matches.at(i));
+    QCOMPARE(toBytes(page.at("notifications")), toBytes(expected));
+    QCOMPARE(page.at("total").as_int64(), qint64(matches.size()));
+    QCOMPARE(page.at("unread_count").as_int64(), whole.at("unread_count").as_int64());
+    QCOMPARE(page.at("has_more").as_bool(), to < matches.size());
+  }
+
   // --- the program ---------------------------------------------------------------------
 
   void programServesAndStopsOnSigterm() {

@@ -474,6 +474,85 @@ class TikTokNoticeProviderTest : public QObject {
     QCOMPARE(*most, TikTokNoticeProvider::kFillInLanes);
   }
 
+  // An account the fill-in has read is not read again while its badge stays: with more
+  // notices than the list holds, later accounts' notices pushed earlier ones out, and every
+  // change of the account store (past the 10 s throttle) read those accounts again. A badge
+  // that rises makes the account due again.
+  void aFilledInAccountIsNotReadAgainWhileItsBadgeStays() {
+    TestClock clock;
+    Window w(clock, 30);
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    int pushedOut = -1;
+    for (int i = 0; i < 30; ++i)
+      if (tiktok_notice::needsFillIn(w.badge(i), p.countFor(w.account(i)), p.unreadCountFor(w.account(i))))
+        pushedOut = i;
+    QVERIFY2(pushedOut >= 0, "the seed's notices fit the list: nothing was pushed out");
+    const int posts = w.syncPosts();
+    const int gets = w.pageGets();
+    for (int round = 0; round < 3; ++round) {
+      clock.advance(TikTokNoticeProvider::kSyncThrottleMs + 1);
+      p.scheduleFillIn(QStringLiteral("account_provider_changed"), true);
+      QVERIFY(w.quiet());
+    }
+    QCOMPARE(w.syncPosts(), posts);
+    QCOMPARE(w.pageGets(), gets);
+    w.accounts->setNotificationCount(w.account(pushedOut), w.badge(pushedOut) + 1);
+    p.scheduleFillIn(QStringLiteral("account_provider_changed"), true);
+    QVERIFY(w.quiet());
+    QCOMPARE(w.syncPosts(), posts + 1);
+    QCOMPARE(w.pageGetsFor(pushedOut), 2);
+  }
+
+  // More accounts due than the list has places: the fill-in asks once for all of them, the
+  // remote pull without an account (its reply names each) and the first page of every
+  // account's notices, the newest 200. Each due account gets its snapshot, its badge stays the
+  // backend's, and none of them is read again at the store's later changes.
+  void moreAccountsDueThanTheListHoldsAreReadTogether() {
+    TestClock clock;
+    Window w(clock, 420);
+    QVERIFY(w.quiet());
+    QStringList due;
+    for (int i = 0; i < 420; ++i)
+      if (w.serverUnread(i) > 0) due.append(w.account(i));
+    QVERIFY(due.size() > tiktok_notice::kListLimit);
+    const QList<devbackend::Request> posts =
+        w.server.requestsTo(w.server.api(Window::path(QStringLiteral("/sync"))), QStringLiteral("POST"));
+    const QList<devbackend::Request> gets = w.server.requestsTo(w.server.api(Window::path()), QStringLiteral("GET"));
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(gets.size(), 1);
+    QVERIFY(posts.first().queryValue(QStringLiteral("account_id")).isEmpty());
+    QVERIFY(gets.first().queryValue(QStringLiteral("account_id")).isEmpty());
+    QCOMPARE(gets.first().queryValue(QStringLiteral("page_size")), QStringLiteral("200"));
+    TikTokNoticeProvider &p = w.notices();
+    QCOMPARE(p.count(), tiktok_notice::kListLimit);
+    for (const QString &id : std::as_const(due)) {
+      const std::optional<TikTokNoticeSyncSnapshot> s = p.syncSnapshot(id);
+      QVERIFY2(s && s->cells.size() == 3 && s->fetchErrors.isEmpty(), qPrintable(id));
+    }
+    for (int i = 0; i < 420; ++i) QCOMPARE(w.badge(i), w.serverUnread(i));
+    // The newest of every account's: the page the backend serves for all of them.
+    const std::optional<QString> none;
+    auto page = run(w.runtime->service<ApiService>().getCSTikTokNotificationPage(none, none));
+    QVERIFY(settled(page));
+    QSet<QString> newest;
+    for (const boost::json::value &record : page->value->at("notifications").as_array()) {
+      const boost::json::object &o = record.as_object();
+      newest.insert(QString::number(o.at("account_id").as_int64()) + u'|' +
+                    QString::fromUtf8(o.at("interaction_id").as_string().c_str()));
+    }
+    QSet<QString> held;
+    for (const TikTokNotice &n : p.notices()) held.insert(n.accountId + u'|' + n.id);
+    QCOMPARE(held, newest);
+    QVERIFY(page->value->at("has_more").as_bool());
+    const int getsNow = w.pageGets();
+    clock.advance(TikTokNoticeProvider::kSyncThrottleMs + 1);
+    p.scheduleFillIn(QStringLiteral("account_provider_changed"), true);
+    QVERIFY(w.quiet());
+    QCOMPARE(w.syncPosts(), 1);
+    QCOMPARE(w.pageGets(), getsNow);
+  }
+
   // A fill-in sync never lowers a badge by the local count; the backend's count still wins.
   void badgeRecounts() {
     TestClock clock;

@@ -74,6 +74,54 @@ class OfflineRecoveryTest : public QObject {
     QCOMPARE(w.recoveryToasts(), 5);
   }
 
+  // With many accounts the recovery raises the five alerts that every account's list gives,
+  // and loads the lists of the latest active accounts only: a conversation is never more
+  // recent than its account's latest activity.
+  void manyAccountsLoadTheLatestActiveListsOnly() {
+    TestClock clock;
+    constexpr int kAccounts = 40;
+    Away w(clock, kAccounts, true);
+    QVERIFY(w.quiet());
+    const QString path = w.server.api(QStringLiteral("/cs-workstation/chat/conversations"));
+    const auto loads = [&] {
+      return w.server.requestsTo(path, QStringLiteral("GET")).size() +
+             w.server.receivedFramesOfType(QStringLiteral("cs_chat_get_conversations")).size();
+    };
+    const qsizetype before = loads();
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    const qsizetype used = loads() - before;
+    QVERIFY2(used < 2 * DesktopAlerts::kRecoveryAlerts, qPrintable(QString::number(used)));
+
+    // What every account's list gives: one candidate an account, the five newest.
+    struct Pick {
+      qint64 at;
+      int index;
+      QString key;
+    };
+    QList<Pick> picks;
+    const QList<Account> shown = w.accounts->accounts();
+    for (int i = 0; i < shown.size(); ++i) {
+      auto load = run(w.messages->store().loadChatConversationsForAccount(
+          shown.at(i).id, DesktopAlerts::kRecoveryPageSize, std::nullopt, ConversationFilterSelection(), QString()));
+      QVERIFY(settled(load));
+      if (const auto c = w.messages->desktopAlerts().pickCandidate(shown.at(i).id, *load->value))
+        picks.append({c->lastActiveAtMs, i, c->accountId + u':' + c->conversationId});
+    }
+    QVERIFY(picks.size() > DesktopAlerts::kRecoveryAlerts);
+    std::sort(picks.begin(), picks.end(),
+              [](const Pick &a, const Pick &b) { return a.at != b.at ? a.at > b.at : a.index < b.index; });
+    QStringList expected;
+    for (int i = 0; i < DesktopAlerts::kRecoveryAlerts; ++i) expected.append(picks.at(i).key);
+    QStringList alerted;
+    for (const ToastContent &t : std::as_const(w.toasts->shown)) {
+      const auto p = NotificationTapPayload::fromRaw(*t.payload);
+      alerted.append(p->accountId + u':' + p->conversationId);
+    }
+    QCOMPARE(alerted, expected);
+  }
+
   // The "while away" alerts of a start come once: a later start on the same preferences
   // (the chat core made again, the operator signed in again) raises none of them again; a
   // conversation with news since is alerted again.

@@ -759,6 +759,59 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.backend.calls(QStringLiteral("1"), op == QLatin1String("connect") ? "refresh-auth" : "connect"), 0);
   }
 
+  // Automatic connects and credential refreshes go to accounts signed in and on only: the
+  // backend refuses the others' lines. Once such an account signs in, the store's change
+  // syncs again and its line is connected (or refreshed) then. A line the store does not
+  // hold is connected as before.
+  void automaticJobsWaitUntilTheAccountIsSignedIn_data() {
+    QTest::addColumn<QString>("snapshotStatus");
+    QTest::addColumn<bool>("needRefresh");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("connect, off") << "offline" << false << "connect" << "off" << false;
+    QTest::newRow("connect, on but not signed in") << "disconnected" << false << "connect" << "on" << false;
+    QTest::newRow("connect, signed in but expired") << "ready" << false << "connect" << "expired" << true;
+    QTest::newRow("connect, banned") << "connect_failed" << false << "connect" << "ban" << false;
+    QTest::newRow("refresh, off") << "need_refresh" << true << "refresh-auth" << "off" << false;
+    QTest::newRow("refresh, arrears") << "need_refresh" << true << "refresh-auth" << "arrears" << true;
+  }
+  void automaticJobsWaitUntilTheAccountIsSignedIn() {
+    QFETCH(QString, snapshotStatus);
+    QFETCH(bool, needRefresh);
+    QFETCH(QString, op);
+    QFETCH(QString, status);
+    QFETCH(bool, loggedIn);
+    DmFixture f;
+    for (const char *id : {"1", "2", "3"}) {
+      json::object snapshot;
+      snapshot["account_id"] = id;
+      snapshot["connection_status"] = json::str(snapshotStatus);
+      snapshot["need_refresh"] = needRefresh;
+      f.backend.snapshots.push_back(snapshot);
+    }
+    f.backend.connectReply = O(R"({})");
+    // "1" is signed in and on, "2" is not, "3" is not in the store.
+    f.bindWith({account("1"), account("2", status, loggedIn)});
+    QTRY_COMPARE(f.backend.calls("1", op), 1);
+    QTRY_COMPARE(f.backend.calls("3", op), 1);
+    f.waitIdle();
+    QTest::qWait(30);
+    QCOMPARE(f.backend.calls("2", op), 0);
+    QCOMPARE(f.backend.calls("2", op == QLatin1String("connect") ? "refresh-auth" : "connect"), 0);
+    // Past the spacing of the last sync (a capture's reconcile passes sync too).
+    for (int lists = -1; lists != f.backend.lists();) {
+      lists = f.backend.lists();
+      f.clock.advance(ZazIzoVIProvider::kMinSyncSpacingMs);
+      f.waitIdle();
+    }
+    QCOMPARE(f.backend.calls("2", op), 0);
+    // Signed in: the store's change syncs again (debounced) and that pass sends it.
+    f.accounts.set({account("1"), account("2")});
+    f.clock.advance(ZazIzoVIProvider::kDebounceMs);
+    QTRY_COMPARE(f.backend.calls("2", op), 1);
+  }
+
   void queuedRefreshOfAnUnboundAccountIsNotSent() {
     DmFixture f;
     constexpr int kLines = ZazIzoVIProvider::kMaxParallelAutoRefreshes + 2;

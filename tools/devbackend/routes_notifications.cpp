@@ -2,7 +2,8 @@
 // title-bar feed.
 //
 //   GET    .../cs-workstation/tiktok-notifications            ?page&page_size&account_id&notification_type
-//          -> {"notifications":[records],"total","has_more":false,"unread_count"}   (no envelope)
+//          -> {"notifications":[records],"total","has_more","unread_count"}   (no envelope; one page
+//             of `page_size`, every account's together newest first)
 //   POST   .../cs-workstation/tiktok-notifications/sync       ?account_id&force
 //          -> {"accounts":[{"account_id","inbox_count","new_items","cells":[...],"fetch_errors":[]}],
 //              "forced"}                                                             (no envelope)
@@ -42,6 +43,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "devbackend/demo_data.h"
@@ -327,24 +329,40 @@ class TikTokNoticeFamily : public QObject {
     _indexed = false;
   }
 
+  // One page (`page` from 1, `page_size`; without a size every match) of the matches; `total`
+  // and the unread count are of every match. Every account's together come newest first (a
+  // record without a time as the newest), as the backend serves them.
   Reply list(const Request &r) const {
     const AccountFilter filter(r.queryValue(QStringLiteral("account_id")).trimmed());
     const QString types = r.queryValue(QStringLiteral("notification_type")).trimmed();
     const QStringList wanted = types.isEmpty() ? QStringList() : types.split(u',');
-    bj::array list;
+    QList<const Entry *> matches;
     qint64 unread = 0;
     const auto take = [&](const Entry &e) {
       if (!wanted.isEmpty() && !wanted.contains(e.type)) return;
-      list.push_back(served(e));
+      matches.append(&e);
       unread += !e.read;
     };
     if (filter.any()) {
       for (const Entry &e : _entries) take(e);
+      const auto timeOf = [](const Entry *e) {
+        const bj::value *v = e->record.if_contains("created_at");
+        return v && v->is_number() ? dj::integer(*v) : std::numeric_limits<qint64>::max();
+      };
+      std::stable_sort(matches.begin(), matches.end(),
+                       [&](const Entry *a, const Entry *b) { return timeOf(a) > timeOf(b); });
     } else if (!filter.none()) {
       for (qsizetype at : positionsOf(filter.id())) take(_entries.at(at));
     }
-    const qint64 total = qint64(list.size());
-    bj::object o{{"notifications", std::move(list)}, {"total", total}, {"has_more", false}};
+    const qint64 total = qint64(matches.size());
+    const qint64 size = r.queryValue(QStringLiteral("page_size")).toLongLong();
+    const qint64 page = std::max<qint64>(1, r.queryValue(QStringLiteral("page")).toLongLong());
+    const qint64 from = size > 0 ? std::min(total, (page - 1) * size) : 0;
+    const qint64 to = size > 0 ? std::min(total, from + size) : total;
+    bj::array list;
+    list.reserve(std::size_t(to - from));
+    for (qint64 i = from; i < to; ++i) list.push_back(served(*matches.at(i)));
+    bj::object o{{"notifications", std::move(list)}, {"total", total}, {"has_more", to < total}};
     o[countKey()] = unread;
     return Reply::json(200, o);
   }

@@ -1,8 +1,13 @@
 #include "core/json/json.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <boost/json/memory_resource.hpp>
+#include <boost/json/storage_ptr.hpp>
 #include <cmath>
+#include <new>
 
+#include "core/json/compact_object.h"
 #include "core/utils/app_exception.h"
 
 namespace json {
@@ -273,6 +278,117 @@ value fromVariant(const QVariant &v) {
     default:
       return str(v.toString());
   }
+}
+
+}  // namespace json
+
+// ---- compact copies (compact_object.h) ----------------------------------------------------
+
+namespace json {
+namespace compact_detail {
+
+namespace bj = boost::json;
+
+// One block for one object's parts, handed out in order until it is sealed; after that (a
+// change made later, a copy that shares the storage) every part comes from the default
+// storage and goes back to it. A sealed block changes no more, so a copy made on another
+// thread asks it nothing but the default storage.
+class BlockResource final : public bj::memory_resource {
+ public:
+  // `self` is told where the resource is (the shared storage holds it as a member).
+  BlockResource(std::size_t bytes, BlockResource **self)
+      : _begin(static_cast<unsigned char *>(::operator new(std::max<std::size_t>(bytes, 1)))),
+        _next(_begin),
+        _end(_begin + bytes) {
+    *self = this;
+  }
+  ~BlockResource() override { ::operator delete(_begin); }
+  BlockResource(const BlockResource &) = delete;
+  BlockResource &operator=(const BlockResource &) = delete;
+  void seal() { _next = _end; }
+
+ private:
+  void *do_allocate(std::size_t n, std::size_t align) override {
+    const auto at = reinterpret_cast<std::uintptr_t>(_next);
+    const std::uintptr_t aligned = (at + (align - 1)) & ~std::uintptr_t(align - 1);
+    if (aligned + n <= reinterpret_cast<std::uintptr_t>(_end)) {
+      _next = reinterpret_cast<unsigned char *>(aligned + n);
+      return reinterpret_cast<void *>(aligned);
+    }
+    return ::operator new(n);
+  }
+  void do_deallocate(void *p, std::size_t, std::size_t) noexcept override {
+    const auto *bytes = static_cast<unsigned char *>(p);
+    if (bytes >= _begin && bytes < _end) return;  // the block goes as a whole
+    ::operator delete(p);
+  }
+  bool do_is_equal(const bj::memory_resource &other) const noexcept override { return this == &other; }
+
+  unsigned char *_begin;
+  unsigned char *_next;
+  unsigned char *_end;
+};
+
+constexpr std::size_t kShortText = 14;  // texts up to this many chars live in the value itself
+
+std::size_t valueBytes(const bj::value &v);
+
+// The table of `n` entries (aligned to 16): its head (two counts and a salt), the entries,
+// and above 18 entries an index.
+std::size_t tableBytes(std::size_t n) { return n ? 15 + 16 + n * sizeof(bj::key_value_pair) + (n > 18 ? n * 4 : 0) : 0; }
+
+std::size_t objectBytes(const bj::object &o) {
+  std::size_t bytes = tableBytes(o.size());
+  for (const auto &kv : o) bytes += kv.key().size() + 1 + valueBytes(kv.value());
+  return bytes;
+}
+
+std::size_t valueBytes(const bj::value &v) {
+  switch (v.kind()) {
+    case bj::kind::string: {
+      const std::size_t n = v.get_string().size();
+      // A head of two counts (aligned to 4), the chars at twice the short text's room at
+      // least, and the end.
+      return n <= kShortText ? 0 : 3 + 8 + std::max(n, 2 * (kShortText + 1)) + 1;
+    }
+    case bj::kind::array: {
+      const bj::array &a = v.get_array();
+      if (a.empty()) return 0;
+      std::size_t bytes = 15 + 8 + a.size() * sizeof(bj::value);
+      for (const bj::value &e : a) bytes += valueBytes(e);
+      return bytes;
+    }
+    case bj::kind::object:
+      return objectBytes(v.get_object());
+    default:
+      return 0;
+  }
+}
+
+}  // namespace compact_detail
+
+std::size_t compactBytes(const boost::json::object &source) { return compact_detail::objectBytes(source); }
+
+boost::json::object compactCopy(const boost::json::object &source) {
+  if (source.empty()) return {};
+  compact_detail::BlockResource *resource = nullptr;
+  boost::json::storage_ptr block =
+      boost::json::make_shared_resource<compact_detail::BlockResource>(compactBytes(source), &resource);
+  boost::json::object copy(source, std::move(block));
+  resource->seal();
+  return copy;
+}
+
+boost::json::object compactObject(std::span<const CompactEntry> entries) {
+  if (entries.empty()) return {};
+  std::size_t bytes = compact_detail::tableBytes(entries.size());
+  for (const CompactEntry &e : entries) bytes += e.key.size() + 1 + compact_detail::valueBytes(*e.value);
+  compact_detail::BlockResource *resource = nullptr;
+  boost::json::object out(boost::json::make_shared_resource<compact_detail::BlockResource>(bytes, &resource));
+  out.reserve(entries.size());
+  for (const CompactEntry &e : entries) out.emplace(e.key, *e.value);
+  resource->seal();
+  return out;
 }
 
 }  // namespace json

@@ -357,28 +357,52 @@ std::optional<QList<TikTokNotice>> decodeCache(const QByteArray &text, int limit
 
 // ---- replies ---------------------------------------------------------------------------------
 
-std::optional<TikTokNoticeSyncSnapshot> syncSnapshotOf(const bj::object &reply, const QString &accountId) {
-  const QString account = accountId.trimmed();
+namespace {
+
+// The per-account entries of a sync reply (under data.accounts, or accounts).
+chat_json::ListRef syncEntriesOf(const bj::object &reply) {
   const bj::value *data = chat_json::find(reply, "data");
   const chat_json::MapRef body = data ? chat_json::asMap(data) : chat_json::MapRef(&reply);
-  const chat_json::ListRef accounts = chat_json::asListIn(body, body.find("accounts"));
-  for (const bj::value &element : *accounts) {
+  return chat_json::asListIn(body, body.find("accounts"));
+}
+
+TikTokNoticeSyncSnapshot syncSnapshotFrom(const chat_json::MapRef &entry) {
+  TikTokNoticeSyncSnapshot s;
+  s.inboxCount = chat_json::parseInt(entry.find("inbox_count"));
+  s.newItems = chat_json::parseInt(entry.find("new_items"));
+  if (const bj::value *cells = entry.find("cells"); cells && cells->is_array())
+    for (const bj::value &c : cells->as_array())
+      if (const chat_json::MapRef cell = chat_json::asMap(&c); !cell.empty()) s.cells.append(*cell);
+  const bj::value *errors = entry.find("fetch_errors");
+  if (!errors || !errors->is_array()) errors = entry.find("fetchErrors");
+  if (errors && errors->is_array())
+    for (const bj::value &e : errors->as_array())
+      if (const QString t = chat_json::trimmedTextOf(&e); !t.isEmpty()) s.fetchErrors.append(t);
+  return s;
+}
+
+}  // namespace
+
+std::optional<TikTokNoticeSyncSnapshot> syncSnapshotOf(const bj::object &reply, const QString &accountId) {
+  const QString account = accountId.trimmed();
+  for (const bj::value &element : *syncEntriesOf(reply)) {
     const chat_json::MapRef entry = chat_json::asMap(&element);
     if (entry.empty() || chat_json::trimmedTextOf(entry.find("account_id")) != account) continue;
-    TikTokNoticeSyncSnapshot s;
-    s.inboxCount = chat_json::parseInt(entry.find("inbox_count"));
-    s.newItems = chat_json::parseInt(entry.find("new_items"));
-    if (const bj::value *cells = entry.find("cells"); cells && cells->is_array())
-      for (const bj::value &c : cells->as_array())
-        if (const chat_json::MapRef cell = chat_json::asMap(&c); !cell.empty()) s.cells.append(*cell);
-    const bj::value *errors = entry.find("fetch_errors");
-    if (!errors || !errors->is_array()) errors = entry.find("fetchErrors");
-    if (errors && errors->is_array())
-      for (const bj::value &e : errors->as_array())
-        if (const QString t = chat_json::trimmedTextOf(&e); !t.isEmpty()) s.fetchErrors.append(t);
-    return s;
+    return syncSnapshotFrom(entry);
   }
   return std::nullopt;
+}
+
+QHash<QString, TikTokNoticeSyncSnapshot> syncSnapshotsOf(const bj::object &reply, const QSet<QString> &accountIds) {
+  QHash<QString, TikTokNoticeSyncSnapshot> out;
+  for (const bj::value &element : *syncEntriesOf(reply)) {
+    const chat_json::MapRef entry = chat_json::asMap(&element);
+    if (entry.empty()) continue;
+    const QString account = chat_json::trimmedTextOf(entry.find("account_id"));
+    if (account.isEmpty() || !accountIds.contains(account) || out.contains(account)) continue;
+    out.insert(account, syncSnapshotFrom(entry));
+  }
+  return out;
 }
 
 std::optional<qint64> unreadCountOf(const bj::object &reply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -121,6 +122,10 @@ std::optional<QList<TikTokNotice>> decodeCache(const QByteArray &text, int limit
 // A sync reply's entry for `accountId` (under data.accounts, or accounts), nullopt when the
 // reply names no such account.
 std::optional<TikTokNoticeSyncSnapshot> syncSnapshotOf(const boost::json::object &reply, const QString &accountId);
+// The entries of a reply that names many accounts, for those of `accountIds` it names (the
+// first entry of an account, as syncSnapshotOf reads it).
+QHash<QString, TikTokNoticeSyncSnapshot> syncSnapshotsOf(const boost::json::object &reply,
+                                                         const QSet<QString> &accountIds);
 
 // The unread count of a reply (`unread_count`, else `unreadCount`; a present key without a
 // usable value is 0), nullopt when neither key is present.

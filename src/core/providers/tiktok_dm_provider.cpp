@@ -490,6 +490,8 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
   const QString status = dm_line::resolveConnectableStatus(snapshot, _nowMs());
   if (status == QLatin1String("auth_paused") || status == QLatin1String("auth_failed")) return true;
   if (!needRefresh && status != QLatin1String("need_refresh")) return false;
+  // A capture needs the account signed in to TikTok, as the operator's refresh does.
+  if (_accountKnownSignedOut(accountId)) return true;
   auto last = _lastAutoCredentialRefreshAt.constFind(accountId);
   if (last != _lastAutoCredentialRefreshAt.cend() && _nowMs() - *last < kAutoRefreshSpacingMs) return true;
   const QString trigger =
@@ -514,7 +516,18 @@ bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QS
                                   QStringLiteral("proxy_fallback_direct")};
   if (skip.contains(dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
   auto last = _lastConnectAttemptAt.constFind(accountId);
-  return last == _lastConnectAttemptAt.cend() || _nowMs() - *last >= kAutoConnectSpacingMs;
+  if (last != _lastConnectAttemptAt.cend() && _nowMs() - *last < kAutoConnectSpacingMs) return false;
+  return !_accountKnownSignedOut(accountId);
+}
+
+bool ZazIzoVIProvider::_accountKnownSignedOut(const QString &accountId) const {
+  // The backend refuses the line of an account that is not signed in to TikTok: with
+  // thousands of such accounts every pass sent thousands of connects it could only refuse.
+  // The account's sign-in is part of the store's signature, so signing it in syncs again
+  // and connects it then.
+  if (!_accountProvider) return false;
+  const std::optional<Account> account = _accountProvider->getAccountById(accountId);
+  return account && !dm_line::accountMayUseDm(account->status, account->isLoggedIn);
 }
 
 void ZazIzoVIProvider::_enqueue(AutoQueue &queue, const QString &accountId, const QString &detail) {
@@ -771,6 +784,6 @@ void ZazIzoVIProvider::_ensureAccountAllowsDMOperation(const QString &accountId,
   if (!account) {
     throw AppException(tr("账号信息不存在，无法%1").arg(operation));
   }
-  if (account->isLoggedIn && account->status.trimmed().toLower() == QLatin1String("on")) return;
+  if (dm_line::accountMayUseDm(account->status, account->isLoggedIn)) return;
   throw AppException(dm_line::buildBlockedDMOperationTip(account->status, account->isLoggedIn));
 }

@@ -190,6 +190,9 @@ class ZazIzoVIProvider : public QObject {
   void _startReconcileSync();
   bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
   bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
+  // The bound store holds the account and it is not signed in and on: its automatic
+  // connects and credential refreshes wait until it is.
+  bool _accountKnownSignedOut(const QString &accountId) const;
   QCoro::Task<bool> _connectAccountSafely(QString accountId, bool force);
   // Automatic per-account jobs (connects, credential refreshes) wait in a queue and run a
   // few at a time; each is checked again when it starts (the account may have been unbound,

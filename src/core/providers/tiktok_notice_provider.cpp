@@ -9,6 +9,7 @@
 #include "core/json/chat_readers.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/messages/pending_write_task.h"
+#include "core/providers/tiktok_notice_parts.h"
 #include "core/services/api_service.h"
 #include "core/services/scoped_prefs.h"
 #include "core/utils/app_exception.h"
@@ -17,51 +18,7 @@
 #include "core/utils/logging.h"
 #include "core/window/window_runtime.h"
 
-namespace {
-
-// A result that any number of coroutines await; finished once. Holds a reply, a boolean
-// result, a failure, or that the time limit passed first.
-struct Latch {
-  bool done = false;
-  bool result = false;
-  bool timedOut = false;
-  json::object reply;
-  std::exception_ptr error;
-  std::vector<std::coroutine_handle<>> waiters;
-
-  void finish() {
-    if (done) return;
-    done = true;
-    std::vector<std::coroutine_handle<>> w;
-    w.swap(waiters);
-    for (std::coroutine_handle<> h : w) h.resume();
-  }
-  auto operator co_await() {
-    struct Awaiter {
-      Latch *self;
-      bool await_ready() const noexcept { return self->done; }
-      void await_suspend(std::coroutine_handle<> h) { self->waiters.push_back(h); }
-      void await_resume() const noexcept {}
-    };
-    return Awaiter{this};
-  }
-};
-
-}  // namespace
-
-struct TikTokNoticeProvider::Mutation : Latch {};
-
-// Accounts that lanes synchronise in order, each lane taking the next one as its own ends.
-struct TikTokNoticeProvider::SyncQueue {
-  QStringList ids;
-  qsizetype next = 0;
-  QSet<QString> waiting;  // in `ids`, not taken yet
-  SyncOptions options;
-  quint64 revision = 0;
-  int lanes = 0;  // running
-  Latch ended;    // when the last lane has ended
-};
-
+struct TikTokNoticeProvider::Mutation : tiktok_notice_parts::Latch {};
 
 // The cache writer: one write at a time; a request while one runs waits as `next` (a newer
 // request replaces it), so the write that lands last holds the latest list.
@@ -115,6 +72,7 @@ QCoro::Task<void> TikTokNoticeProvider::syncAuthContext(QString operatorId) {
   _notices.clear();
   _snapshots.clear();
   _snapshotOrder.clear();
+  _filledIn.clear();
   _selected.reset();
   emitChanged();
   std::weak_ptr<int> alive = _alive;
@@ -370,6 +328,7 @@ QSet<QString> TikTokNoticeProvider::removeForAccounts(const QSet<QString> &accou
   for (const QString &t : targets) {
     _snapshots.remove(t);
     _snapshotOrder.removeAll(t);
+    _filledIn.remove(t);
   }
   const qsizetype removed = _notices.removeIf([&](const TikTokNotice &n) { return targets.contains(n.accountId); });
   if (removed == 0) return {};
@@ -391,105 +350,25 @@ void TikTokNoticeProvider::pruneInactiveAccounts() {
   if (!stale.isEmpty()) removeForAccounts(stale, true);
 }
 
-// ---- fill-in -------------------------------------------------------------------------------
-
-void TikTokNoticeProvider::scheduleFillIn(const QString &reason, bool immediate) {
-  // The count, not the display list: this runs after every notice of the account store, and
-  // the display order is made anew after each of its changes.
-  if (_disposed || !_accounts || _accounts->accountCount() == 0) return;
-  if (_fillInTimer) _fillInTimer->stop();
-  if (immediate) {
-    runDetached(fillIn(reason), QStringLiteral("notices.fillIn"));
-    return;
+QCoro::Task<void> tiktok_notice_parts::pullRemote(ApiService &api, QString account, bool force,
+                                                  std::shared_ptr<Latch> latch) {
+  try {
+    latch->reply = co_await api.syncCSTikTokNotifications(account, force);
+  } catch (...) {
+    latch->error = std::current_exception();
   }
-  if (!_fillInTimer) {
-    _fillInTimer = _clock.createTimer();
-    _fillInTimer->setSingleShot(true);
-    connect(_fillInTimer.get(), &Timer::timeout, this, [this] {
-      if (!_disposed) runDetached(fillIn(_fillInReason), QStringLiteral("notices.fillIn"));
-    });
-  }
-  _fillInReason = reason;
-  _fillInTimer->start(kFillInDebounceMs);
+  latch->finish();
 }
 
-QCoro::Task<void> TikTokNoticeProvider::fillIn(QString reason) {
-  if (!_accounts) co_return;
-  QHash<QString, QPair<int, int>> held;  // account -> (stored, unread)
-  for (const TikTokNotice &n : _notices) {
-    QPair<int, int> &c = held[n.accountId];
-    ++c.first;
-    c.second += !n.isRead;
+QString tiktok_notice_parts::failureText(const Latch &latch) {
+  if (!latch.error) return QStringLiteral("同步 TikTok 通知超时");
+  try {
+    std::rethrow_exception(latch.error);
+  } catch (const std::exception &e) {
+    return exceptionText(e);
+  } catch (...) {
   }
-  QStringList due;
-  for (const Account &a : _accounts->displayAccounts()) {
-    const QString id = a.id.trimmed();
-    const QPair<int, int> c = held.value(id);
-    if (!id.isEmpty() && tiktok_notice::needsFillIn(a.notificationCount, c.first, c.second)) due.append(id);
-  }
-  if (due.isEmpty()) co_return;
-  qCDebug(lcMessages).noquote() << "TikTok notice fill-in" << reason << due.join(u',');
-  if (_fillInQueue && _fillInQueue->revision == _revision) {
-    // One at work already (the account store changes often while thousands of accounts fill
-    // in): its lanes take these too, instead of as many lanes again beside them.
-    const std::shared_ptr<SyncQueue> queue = _fillInQueue;
-    for (const QString &id : std::as_const(due)) {
-      if (queue->waiting.contains(id)) continue;
-      queue->ids.append(id);
-      queue->waiting.insert(id);
-    }
-    addLanes(queue);
-    co_return;
-  }
-  auto queue = std::make_shared<SyncQueue>();
-  queue->options.allowBadgeDecrease = false;
-  queue->revision = _revision;
-  queue->ids = std::move(due);
-  queue->waiting = QSet<QString>(queue->ids.cbegin(), queue->ids.cend());
-  _fillInQueue = queue;
-  // A few at a time, as a refresh of every account: started all at once, thousands of
-  // accounts with badges held the window for seconds in one turn (a request and a time
-  // limit each) and sent the backend thousands of requests together.
-  co_await runQueue(queue);
-}
-
-QCoro::Task<void> TikTokNoticeProvider::syncInGroups(QStringList ids, SyncOptions options) {
-  std::weak_ptr<int> alive = _alive;
-  for (qsizetype at = 0; at < ids.size(); at += kRefreshGroupSize) {
-    std::vector<QCoro::Task<void>> group;
-    for (qsizetype i = at; i < std::min(ids.size(), at + kRefreshGroupSize); ++i)
-      group.push_back(syncAccount(ids.at(i), options));
-    for (QCoro::Task<void> &sync : group) co_await std::move(sync);
-    if (alive.expired() || _disposed) co_return;
-  }
-}
-
-QCoro::Task<void> TikTokNoticeProvider::runQueue(std::shared_ptr<SyncQueue> queue) {
-  // Lanes rather than groups that wait for their slowest: six stay in flight throughout.
-  addLanes(queue);
-  if (queue->lanes == 0) queue->ended.finish();
-  co_await queue->ended;
-}
-
-void TikTokNoticeProvider::addLanes(const std::shared_ptr<SyncQueue> &queue) {
-  while (queue->lanes < kFillInLanes && queue->next + queue->lanes < queue->ids.size()) {
-    ++queue->lanes;
-    runDetached(syncLane(queue), QStringLiteral("notices.sync"));
-  }
-}
-
-QCoro::Task<void> TikTokNoticeProvider::syncLane(std::shared_ptr<SyncQueue> queue) {
-  std::weak_ptr<int> alive = _alive;
-  while (queue->next < queue->ids.size()) {
-    const QString id = queue->ids.at(queue->next++);
-    queue->waiting.remove(id);
-    co_await syncAccount(id, queue->options);
-    if (alive.expired() || _disposed) break;
-  }
-  if (--queue->lanes > 0) co_return;
-  // The last lane: nothing is added to this run any more.
-  if (!alive.expired() && _fillInQueue == queue) _fillInQueue.reset();
-  queue->ended.finish();
+  return QStringLiteral("同步 TikTok 通知失败");
 }
 
 // ---- synchronisation ----------------------------------------------------------------------
@@ -513,34 +392,25 @@ QCoro::Task<void> TikTokNoticeProvider::syncAccount(QString accountId, SyncOptio
   co_await runSync(account, options, revision);
   if (alive.expired()) co_return;
   _syncsInFlight.remove(account);
+  saveIfSyncsEnded();
+}
+
+void TikTokNoticeProvider::saveIfSyncsEnded() {
   // A save held back while synchronisations ran is written once the last one has ended.
   if (_syncsInFlight.isEmpty() && _save->queued) QTimer::singleShot(0, this, [this] { saveWhenDue(); });
 }
-
-namespace {
-
-QCoro::Task<void> pullRemote(ApiService &api, QString account, bool force, std::shared_ptr<Latch> latch) {
-  try {
-    latch->reply = co_await api.syncCSTikTokNotifications(account, force);
-  } catch (...) {
-    latch->error = std::current_exception();
-  }
-  latch->finish();
-}
-
-}  // namespace
 
 QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions options, quint64 revision) {
   std::weak_ptr<int> alive = _alive;
   auto stale = [&] { return alive.expired() || _disposed || revision != _revision; };
   if (options.pullRemote) {
-    auto latch = std::make_shared<Latch>();
+    auto latch = std::make_shared<tiktok_notice_parts::Latch>();
     const QPointer<Timer> limit = _clock.singleShot(kRemoteSyncLimitMs, this, [latch] {
       if (latch->done) return;
       latch->timedOut = true;
       latch->finish();
     });
-    runDetached(pullRemote(_api, account, options.force, latch), QStringLiteral("notices.sync"));
+    runDetached(tiktok_notice_parts::pullRemote(_api, account, options.force, latch), QStringLiteral("notices.sync"));
     co_await *latch;
     // A pull that answered in time leaves no timer behind: a fill-in of thousands of accounts
     // would otherwise keep one per account waiting out its 14 s.
@@ -556,16 +426,7 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
         emitChanged();
       }
     } else {
-      QString failure = QStringLiteral("同步 TikTok 通知超时");
-      if (latch->error) {
-        try {
-          std::rethrow_exception(latch->error);
-        } catch (const std::exception &e) {
-          failure = exceptionText(e);
-        } catch (...) {
-          failure = QStringLiteral("同步 TikTok 通知失败");
-        }
-      }
+      const QString failure = tiktok_notice_parts::failureText(*latch);
       TikTokNoticeSyncSnapshot s = _snapshots.value(account);
       s.fetchErrors = QStringList{failure};
       if (!_snapshots.contains(account)) _snapshotOrder.append(account);
@@ -714,7 +575,7 @@ void TikTokNoticeProvider::dropQueued(const QString &uniqueKey) {
 namespace {
 
 QCoro::Task<void> driveMutation(TikTokNoticeProvider *self, std::weak_ptr<int> alive, QString key,
-                                QCoro::Task<bool> write, std::shared_ptr<Latch> latch,
+                                QCoro::Task<bool> write, std::shared_ptr<tiktok_notice_parts::Latch> latch,
                                 QHash<QString, std::shared_ptr<TikTokNoticeProvider::Mutation>> *table) {
   try {
     latch->result = co_await std::move(write);

@@ -52,7 +52,13 @@ class WindowRuntime;
 // dropped. refreshAll() synchronises the first 20 displayed accounts, six at a time, as the
 // fill-in does its accounts. A fill-in asked for while one is at work hands its accounts to
 // the lanes at work (an account already waiting there is not added twice): fill-ins
-// together never run more than six synchronisations at a time.
+// together never run more than six synchronisations at a time. When more accounts are due
+// than the list has places (200), the list cannot hold one notice of each: the fill-in then
+// asks once for all of them (the remote pull without an account, whose reply names every
+// account, and the first page of every account's notices, the newest 200), instead of two
+// requests an account whose notices would push one another out. An account a fill-in has
+// covered is not due again while its badge stays at or under what it was then (the list's
+// cap, not the backend, took its notices); a new operator starts over.
 //
 // Badges: a local recount (unread notices held for the account) lowers a badge only where
 // that is allowed (after a local read or removal, a reconciliation, an explicit sync);
@@ -201,10 +207,19 @@ class TikTokNoticeProvider : public QObject {
   // Writes a queued save now, or (synchronisations running, the last write recent) when the
   // spacing has passed.
   void saveWhenDue();
+  // Writes a held-back save once no synchronisation runs any more.
+  void saveIfSyncsEnded();
   QCoro::Task<void> writeCache();
   QCoro::Task<void> loadCache();
   QCoro::Task<void> runSync(QString account, SyncOptions options, quint64 revision);
   QCoro::Task<void> fillIn(QString reason);
+  // More accounts due than the list has places: one remote pull and one page for all of them
+  // (the pull's reply names every account; the page is every account's newest).
+  QCoro::Task<void> fillInTogether(QStringList due);
+  QCoro::Task<void> readTogether(QSet<QString> accounts, quint64 revision);
+  // After a fill-in's sync of the account: it counts as filled in at its badge unless it is
+  // still due (the page failed, say).
+  void noteFilledIn(const QString &accountId);
   // The fill-in's queue: kFillInLanes lanes, each taking the next account as soon as its
   // last one has ended.
   struct SyncQueue;
@@ -246,6 +261,9 @@ class TikTokNoticeProvider : public QObject {
   QString _fillInReason;
   // The fill-in at work, while its lanes run: a fill-in asked for meanwhile adds to it.
   std::shared_ptr<SyncQueue> _fillInQueue;
+  // Accounts a fill-in of this operator covered, with the badge they had then: not due again
+  // until the badge rises above it.
+  QHash<QString, qint64> _filledIn;
   std::shared_ptr<SaveState> _save;
   std::unique_ptr<Timer> _saveSpacingTimer;
   int _cacheWrites = 0;

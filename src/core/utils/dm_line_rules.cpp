@@ -621,6 +621,10 @@ const json::value *ConnectionStatusFields::find(std::string_view key) const {
 
 // ---- DM operation guard -------------------------------------------------------------
 
+bool accountMayUseDm(const QString &accountStatus, bool isLoggedIn) {
+  return isLoggedIn && accountStatus.trimmed().compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+}
+
 QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn) {
   const QString s = accountStatus.trimmed().toLower();
   const bool inactive = s == QLatin1String("arrears") || s == QLatin1String("inactive");

@@ -138,6 +138,9 @@ json::object buildLine1View(const QString &accountId, const json::object *entry,
 
 // ---- DM operation guard -------------------------------------------------------------
 
+// Whether an account may use DM operations: signed in, with the status "on" (any case,
+// blanks around it ignored).
+bool accountMayUseDm(const QString &accountStatus, bool isLoggedIn);
 // Why an account may not use DM operations (by its status and signed-in flag).
 QString buildBlockedDMOperationTip(const QString &accountStatus, bool isLoggedIn);
 

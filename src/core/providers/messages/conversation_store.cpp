@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/json/chat_readers.h"
+#include "core/json/compact_object.h"
 #include "core/models/conversation_mapping.h"
 #include "core/providers/account_provider.h"
 #include "core/providers/message_provider.h"
@@ -39,41 +40,17 @@ int keptMetaKeyRank(std::string_view key) {
 }
 }  // namespace
 
-json::object ConversationStore::keptMetaKeys(json::object meta) {
-  // A meta merged from a held one (a summary into the meta it updates) holds its kept keys in
-  // their order already and few others: those are taken out where they are, the object and
-  // its table kept (nothing allocated). Otherwise the kept keys are moved into a new object,
-  // made to the size they need.
-  json::value *found[kKeptMetaKeyCount] = {};
-  int kept = 0, dropped = 0, lastRank = -1;
-  bool inOrder = true;
-  for (auto &entry : meta) {
-    const int rank = keptMetaKeyRank(entry.key());
-    if (rank < 0) {
-      ++dropped;
-      continue;
-    }
-    found[rank] = &entry.value();
-    inOrder = inOrder && rank > lastRank;
-    lastRank = rank;
-    ++kept;
-  }
-  if (inOrder && dropped <= kept) {
-    for (auto it = meta.begin(); dropped > 0 && it != meta.end();) {
-      if (keptMetaKeyRank(it->key()) >= 0) {
-        ++it;
-        continue;
-      }
-      it = meta.stable_erase(it);
-      --dropped;
-    }
-    return meta;
-  }
-  json::object out;
-  out.reserve(std::size_t(kept));
+json::object ConversationStore::keptMetaKeys(const json::object &meta) {
+  // The kept keys in their order, copied into one compact block (a meta is held for every
+  // listed conversation of every account).
+  const json::value *found[kKeptMetaKeyCount] = {};
+  for (const auto &entry : meta)
+    if (const int rank = keptMetaKeyRank(entry.key()); rank >= 0) found[rank] = &entry.value();
+  json::CompactEntry kept[kKeptMetaKeyCount];
+  std::size_t count = 0;
   for (int i = 0; i < kKeptMetaKeyCount; ++i)
-    if (found[i]) out.emplace(kKeptMetaKeys[i], std::move(*found[i]));
-  return out;
+    if (found[i]) kept[count++] = {kKeptMetaKeys[i], found[i]};
+  return json::compactObject(std::span<const json::CompactEntry>(kept, count));
 }
 
 ConversationStore::ConversationStore(MessageProvider &facade, MessageState &state) : _facade(facade), _state(state) {}
@@ -494,7 +471,7 @@ QList<Conversation> ConversationStore::mapRows(const json::object &data, const Q
     const json::object *row = entry.if_object();
     if (!row || row->empty()) continue;
     auto [c, meta] = conversation_mapping::mapConversationRow(*row, accountId, context);
-    _state.records.setMeta(conv::id(c), keptMetaKeys(std::move(meta)));
+    _state.records.setMeta(conv::id(c), keptMetaKeys(meta));
     rows.append(std::move(c));
   }
   return rows;

@@ -176,7 +176,7 @@ class ConversationStore {
   QCoro::Task<std::optional<json::object>> refreshConversationMetaFromServer(QString accountId,
                                                                              QString conversationId);
   // The keys of a mapped backend row kept as the conversation's meta.
-  static json::object keptMetaKeys(json::object meta);
+  static json::object keptMetaKeys(const json::object &meta);
   // The request key of a list load: account, view scope, preserve flag.
   QString listLoadKey(const QString &accountId, bool preserveHidden) const;
 

@@ -196,22 +196,24 @@ void ConversationStore::syncConversationMetaWithConversationGroups(const QList<C
     sync.clearedMissing = clearMissingGroups;
   }
   ConversationRecords::Table &records = _state.records.all();
-  if (!onlyWritten &&
-      std::none_of(records.cbegin(), records.cend(), [](const ConversationRecord &r) { return r.meta.has_value(); }))
-    return;
   QHash<QString, const ConversationGroup *> byId;
   for (const ConversationGroup &g : groups) byId.insert(g.id, &g);
   bool replaced = false;
   const auto syncMeta = [&](json::object &meta) {
-    const json::object group = decodedMap(json::find(meta, "custom_group"));
-    const QString id = group_json::readText(json::find(group, "id"));
-    if (group.empty() || id.isEmpty()) return;
+    // Most rows have no group: read in place, the row's group is copied only where it is
+    // a text to decode.
+    const json::value *held = json::find(meta, "custom_group");
+    if (!held || held->is_null()) return;
+    const chat_json::MapRef group = chat_json::asMap(held);
+    if (group.empty()) return;
+    const QString id = group_json::readText(group.find("id"));
+    if (id.isEmpty()) return;
     const ConversationGroup *g = byId.value(id);
     if (g) {
-      const bool matches = group_json::readText(json::find(group, "name")) == g->name &&
-                           group_json::readText(json::find(group, "color")) == g->color &&
-                           chat_json::parseInt(json::find(group, "sort_order"), 0) == g->sortOrder &&
-                           chat_json::parseBool(json::find(group, "is_collapsed")) == g->isCollapsed;
+      const bool matches = group_json::readText(group.find("name")) == g->name &&
+                           group_json::readText(group.find("color")) == g->color &&
+                           chat_json::parseInt(group.find("sort_order"), 0) == g->sortOrder &&
+                           chat_json::parseBool(group.find("is_collapsed")) == g->isCollapsed;
       if (matches) return;
       json::object groupMeta = decodedMap(json::find(meta, "group_meta"));
       groupMeta["has_custom_group"] = true;

@@ -261,7 +261,7 @@ void ConversationStore::upsertConversationFromPayload(const json::object &payloa
   } else {
     for (const auto &entry : payload) merged[entry.key()] = entry.value();
   }
-  record.meta = keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context));
+  record.keepMeta(keptMetaKeys(conversation_mapping::normalizeConversationMetaSnapshot(row, std::move(merged), context)));
   s.records.noteMetaWritten(id);
 
   const QString account = conv::accountId(row).trimmed();

@@ -663,9 +663,43 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
   QStringList waiting;
   bool examined = false;
   bool transientFailure = false;
-  for (const Account &a : std::as_const(accounts)) {
+  // The accounts with unread conversations, the latest active first (those whose activity is
+  // not known before them, else in display order): a conversation is never more recent than
+  // its account's latest activity, so once five candidates are in hand, an account older than
+  // the fifth of them can add none of the five alerts, nor can any after it. With thousands
+  // of accounts the loads stop after a few instead of one for every account.
+  struct Due {
+    const Account *account;
+    qsizetype displayIndex;
+    std::optional<qint64> activeMs;
+  };
+  QList<Due> due;
+  QHash<QString, qsizetype> displayIndex;
+  for (qsizetype i = 0; i < accounts.size(); ++i) {
+    const Account &a = accounts.at(i);
+    if (a.id.trimmed().isEmpty() || a.unreadCount <= 0) continue;
+    due.append({&a, i, a.lastActiveAt ? std::optional<qint64>(a.lastActiveAt->toMSecsSinceEpoch()) : std::nullopt});
+    displayIndex.insert(a.id.trimmed(), i);
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Due &x, const Due &y) {
+    if (!x.activeMs || !y.activeMs) return !x.activeMs && y.activeMs;
+    return *x.activeMs > *y.activeMs;
+  });
+  // Newest first; equal times in display order, as the list of every account gave them.
+  const auto newerCandidate = [&](const Candidate &x, const Candidate &y) {
+    if (x.lastActiveAtMs != y.lastActiveAtMs) return x.lastActiveAtMs > y.lastActiveAtMs;
+    return displayIndex.value(x.accountId) < displayIndex.value(y.accountId);
+  };
+  // An account's activity may be kept to the second where its conversations' is to the
+  // millisecond.
+  constexpr qint64 kActivityGrainMs = 1000;
+  for (const Due &d : std::as_const(due)) {
+    const Account &a = *d.account;
     const QString id = a.id.trimmed();
-    if (id.isEmpty() || a.unreadCount <= 0) continue;
+    if (d.activeMs && candidates.size() >= kRecoveryAlerts) {
+      std::partial_sort(candidates.begin(), candidates.begin() + kRecoveryAlerts, candidates.end(), newerCandidate);
+      if (*d.activeMs + kActivityGrainMs < candidates.at(kRecoveryAlerts - 1).lastActiveAtMs) break;
+    }
     try {
       // Unfiltered: the operator's list filter and search must not hide unread conversations.
       QCoro::Task<QList<Conversation>> load = _links.loadAccountList(id, kRecoveryPageSize);
@@ -683,8 +717,7 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
     examined = true;
   }
   if (!candidates.isEmpty()) {
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate &a, const Candidate &b) { return a.lastActiveAtMs > b.lastActiveAtMs; });
+    std::stable_sort(candidates.begin(), candidates.end(), newerCandidate);
     if (candidates.size() > kRecoveryAlerts) candidates.resize(kRecoveryAlerts);
     QStringList shown = shownOfflineAlerts();
     const QStringList shownBefore = shown;

@@ -25,7 +25,7 @@
 // it is first stored (an empty message list is a cached empty history, unset is none cached).
 struct ConversationRecord {
   std::optional<QList<Message>> messages;  // oldest first
-  std::optional<json::object> meta;        // the backend row's keys the store reads
+  std::optional<json::object> meta;        // the backend row's keys the store reads (keepMeta)
   // The last history load: its diagnostics, whether it was the backend's exact history, and
   // the cursors of the next older page.
   std::optional<json::object> historyDiagnostics;
@@ -43,6 +43,13 @@ struct ConversationRecord {
   // When the history was last stored, and when its last refresh started.
   std::optional<qint64> historyLoadedAtMs;
   std::optional<qint64> historyRefreshStartedAtMs;
+
+  // Holds `m` as it is, its storage too (a compact meta stays compact: a move assignment
+  // would copy it into the held meta's storage).
+  void keepMeta(json::object m) {
+    meta.reset();
+    meta.emplace(std::move(m));
+  }
 
   bool isEmpty() const {
     return !messages && !meta && !historyDiagnostics && !historyExact && !historyPage && !historyHasMore &&
@@ -82,7 +89,7 @@ class ConversationRecords {
   void setMessages(const QString &id, QList<Message> rows) { _byId[id].messages = std::move(rows); }
   // Gives `id` a new meta (the record is made when there is none).
   void setMeta(const QString &id, json::object meta) {
-    _byId[id].meta = std::move(meta);
+    _byId[id].keepMeta(std::move(meta));
     noteMetaWritten(id);
   }
   // For a meta changed in place through record().

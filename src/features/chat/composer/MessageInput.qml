@@ -346,6 +346,7 @@ Item {
                                                                                             : qsTr("当前不可发送消息"))
                         textFormat: TextEdit.PlainText
                         cursorDelegate: Rectangle {
+                            objectName: "chatComposerCaret"
                             width: 1.5
                             color: AppTheme.colors.primary
                             visible: field.activeFocus && field.selectionStart === field.selectionEnd
@@ -356,6 +357,16 @@ Item {
                         }
                         onTextChanged: cs.fieldText = text
                         onActiveFocusChanged: if (!activeFocus) cs.focusLost()
+                        // The delegate draws the caret, steady while the field has the focus. The
+                        // text edit starts its own blink at every focus-in: with a delegate it
+                        // changes nothing on screen, yet repaints the window twice a second. It
+                        // is stopped again right after the focus-in has been handled.
+                        onCursorVisibleChanged: if (cursorVisible) steadyCaret.restart()
+                        Timer {
+                            id: steadyCaret
+                            interval: 0
+                            onTriggered: if (field.cursorVisible) field.cursorVisible = false
+                        }
                     }
                 }
             }
