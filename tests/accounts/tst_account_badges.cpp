@@ -360,6 +360,60 @@ class AccountBadgesTest : public QObject {
     QVERIFY(account_badges::encodeStoredState(scope, now, {PersistedAccountBadgeState{}}).isEmpty());
   }
 
+  // The saved text made from the kept entries, each encoded once until it changes, is the
+  // text of encoding every entry afresh, after every change. Steps: "p id unread notifications
+  // stamp" puts an entry (in its place when held), "r id" removes one, "c" clears.
+  void storedEntriesTextMatchesAFullEncoding_data() {
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("put, replace in place, remove, put again")
+        << QStringLiteral("cs_workstation_account_1")
+        << QStringList{"p a 1 0 10", "p b 0 2 11", "p c 3 1 12", "p a 2 0 13", "p b 0 2 11", "r a", "p a 5 0 14", "r zz"};
+    QTest::newRow("entries without counts are left out")
+        << QStringLiteral("cs_workstation_account_1") << QStringList{"p a 0 0 10", "p b 1 0 11", "r b", "p b 0 0 12"};
+    QTest::newRow("ids and scope that need escaping")
+        << QStringLiteral("scope \"q\" \u540d") << QStringList{"p a\"b 1 0 10", "p \u8d26\u53f7\\1 2 3 11", "p a\"b 4 0 12"};
+    QTest::newRow("cleared and filled again")
+        << QStringLiteral("cs_workstation_account_2") << QStringList{"p a 1 1 10", "p b 2 0 11", "c", "p b 3 0 12", "p a 1 0 13"};
+  }
+  void storedEntriesTextMatchesAFullEncoding() {
+    QFETCH(QString, scope);
+    QFETCH(QStringList, steps);
+    account_badges::StoredEntries kept;
+    QList<PersistedAccountBadgeState> expected;
+    qint64 now = 1'735'700'400'000LL;
+    for (const QString &step : steps) {
+      const QStringList f = step.split(' ');
+      if (f[0] == "c") {
+        kept.clear();
+        expected.clear();
+      } else if (f[0] == "r") {
+        kept.remove(f[1]);
+        expected.removeIf([&](const auto &e) { return e.accountId == f[1]; });
+      } else {
+        PersistedAccountBadgeState e;
+        e.accountId = f[1];
+        e.unreadCount = f[2].toLongLong();
+        e.notificationCount = f[3].toLongLong();
+        e.unreadUpdatedAtMs = e.unreadCount ? f[4].toLongLong() : 0;
+        e.unreadVisibleAtMs = e.unreadCount ? f[4].toLongLong() + 1 : 0;
+        e.notificationUpdatedAtMs = e.notificationCount ? f[4].toLongLong() + 2 : 0;
+        e.notificationVisibleAtMs = e.notificationCount ? f[4].toLongLong() + 3 : 0;
+        kept.put(e);
+        auto it = std::find_if(expected.begin(), expected.end(), [&](const auto &x) { return x.accountId == e.accountId; });
+        if (it != expected.end())
+          *it = e;
+        else
+          expected.append(e);
+      }
+      now += 1'000;
+      QCOMPARE(kept.ordered(), expected);
+      QCOMPARE(kept.text(scope, now), account_badges::encodeStoredState(scope, now, expected));
+      // asked again with nothing changed: the same text at the new time
+      QCOMPARE(kept.text(scope, now + 7), account_badges::encodeStoredState(scope, now + 7, expected));
+    }
+  }
+
   void signOutForgetsStoredBadges() {
     Fixture f;
     f.signIn();

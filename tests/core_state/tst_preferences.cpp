@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -562,6 +563,77 @@ class PreferencesTest : public QObject {
     const prefs_file::PrefMap stored = prefs_file::load(path);
     QCOMPARE(stored.value("session_display")->toStringList(), (QStringList{"name", "59"}));
     QCOMPARE(stored.value("theme_mode")->toInt(), kWrites - 1);
+  }
+
+  // Writes that follow the process's own write start from what it wrote and encode again only
+  // their own keys: after every step the file holds exactly what decoding the file as it was
+  // before, applying the changes and encoding the whole map gives, also when the file was
+  // changed, replaced or removed from outside in between (the same size included).
+  // Steps: "s key=text", "i key=n", "d key=real", "b key=0|1", "l key=a|b", "r key" (a removal),
+  // several joined by " ; " go into one write; "x <text>" writes the file from outside,
+  // "u" removes it.
+  void writesAfterOursMatchAFullRewrite_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("kinds, replaced in place, removed")
+        << QStringList{"s theme_mode=dark", "i window_count=3 ; b tray=1", "l session_display=name|2",
+                       "s theme_mode=light", "d zoom=1.25", "r window_count", "i window_count=4"};
+    QTest::newRow("a key nobody holds removed")
+        << QStringList{"s app_locale=en", "r cs_workstation_account_badge_state_v1", "r app_locale", "r app_locale"};
+    QTest::newRow("texts that need escaping")
+        << QStringList{"s badge={\"owner_scope\":\"a\\\"b\",\"n\":[1]}", "s \u540d\u5b57=\u5f20\u4e09\t",
+                       "s badge={\"owner_scope\":\"c\"}"};
+    QTest::newRow("another writer between ours")
+        << QStringList{"s theme_mode=dark ; i window_count=3",
+                       "x {\"version\":1,\"values\":{\"theme_mode\":\"dark\",\"window_count\":4}}",
+                       "s app_locale=en", "x {\"version\":1,\"values\":{\"other\":true}}", "r other"};
+    QTest::newRow("the file removed or emptied between ours")
+        << QStringList{"s theme_mode=dark", "u", "i window_count=3", "x ", "s theme_mode=light"};
+    QTest::newRow("a number JSON cannot hold, a key with blanks")
+        << QStringList{"d zoom=inf", "s app_locale=en", "s  padded =x", "s app_locale=fr"};
+  }
+  void writesAfterOursMatchAFullRewrite() {
+    QFETCH(QStringList, steps);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    auto valueOf = [](const QString &kind, const QString &text) -> QVariant {
+      if (kind == "i") return QVariant::fromValue<qint64>(text.toLongLong());
+      if (kind == "d") return text == "inf" ? std::numeric_limits<double>::infinity() : text.toDouble();
+      if (kind == "b") return text == "1";
+      if (kind == "l") return text.split('|');
+      return text;
+    };
+    for (const QString &step : steps) {
+      if (step == "u") {
+        QVERIFY(QFile::remove(path));
+        continue;
+      }
+      if (step.startsWith("x ")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(step.mid(2).toUtf8());
+        continue;
+      }
+      QList<prefs_file::Change> changes;
+      for (const QString &part : step.split(" ; ")) {
+        const QString kind = part.left(1);
+        const QString rest = part.mid(2);
+        const qsizetype eq = rest.indexOf('=');
+        const QString key = eq < 0 ? rest : rest.left(eq);
+        const QString text = eq < 0 ? QString() : rest.mid(eq + 1);
+        changes.append(kind == "r" ? prefs_file::Change{key, std::nullopt} : prefs_file::Change{key, valueOf(kind, text)});
+      }
+      prefs_file::PrefMap expected = prefs_file::parse(QFile::exists(path) ? readFile(path) : QByteArray());
+      for (const prefs_file::Change &c : changes) {
+        if (c.value)
+          expected.set(c.key, prefs_file::normaliseValue(*c.value));
+        else
+          expected.remove(c.key);
+      }
+      const prefs_file::PrefMap got = prefs_file::applyChanges(path, changes);
+      QCOMPARE(readFile(path), prefs_file::encode(expected));
+      QCOMPARE(got.keys(), expected.keys());
+      for (const QString &key : expected.keys()) QCOMPARE(*got.value(key), *expected.value(key));
+    }
   }
 
   // A file that does not decode is moved aside (never overwritten by the next write), logged,

@@ -670,6 +670,24 @@ class DmLineProviderTest : public QObject {
     QVERIFY(f.dm->allAccountsCommercialManaged());
   }
 
+  // Whether every line is managed commercially follows the snapshots held, also when an
+  // unbinding takes the last other line away.
+  void allCommercialFollowsTheSnapshotsHeld() {
+    DmFixture f;
+    f.backend.snapshots = {O(R"({"account_id":"1","managed_by_commercial":true})"),
+                           O(R"({"account_id":"2","connection_status":"connected"})")};
+    f.bindWith({account("1"), account("2")});
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    QTRY_COMPARE(f.dm->connectableAccounts().size(), 2);
+    QVERIFY(!f.dm->allAccountsCommercialManaged());
+    f.server.pushEvent(
+        QStringLiteral("cs_account_bindings_changed"),
+        O("{\"source_event\":\"cs_account_unbind\",\"payload\":{\"tiktok_account_ids\":[\"2\"]}}"));
+    QTRY_COMPARE(f.dm->connectableAccounts().size(), 1);
+    QVERIFY(f.dm->allAccountsCommercialManaged());
+  }
+
   // ---- realtime events --------------------------------------------------------------------
 
   // A sync that finds many lines to connect runs their connects a few at a time, so none

@@ -73,6 +73,71 @@ QString encodeStoredState(const QString &scope, qint64 nowMs, const QList<Persis
   return QString::fromUtf8(json::serialize(root));
 }
 
+void StoredEntries::put(const PersistedAccountBadgeState &entry) {
+  auto it = _entries.find(entry.accountId);
+  if (it != _entries.end()) {
+    if (*it == entry) return;
+    *it = entry;
+    _encoded.remove(entry.accountId);
+    return;
+  }
+  _entries.insert(entry.accountId, entry);
+  _seqById.insert(entry.accountId, ++_seq);
+  _idBySeq.emplace(_seq, entry.accountId);
+}
+
+void StoredEntries::remove(const QString &accountId) {
+  if (!_entries.remove(accountId)) return;
+  _idBySeq.erase(_seqById.take(accountId));
+  _encoded.remove(accountId);
+}
+
+void StoredEntries::clear() {
+  _entries.clear();
+  _seqById.clear();
+  _idBySeq.clear();
+  _encoded.clear();
+}
+
+const PersistedAccountBadgeState *StoredEntries::find(const QString &accountId) const {
+  auto it = _entries.constFind(accountId);
+  return it == _entries.constEnd() ? nullptr : &*it;
+}
+
+QList<PersistedAccountBadgeState> StoredEntries::ordered() const {
+  QList<PersistedAccountBadgeState> out;
+  out.reserve(qsizetype(_idBySeq.size()));
+  for (const auto &[seq, id] : _idBySeq) out.append(_entries.value(id));
+  return out;
+}
+
+QString StoredEntries::text(const QString &scope, qint64 nowMs) const {
+  // The same bytes as serialising the whole object: {"owner_scope":…,"saved_at_ms":…,"accounts":[…]}.
+  QByteArray out;
+  bool any = false;
+  for (const auto &[seq, id] : _idBySeq) {
+    const PersistedAccountBadgeState &e = *_entries.constFind(id);
+    if (e.unreadCount < 1 && e.notificationCount < 1) continue;
+    auto enc = _encoded.find(id);
+    if (enc == _encoded.end()) enc = _encoded.insert(id, json::serialize(boost::json::value(e.toJson())));
+    if (!any) {
+      out.reserve(qsizetype(_idBySeq.size()) * (enc->size() + 1) + 96);
+      out += "{\"owner_scope\":";
+      out += json::serialize(json::str(scope));
+      out += ",\"saved_at_ms\":";
+      out += QByteArray::number(nowMs);
+      out += ",\"accounts\":[";
+    } else {
+      out += ',';
+    }
+    any = true;
+    out += *enc;
+  }
+  if (!any) return {};
+  out += "]}";
+  return QString::fromUtf8(out);
+}
+
 }  // namespace account_badges
 
 PersistedAccountBadgeState PersistedAccountBadgeState::fromJson(const json::object &o) {

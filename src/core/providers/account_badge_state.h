@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <optional>
 
 #include "core/json/json.h"
@@ -51,5 +53,30 @@ std::optional<QList<PersistedAccountBadgeState>> decodeStoredState(const QString
 // The stored state text of `entries` (only those with a count of at least 1); empty when
 // none is left (the key is then removed instead).
 QString encodeStoredState(const QString &scope, qint64 nowMs, const QList<PersistedAccountBadgeState> &entries);
+
+// The stored state's entries in their order, each kept with its encoded text: the text of a
+// save (the same as encodeStoredState's) encodes again only the entries changed since the
+// one before.
+class StoredEntries {
+ public:
+  // Replaces the account's entry in its place, or appends it.
+  void put(const PersistedAccountBadgeState &entry);
+  void remove(const QString &accountId);
+  void clear();
+  bool isEmpty() const { return _entries.isEmpty(); }
+  bool contains(const QString &accountId) const { return _entries.contains(accountId); }
+  const PersistedAccountBadgeState *find(const QString &accountId) const;
+  QStringList ids() const { return _entries.keys(); }
+  const QHash<QString, PersistedAccountBadgeState> &byId() const { return _entries; }
+  QList<PersistedAccountBadgeState> ordered() const;
+  QString text(const QString &scope, qint64 nowMs) const;
+
+ private:
+  QHash<QString, PersistedAccountBadgeState> _entries;
+  QHash<QString, quint64> _seqById;
+  std::map<quint64, QString> _idBySeq;
+  quint64 _seq = 0;
+  mutable QHash<QString, QByteArray> _encoded;  // made by text(), dropped by a change
+};
 
 }  // namespace account_badges

@@ -336,7 +336,6 @@ void AccountProvider::_clearBadgeMaps() {
   _notificationUpdatedAtMs.clear();
   _duplicateUnreadSnapshotMarks.clear();
   _persisted.clear();
-  _persistedOrder.clear();
 }
 
 void AccountProvider::clearAccounts() {
@@ -440,7 +439,7 @@ QCoro::Task<void> AccountProvider::_load() {
         const QString id = a.id.trimmed();
         if (!id.isEmpty()) loadedIds.insert(id);
       }
-      for (const QString &id : _persisted.keys())
+      for (const QString &id : _persisted.ids())
         if (!loadedIds.contains(id)) _removePersisted(id);
       for (auto it = _unreadUpdatedAtMs.begin(); it != _unreadUpdatedAtMs.end();)
         it = _indexById.contains(it.key()) ? std::next(it) : _unreadUpdatedAtMs.erase(it);
@@ -489,9 +488,9 @@ QCoro::Task<void> AccountProvider::_load() {
 
 Account AccountProvider::_merge(Account f, bool rowHasUnread, bool rowHasNotification, const Account *p, qint64 now) {
   if (!p) {
-    auto it = _persisted.constFind(f.id);
-    if (it == _persisted.constEnd()) return f;
-    const PersistedAccountBadgeState &e = *it;
+    const PersistedAccountBadgeState *stored = _persisted.find(f.id);
+    if (!stored) return f;
+    const PersistedAccountBadgeState &e = *stored;
     auto fresh = [now](qint64 visibleAt) {
       return visibleAt > 0 && now - visibleAt >= 0 && now - visibleAt <= kStoredLifetimeMs;
     };
@@ -804,23 +803,9 @@ void AccountProvider::_cancelBadgeTimer() {
   _badgeSaveTimer->stop();
 }
 
-void AccountProvider::_putPersisted(const PersistedAccountBadgeState &entry) {
-  if (!_persistedOrder.contains(entry.accountId)) _persistedOrder.insert(entry.accountId, ++_persistedSeq);
-  _persisted.insert(entry.accountId, entry);
-}
+void AccountProvider::_putPersisted(const PersistedAccountBadgeState &entry) { _persisted.put(entry); }
 
-void AccountProvider::_removePersisted(const QString &accountId) {
-  _persisted.remove(accountId);
-  _persistedOrder.remove(accountId);
-}
-
-QList<PersistedAccountBadgeState> AccountProvider::_orderedPersisted() const {
-  QList<PersistedAccountBadgeState> list = _persisted.values();
-  std::sort(list.begin(), list.end(), [this](const auto &a, const auto &b) {
-    return _persistedOrder.value(a.accountId) < _persistedOrder.value(b.accountId);
-  });
-  return list;
-}
+void AccountProvider::_removePersisted(const QString &accountId) { _persisted.remove(accountId); }
 
 void AccountProvider::_snapshotAccount(const QString &accountId, std::optional<qint64> visibleAtMs) {
   const int index = _indexOf(accountId);
@@ -830,8 +815,8 @@ void AccountProvider::_snapshotAccount(const QString &accountId, std::optional<q
   }
   const Account &a = _accounts.at(index);
   const qint64 visible = visibleAtMs.value_or(_clock.nowMs());
-  auto stored = _persisted.constFind(accountId);
-  const bool hasStored = stored != _persisted.constEnd();
+  const PersistedAccountBadgeState *stored = _persisted.find(accountId);
+  const bool hasStored = stored != nullptr;
   const qint64 unreadStamp = _unreadUpdatedAtMs.value(accountId, hasStored ? stored->unreadUpdatedAtMs : 0);
   const qint64 notificationStamp =
       _notificationUpdatedAtMs.value(accountId, hasStored ? stored->notificationUpdatedAtMs : 0);
@@ -871,10 +856,9 @@ QCoro::Task<void> AccountProvider::_savePersistedBadgeState() {
     ScopedPrefs &prefs = _runtime.service<ScopedPrefs>();
     QPointer<ScopedPrefs> prefsAlive(&prefs);
     // The state as it is when the save starts: an operator switch while it waits does not
-    // put the next operator's (empty) state in its place.
-    const QString text = _ownerScope.isEmpty()
-                             ? QString()
-                             : account_badges::encodeStoredState(_ownerScope, _clock.nowMs(), _orderedPersisted());
+    // put the next operator's (empty) state in its place. Only the entries changed since the
+    // last save are encoded again.
+    const QString text = _ownerScope.isEmpty() ? QString() : _persisted.text(_ownerScope, _clock.nowMs());
     co_await prefs.remove(account_badges::kLegacyStateKey);
     if (!self || !prefsAlive) co_return;
     // One awaited task (no co_await inside branches).
@@ -907,7 +891,6 @@ QCoro::Task<void> AccountProvider::_runPersistedBadgeStateLoad(std::shared_ptr<S
   const quint64 generation = _scopeGeneration;
   if (scope.isEmpty()) {
     _persisted.clear();
-    _persistedOrder.clear();
     done->complete();
     co_return;
   }
@@ -926,7 +909,6 @@ QCoro::Task<void> AccountProvider::_runPersistedBadgeStateLoad(std::shared_ptr<S
     // Installed only while the scope it was read for is still the store's.
     if (entries && self && _ownerScope == scope && _scopeGeneration == generation) {
       _persisted.clear();
-      _persistedOrder.clear();
       for (const auto &e : *entries) _putPersisted(e);
       qCDebug(lcAccounts).noquote() << "已恢复账号角标状态:" << entries->size();
     }

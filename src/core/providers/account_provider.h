@@ -141,7 +141,7 @@ class AccountProvider : public AccountSource {
   // Stamps every loaded account's counts as visible now and writes the stored state.
   QCoro::Task<void> persistVisibleBadgeStateNow();
   // Stored badge entries by account id (read-only copy, for diagnostics and tests).
-  QHash<QString, PersistedAccountBadgeState> persistedBadgeStates() const { return _persisted; }
+  QHash<QString, PersistedAccountBadgeState> persistedBadgeStates() const { return _persisted.byId(); }
 
  private:
   // A result that any number of coroutines await; completed once.
@@ -193,7 +193,6 @@ class AccountProvider : public AccountSource {
   void _snapshotAll(std::optional<qint64> visibleAtMs = std::nullopt);
   void _putPersisted(const PersistedAccountBadgeState &entry);
   void _removePersisted(const QString &accountId);
-  QList<PersistedAccountBadgeState> _orderedPersisted() const;
   QCoro::Task<void> _savePersistedBadgeState();
   void _startSave();
   void _startSpacedSave();
@@ -251,9 +250,7 @@ class AccountProvider : public AccountSource {
   QHash<QString, qint64> _unreadUpdatedAtMs;
   QHash<QString, qint64> _notificationUpdatedAtMs;
   QHash<QString, qint64> _duplicateUnreadSnapshotMarks;
-  QHash<QString, PersistedAccountBadgeState> _persisted;
-  QHash<QString, quint64> _persistedOrder;  // insertion order of `_persisted`
-  quint64 _persistedSeq = 0;
+  account_badges::StoredEntries _persisted;  // in insertion order, each with its encoded text
   std::shared_ptr<SharedDone> _persistedBadgeStateLoad;
   QString _ownerScope;
   quint64 _scopeGeneration = 0;

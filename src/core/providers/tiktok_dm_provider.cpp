@@ -128,6 +128,12 @@ bool ZazIzoVIProvider::_removeRefreshing(const QString &accountId) {
 
 void ZazIzoVIProvider::_indexSnapshots() {
   _snapshotIndexById = dm_line::indexConnectableSnapshots(_connectableAccounts);
+  // Read by the status bar at every notice of the accounts: answered from here, not by a walk
+  // over every snapshot each time.
+  _allCommercialManaged =
+      !_connectableAccounts.isEmpty() &&
+      std::all_of(_connectableAccounts.cbegin(), _connectableAccounts.cend(),
+                  [](const json::object &s) { return dm_line::isCommercialManagedSnapshot(&s); });
 }
 
 void ZazIzoVIProvider::_startDetached(QCoro::Task<void> &&task, const char *what) {
@@ -771,11 +777,7 @@ QVariantMap ZazIzoVIProvider::connectionStatus(const QString &accountId, int) co
 
 QStringList ZazIzoVIProvider::refreshingAccountIds() const { return _refreshingAccountIds; }
 
-bool ZazIzoVIProvider::allAccountsCommercialManaged() const {
-  if (_connectableAccounts.isEmpty()) return false;
-  return std::all_of(_connectableAccounts.cbegin(), _connectableAccounts.cend(),
-                     [](const json::object &s) { return dm_line::isCommercialManagedSnapshot(&s); });
-}
+bool ZazIzoVIProvider::allAccountsCommercialManaged() const { return _allCommercialManaged; }
 
 void ZazIzoVIProvider::_ensureAccountAllowsDMOperation(const QString &accountId, const QString &operation) const {
   if (!_accountProvider) {

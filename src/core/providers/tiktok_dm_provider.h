@@ -305,6 +305,7 @@ class ZazIzoVIProvider : public QObject {
   std::optional<QString> _lastError;
   std::optional<qint64> _lastConnectableSyncAt;
   QList<json::object> _connectableAccounts;
+  bool _allCommercialManaged = false;  // every snapshot managed commercially (none: false)
   // Normalised account id -> position in _connectableAccounts (the first snapshot of an id).
   QHash<QString, qsizetype> _snapshotIndexById;
   QHash<QString, json::object> _connectionStatusByAccountId;

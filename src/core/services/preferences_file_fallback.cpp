@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <cmath>
 #include <map>
 
 #include "core/json/json.h"
@@ -118,15 +119,33 @@ boost::json::value storeValue(const QVariant &value) {
   }
 }
 
-// Writes to one file are serialised across the windows of the process.
-QMutex &fileLock(const QString &path) {
+// What the process last wrote to one file: its bytes, the map they hold and each key's
+// encoded member. A write whose file still holds those bytes starts from that map instead
+// of decoding the file again, and encodes again only the keys it changes.
+struct WrittenFile {
+  bool known = false;
+  QByteArray bytes;
+  PrefMap map;
+  QHash<QString, QByteArray> members;
+};
+
+// Writes to one file are serialised across the windows of the process; its written state
+// is guarded by the same lock.
+struct FileSlot {
+  QMutex mutex;
+  WrittenFile written;
+};
+
+FileSlot &fileSlot(const QString &path) {
   static QMutex guard;
-  static std::map<QString, std::unique_ptr<QMutex>> locks;
+  static std::map<QString, std::unique_ptr<FileSlot>> files;
   QMutexLocker lock(&guard);
-  auto &slot = locks[QFileInfo(path).absoluteFilePath()];
-  if (!slot) slot = std::make_unique<QMutex>();
+  auto &slot = files[QFileInfo(path).absoluteFilePath()];
+  if (!slot) slot = std::make_unique<FileSlot>();
   return *slot;
 }
+
+QMutex &fileLock(const QString &path) { return fileSlot(path).mutex; }
 
 // Moves an unreadable file to "<path>.corrupt-<UTC time>" so that the next write does not
 // replace what may still be recovered by hand. Throws when it cannot be moved.
@@ -182,6 +201,34 @@ PrefMap parse(const QByteArray &text, QString *error) {
   return map;
 }
 
+namespace {
+
+// One member of the `values` object as encode() writes it: "key":value.
+QByteArray encodeMember(const QString &key, const QVariant &value) {
+  QByteArray out = json::serialize(json::str(key));
+  out += ':';
+  out += json::serialize(storeValue(value));
+  return out;
+}
+
+// The file's text from its members in the map's order; `members` holds each key's encoded
+// member (missing ones are encoded and added).
+QByteArray encodeFromMembers(const PrefMap &map, QHash<QString, QByteArray> &members) {
+  QByteArray out = QByteArrayLiteral("{\"version\":1,\"values\":{");
+  bool first = true;
+  for (const QString &key : map.keys()) {
+    auto it = members.find(key);
+    if (it == members.end()) it = members.insert(key, encodeMember(key, *map.value(key)));
+    if (!first) out += ',';
+    first = false;
+    out += *it;
+  }
+  out += "}}";
+  return out;
+}
+
+}  // namespace
+
 QByteArray encode(const PrefMap &map) {
   boost::json::object values;
   for (const QString &key : map.keys()) values[key.toStdString()] = storeValue(*map.value(key));
@@ -197,14 +244,47 @@ PrefMap load(const QString &path, QString *decodeError) {
 }
 
 PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
-  QMutexLocker lock(&fileLock(path));
-  PrefMap map = loadUnlocked(path, nullptr);
-  for (const Change &change : changes) {
-    if (change.value)
-      map.set(change.key, normaliseValue(*change.value));
-    else
-      map.remove(change.key);
+  FileSlot &slot = fileSlot(path);
+  QMutexLocker lock(&slot.mutex);
+  WrittenFile &written = slot.written;
+  // The file as this process left it needs no decoding; anything else (another process's
+  // write, a file removed or replaced by hand) is read afresh.
+  std::optional<QByteArray> onDisk;
+  {
+    QFile file(path);
+    if (file.exists()) {
+      if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
+      onDisk = file.readAll();
+    }
   }
+  const bool ours = written.known && onDisk && *onDisk == written.bytes;
+  PrefMap map;
+  QHash<QString, QByteArray> members;
+  if (ours) {
+    map = written.map;
+    members = written.members;
+  } else {
+    written = {};
+    map = loadUnlocked(path, nullptr);
+  }
+  // A change that a read of the file would not give back as it is (a key with blanks around
+  // it, a number JSON cannot hold) leaves the next write to read the file.
+  bool keepable = true;
+  for (const Change &change : changes) {
+    members.remove(change.key);
+    if (change.key.isEmpty() || change.key.trimmed().size() != change.key.size()) keepable = false;
+    if (change.value) {
+      const QVariant value = normaliseValue(*change.value);
+      if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble())) keepable = false;
+      map.set(change.key, value);
+    } else {
+      map.remove(change.key);
+    }
+  }
+  const QByteArray bytes = encodeFromMembers(map, members);
+  // Nothing to change: the file keeps its bytes (and its time).
+  if (ours && bytes == written.bytes) return map;
   if (!private_files::makeFolder(QFileInfo(path).absolutePath()))
     throw AppException(QStringLiteral("无法创建目录 %1").arg(QFileInfo(path).absolutePath()));
   QSaveFile file(path);
@@ -213,9 +293,14 @@ PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
   // The new file is the operator's alone before anything is in it (it replaces the old one,
   // whatever mode that had).
   file.setPermissions(private_files::kFile);
-  const QByteArray bytes = encode(map);
+  written = {};
   if (file.write(bytes) != bytes.size() || !file.commit())
     throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+  if (!keepable) return map;
+  written.known = true;
+  written.bytes = bytes;
+  written.map = map;
+  written.members = std::move(members);
   return map;
 }
 
