@@ -135,6 +135,30 @@ bool showing(QQuickWindow *window, const QString &name) {
   return item && item->isVisible() && item->opacity() > 0;
 }
 
+// Shown items under a transparent one stay in the scene graph's walk of every frame and in
+// the hover walk: each such subtree, its size and the shown items in all (on stderr).
+int countShown(const QQuickItem *item) {
+  if (!item || !item->isVisible()) return 0;
+  int n = 1;
+  for (const QQuickItem *child : item->childItems()) n += countShown(child);
+  return n;
+}
+void listTransparent(const QQuickItem *item, const QString &path) {
+  if (!item || !item->isVisible()) return;
+  const QString here = path + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className()) +
+                       (item->objectName().isEmpty() ? QString() : QLatin1Char(':') + item->objectName());
+  if (item->opacity() <= 0) {
+    std::fprintf(stderr, "scene: transparent %d %s\n", countShown(item), qPrintable(here));
+    return;
+  }
+  for (const QQuickItem *child : item->childItems()) listTransparent(child, item->objectName().isEmpty() ? path : here);
+}
+void printTransparentSubtrees(QQuickWindow *window) {
+  if (!window) return;
+  std::fprintf(stderr, "scene: shown %d\n", countShown(window->contentItem()));
+  listTransparent(window->contentItem(), QString());
+}
+
 // The chat workspace's state: a child of one of the window's items.
 QObject *workspaceState(QQuickWindow *window) {
   if (!window) return nullptr;
@@ -207,7 +231,10 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                          findItem(mainWindow(runtime)->contentItem(), QStringLiteral("chatMessageList"));
                      return list && list->isVisible() && list->property("count").toInt() > 20 && settled();
                    },
-                   [&] { start = markNow(counter, received); }});
+                   [&] {
+                     if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SCENE")) printTransparentSubtrees(mainWindow(runtime));
+                     start = markNow(counter, received);
+                   }});
   steps.push_back({QStringLiteral("quiet"), [&] { return waitFor(qint64(phaseSeconds) * 1000); },
                    [&] {
                      emitPhase(QStringLiteral("quiet"), start, markNow(counter, received));

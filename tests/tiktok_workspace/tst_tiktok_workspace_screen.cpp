@@ -35,6 +35,8 @@ class TikTokWorkspaceScreenTest : public QObject {
     const QString held = s.w.server.api(QStringLiteral("/cs-workstation/chat/accounts/2001/relationship-summary"));
     s.w.server.script(QStringLiteral("GET"), held, devbackend::Reply::neverAnswer(), -1);
     QVERIFY(s.open(QStringLiteral("2001"), 1200));
+    QTRY_VERIFY(s.shown("overviewToggle"));
+    s.tap("overviewToggle");  // the deck is in the mini panel, out of the scene while collapsed
     QTRY_VERIFY(s.shown("compactMiniPanel"));
     QTRY_VERIFY(s.state()->deckLoading());
     QVERIFY(s.shown("compactRelationshipDeckSkeleton"));
@@ -199,6 +201,37 @@ class TikTokWorkspaceScreenTest : public QObject {
     s.tap("miniCollapse");
     QTRY_VERIFY(s.shown("overviewToggle"));
     QVERIFY(s.state()->overviewCollapsed());
+  }
+
+  // Collapsed, the mini panel is out of the scene (its slot has no height); asked for, it is
+  // shown in the same turn and fades in to its full height; collapsed, it fades out and only
+  // then leaves the scene.
+  void theCollapsedMiniPanelLeavesTheScene() {
+    Workspace s;
+    QVERIFY(s.start());
+    QVERIFY(s.open(QStringLiteral("2001"), 1000));
+    QTRY_VERIFY(s.find("compactTikTokWorkspace"));
+    auto *mini = qobject_cast<QQuickItem *>(s.find("compactMiniPanel"));
+    auto *slot = qobject_cast<QQuickItem *>(s.find("miniPanelSlot"));
+    QVERIFY(mini && slot);
+    QTRY_VERIFY(s.shown("overviewToggle"));
+    QVERIFY(!mini->isVisible());
+    QCOMPARE(slot->height(), 0.0);
+
+    s.tap("overviewToggle");
+    QVERIFY(mini->isVisible());
+    QTRY_COMPARE(mini->opacity(), 1.0);
+    QVERIFY(mini->implicitHeight() > 0);
+    QTRY_COMPARE(slot->height(), mini->implicitHeight());
+    QVERIFY(s.shown("compactRelationshipDeck") || s.shown("compactRelationshipDeckSkeleton"));
+    QVERIFY(s.shown("miniCollapse"));
+
+    s.tap("miniCollapse");
+    QVERIFY(mini->isVisible());  // fading out
+    QTRY_VERIFY(!mini->isVisible());
+    QCOMPARE(mini->opacity(), 0.0);
+    QTRY_COMPARE(slot->height(), 0.0);
+    QVERIFY(s.shown("overviewToggle"));
   }
 
   // No account selected (or only spaces): the store's figures; an id that names no held

@@ -43,6 +43,8 @@ Item {
             ws: layout.ws
             width: parent.width
             opacity: layout.panelShown ? 1 : 0
+            // Faded out, it leaves the scene: a transparent item is still walked every frame.
+            visible: layout.panelShown || opacity > 0
             enabled: layout.panelShown
             Behavior on opacity { NumberAnimation { duration: 240; easing.type: Easing.InOutCubic } }
             onCollapseRequested: layout.ws.toggleOverview()
