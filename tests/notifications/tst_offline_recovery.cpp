@@ -122,6 +122,60 @@ class OfflineRecoveryTest : public QObject {
     QCOMPARE(alerted, expected);
   }
 
+  // A recovery that stopped after the latest active accounts saw the older ones waiting too:
+  // the next start raises none of their conversations and loads none of their lists; news in
+  // one of them (a new message, newer than everything seen) is alerted.
+  void aStartAfterOneThatStoppedEarlyRaisesNothingOld() {
+    TestClock clock;
+    constexpr int kAccounts = 40;
+    Away w(clock, kAccounts, true);
+    QVERIFY(w.quiet());
+    const QString path = w.server.api(QStringLiteral("/cs-workstation/chat/conversations"));
+    const auto loads = [&] {
+      return w.server.requestsTo(path, QStringLiteral("GET")).size() +
+             w.server.receivedFramesOfType(QStringLiteral("cs_chat_get_conversations")).size();
+    };
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    auto restart = [&] {
+      w.messages.reset();
+      w.make();
+      w.messages->syncNotificationSettings(AppSettings());
+      w.signIn();
+      return w.quiet();
+    };
+    QVERIFY(restart());
+    const qsizetype before = loads();
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    QTest::qWait(20);
+    QCOMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
+    const qsizetype used = loads() - before;
+    QVERIFY2(used < 2 * DesktopAlerts::kRecoveryAlerts, qPrintable(QString::number(used)));
+
+    // A new message in the least recently active account with unread conversations.
+    devbackend::DemoAccount *oldest = nullptr;
+    for (devbackend::DemoAccount &a : w.demo.accounts())
+      if (a.unreadCount > 0 && !w.demo.conversations(a.id).isEmpty() && (!oldest || a.lastActiveMs < oldest->lastActiveMs))
+        oldest = &a;
+    QVERIFY(oldest);
+    qint64 newest = 0;
+    for (const devbackend::DemoAccount &a : w.demo.accounts()) newest = std::max(newest, a.lastActiveMs);
+    devbackend::DemoConversation &news = w.demo.conversations(oldest->id).first();
+    news.lastMessageMs = newest + 60'000;
+    news.unreadCount += 1;
+    oldest->unreadCount += 1;
+    oldest->lastActiveMs = news.lastMessageMs;
+    QVERIFY(restart());
+    clock.advance(DesktopAlerts::kRecoveryDelayMs);
+    QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts + 1);
+    QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
+    const auto last = NotificationTapPayload::fromRaw(*w.toasts->shown.last().payload);
+    QCOMPARE(last->accountId, QString::number(oldest->id));
+    QCOMPARE(last->conversationId, news.id);
+  }
+
   // The "while away" alerts of a start come once: a later start on the same preferences
   // (the chat core made again, the operator signed in again) raises none of them again; a
   // conversation with news since is alerted again.

@@ -659,6 +659,8 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
   QList<Candidate> candidates;
   const QStringList seenBefore = seenMessages();
   const QSet<QString> known(seenBefore.cbegin(), seenBefore.cend());
+  const std::optional<qint64> seenUntilBefore = seenUntil(op);
+  std::optional<qint64> stoppedAt;
   // The unread conversations looked at now: the operator has seen them waiting.
   QStringList waiting;
   bool examined = false;
@@ -698,8 +700,14 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
     const QString id = a.id.trimmed();
     if (d.activeMs && candidates.size() >= kRecoveryAlerts) {
       std::partial_sort(candidates.begin(), candidates.begin() + kRecoveryAlerts, candidates.end(), newerCandidate);
-      if (*d.activeMs + kActivityGrainMs < candidates.at(kRecoveryAlerts - 1).lastActiveAtMs) break;
+      if (*d.activeMs + kActivityGrainMs < candidates.at(kRecoveryAlerts - 1).lastActiveAtMs) {
+        // What this account and those after it hold is seen waiting up to its activity.
+        stoppedAt = *d.activeMs + kActivityGrainMs;
+        break;
+      }
     }
+    // Nothing in it is newer than what an earlier recovery saw waiting.
+    if (d.activeMs && seenUntilBefore && *d.activeMs + kActivityGrainMs <= *seenUntilBefore) continue;
     try {
       // Unfiltered: the operator's list filter and search must not hide unread conversations.
       QCoro::Task<QList<Conversation>> load = _links.loadAccountList(id, kRecoveryPageSize);
@@ -708,7 +716,7 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
       for (const Conversation &row : rows)
         if (row->unreadCount > 0)
           waiting.append(seenKey(op, id, row->id, row->lastActiveTimeMs, QString::number(row->unreadCount)));
-      if (std::optional<Candidate> c = pickCandidate(id, rows, known)) candidates.append(std::move(*c));
+      if (std::optional<Candidate> c = pickCandidate(id, rows, known, seenUntilBefore)) candidates.append(std::move(*c));
     } catch (const std::exception &e) {
       if (alive.expired() || _state.disposed) co_return;
       qCWarning(lcMessages).noquote() << QStringLiteral("登录后补发离线私信提醒失败(%1): ").arg(id) + exceptionText(e);
@@ -748,6 +756,7 @@ QCoro::Task<void> DesktopAlerts::runRecovery(AppSettings settings) {
       rememberOfflineAlerts(shown);
     }
     rememberSeen(waiting);
+    if (stoppedAt) rememberSeenUntil(op, *stoppedAt);
     _recoveryKey = op;
     _recoveryAttempts = 0;
     co_return;
@@ -807,6 +816,27 @@ QString DesktopAlerts::seenKey(const QString &operatorId, const QString &account
 
 QStringList DesktopAlerts::seenMessages() const { return storedList(kSeenMessagesKey); }
 
+std::optional<qint64> DesktopAlerts::seenUntil(const QString &op) const {
+  const QString prefix = op + u'|';
+  for (const QString &entry : storedList(kSeenUntilKey)) {
+    if (!entry.startsWith(prefix)) continue;
+    bool ok = false;
+    const qint64 ms = QStringView(entry).mid(prefix.size()).toLongLong(&ok);
+    if (ok) return ms;
+  }
+  return std::nullopt;
+}
+
+void DesktopAlerts::rememberSeenUntil(const QString &op, qint64 ms) {
+  if (const std::optional<qint64> before = seenUntil(op); before && *before >= ms) return;
+  QStringList entries = storedList(kSeenUntilKey);
+  const QString prefix = op + u'|';
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const QString &e) { return e.startsWith(prefix); }),
+                entries.end());
+  entries.append(prefix + QString::number(ms));
+  storeList(kSeenUntilKey, std::move(entries), QStringLiteral("alerts.recovery.seen_until"));
+}
+
 void DesktopAlerts::rememberSeen(const QStringList &keys) {
   if (keys.isEmpty()) return;
   // The stored list as it is now (another write of this window may have added to it).
@@ -844,9 +874,11 @@ QStringList DesktopAlerts::takeSeenPending() {
 
 std::optional<DesktopAlerts::Candidate> DesktopAlerts::pickCandidate(const QString &accountId,
                                                                     const QList<Conversation> &conversations,
-                                                                    const QSet<QString> &known) const {
+                                                                    const QSet<QString> &known,
+                                                                    std::optional<qint64> seenUntil) const {
   const QString op = operatorId();
   const auto seen = [&](const Conversation &c) {
+    if (seenUntil && c->lastActiveTimeMs <= *seenUntil) return true;
     if (known.isEmpty()) return false;
     return known.contains(seenKey(op, accountId, c->id, c->lastActiveTimeMs, QString::number(c->unreadCount))) ||
            known.contains(seenKey(op, accountId, c->id, c->lastActiveTimeMs, QStringLiteral("live")));

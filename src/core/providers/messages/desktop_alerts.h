@@ -153,6 +153,12 @@ class DesktopAlerts {
   // this many; the live ones are written kSeenWriteDelayMs after the last.
   static inline const QString kSeenMessagesKey = QStringLiteral("chat_offline_alerts_seen");
   static constexpr int kSeenMessages = 1'000;
+  // How far back a recovery that stopped early has seen everything waiting: it loads the
+  // lists of the latest active accounts only, and what the accounts after them hold is no
+  // newer than the last one's activity. Every unread conversation with no activity after
+  // that time counts as seen waiting at later starts too, and an account with none is not
+  // loaded again. "operator|milliseconds", one entry an operator.
+  static inline const QString kSeenUntilKey = QStringLiteral("chat_offline_alerts_seen_until");
   static constexpr int kSeenWriteDelayMs = 2'000;
   // "operator|account|conversation|second|state": the second of the conversation's last
   // activity (of the message for a live alert), the state its unread count when a recovery
@@ -225,8 +231,10 @@ class DesktopAlerts {
   };
   // `known`: the seen keys (seenKey) of the operator; a conversation seen so (waiting as it
   // is now, or its last message alerted live) is not picked.
+  // `seenUntil`: a conversation with no activity after it counts as seen too.
   std::optional<Candidate> pickCandidate(const QString &accountId, const QList<Conversation> &conversations,
-                                         const QSet<QString> &known = {}) const;
+                                         const QSet<QString> &known = {},
+                                         std::optional<qint64> seenUntil = std::nullopt) const;
   bool isConversationLatestMessageOutbound(const QString &conversationId) const;
   QString buildOfflineContent(const Candidate &candidate) const;
   static QString offlineAlertId(const Candidate &candidate);
@@ -274,6 +282,9 @@ class DesktopAlerts {
   void rememberOfflineAlerts(QStringList shown);
   // The seen keys as stored (oldest first); empty when the window's preferences cannot say.
   QStringList seenMessages() const;
+  // The operator's kSeenUntilKey time, and its store (kept where it is later than now).
+  std::optional<qint64> seenUntil(const QString &op) const;
+  void rememberSeenUntil(const QString &op, qint64 ms);
   // Adds `keys` to the stored seen keys (at once), cut to the newest kSeenMessages.
   void rememberSeen(const QStringList &keys);
   // A live DM alert's key, written with the others after kSeenWriteDelayMs.
