@@ -32,6 +32,19 @@ struct Away : notices::Window {
     }
     signIn();
   }
+  // A later start on the same preferences: the chat core made again, the operator signed in again.
+  bool restart() {
+    messages.reset();
+    make();
+    messages->syncNotificationSettings(AppSettings());
+    signIn();
+    return quiet();
+  }
+  // Conversation lists asked for, over HTTP and over the realtime channel.
+  qsizetype listLoads() const {
+    return server.requestsTo(server.api(QStringLiteral("/cs-workstation/chat/conversations")), QStringLiteral("GET")).size() +
+           server.receivedFramesOfType(QStringLiteral("cs_chat_get_conversations")).size();
+  }
   int recoveryToasts() const {
     int n = 0;
     for (const ToastContent &t : toasts->shown)
@@ -82,16 +95,11 @@ class OfflineRecoveryTest : public QObject {
     constexpr int kAccounts = 40;
     Away w(clock, kAccounts, true);
     QVERIFY(w.quiet());
-    const QString path = w.server.api(QStringLiteral("/cs-workstation/chat/conversations"));
-    const auto loads = [&] {
-      return w.server.requestsTo(path, QStringLiteral("GET")).size() +
-             w.server.receivedFramesOfType(QStringLiteral("cs_chat_get_conversations")).size();
-    };
-    const qsizetype before = loads();
+    const qsizetype before = w.listLoads();
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
-    const qsizetype used = loads() - before;
+    const qsizetype used = w.listLoads() - before;
     QVERIFY2(used < 2 * DesktopAlerts::kRecoveryAlerts, qPrintable(QString::number(used)));
 
     // What every account's list gives: one candidate an account, the five newest.
@@ -130,28 +138,16 @@ class OfflineRecoveryTest : public QObject {
     constexpr int kAccounts = 40;
     Away w(clock, kAccounts, true);
     QVERIFY(w.quiet());
-    const QString path = w.server.api(QStringLiteral("/cs-workstation/chat/conversations"));
-    const auto loads = [&] {
-      return w.server.requestsTo(path, QStringLiteral("GET")).size() +
-             w.server.receivedFramesOfType(QStringLiteral("cs_chat_get_conversations")).size();
-    };
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
-    auto restart = [&] {
-      w.messages.reset();
-      w.make();
-      w.messages->syncNotificationSettings(AppSettings());
-      w.signIn();
-      return w.quiet();
-    };
-    QVERIFY(restart());
-    const qsizetype before = loads();
+    QVERIFY(w.restart());
+    const qsizetype before = w.listLoads();
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
     QTest::qWait(20);
     QCOMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts);
-    const qsizetype used = loads() - before;
+    const qsizetype used = w.listLoads() - before;
     QVERIFY2(used < 2 * DesktopAlerts::kRecoveryAlerts, qPrintable(QString::number(used)));
 
     // A new message in the least recently active account with unread conversations.
@@ -167,7 +163,7 @@ class OfflineRecoveryTest : public QObject {
     news.unreadCount += 1;
     oldest->unreadCount += 1;
     oldest->lastActiveMs = news.lastMessageMs;
-    QVERIFY(restart());
+    QVERIFY(w.restart());
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.recoveryToasts(), DesktopAlerts::kRecoveryAlerts + 1);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
@@ -185,14 +181,7 @@ class OfflineRecoveryTest : public QObject {
     QVERIFY(w.quiet());
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.recoveryToasts(), 3);
-    auto restart = [&] {
-      w.messages.reset();
-      w.make();
-      w.messages->syncNotificationSettings(AppSettings());
-      w.signIn();
-      return w.quiet();
-    };
-    QVERIFY(restart());
+    QVERIFY(w.restart());
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
     QTest::qWait(20);
@@ -206,7 +195,7 @@ class OfflineRecoveryTest : public QObject {
     QVERIFY(news);
     news->unreadCount += 1;
     account.unreadCount += 1;
-    QVERIFY(restart());
+    QVERIFY(w.restart());
     clock.advance(DesktopAlerts::kRecoveryDelayMs);
     QTRY_COMPARE(w.recoveryToasts(), 4);
     QTRY_COMPARE(w.messages->desktopAlerts().recoveryKey(), QStringLiteral("10001"));
@@ -258,14 +247,7 @@ class OfflineRecoveryTest : public QObject {
     } else {
       devbackend::markDemoConversationRead(w.demo, alerted);
     }
-    auto restart = [&] {
-      w.messages.reset();
-      w.make();
-      w.messages->syncNotificationSettings(AppSettings());
-      w.signIn();
-      return w.quiet();
-    };
-    QVERIFY(restart());
+    QVERIFY(w.restart());
     DesktopAlerts &alerts = w.messages->desktopAlerts();
     for (int step = 0; step < 10 && alerts.recoveryKey().isEmpty(); ++step) {
       clock.advance(DesktopAlerts::kRecoveryRetryMs);
