@@ -37,16 +37,17 @@ struct CaretField {
       QCoreApplication::sendEvent(s->quickWindow, &release);
     }
   }
-  // Waits for a spell of 50 ms without a frame (the rows' entry, the send button's, colour
+  // Waits for a spell of 100 ms without a frame (the rows' entry, the send button's, colour
   // changes all end within a few hundred), then makes the platform's blink interval 20 ms
-  // and counts the frames drawn in `ms`.
+  // and counts the frames drawn in `ms`. A blinking caret draws one every 20 ms; a reply
+  // that lands meanwhile (the fixture's sign-in still syncs) may draw one or two of its own.
   int framesOfAFastBlink(int ms) {
     QElapsedTimer waited;
     waited.start();
     for (int seen = -1; seen != frames;) {
       if (waited.elapsed() > 5'000) return -1;
       seen = frames;
-      QTest::qWait(50);
+      QTest::qWait(100);
     }
     QGuiApplication::styleHints()->setCursorFlashTime(20);
     const int before = frames;
@@ -95,7 +96,8 @@ class ComposerCaretTest : public QObject {
     QQuickItem *caret = c.caret();
     QVERIFY(caret);
     QVERIFY(caret->isVisible());
-    QCOMPARE(c.framesOfAFastBlink(80), 0);
+    const int drawn = c.framesOfAFastBlink(300);
+    QVERIFY2(drawn >= 0 && drawn <= 2, qPrintable(QString::number(drawn)));
     // Still shown, where the text's cursor is.
     QVERIFY(caret->isVisible());
     const QRectF at = field->property("cursorRectangle").toRectF();
