@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleHints>
 
 #include "../chat_workspace/workspace_fixture.h"
@@ -42,12 +43,13 @@ struct CaretField {
   // and counts the frames drawn in `ms`. A blinking caret draws one every 20 ms; a reply
   // that lands meanwhile (the fixture's sign-in still syncs) may draw one or two of its own.
   int framesOfAFastBlink(int ms) {
+    // Still once a frame's signal stays away for 100 ms.
+    QSignalSpy drawn(s->quickWindow, &QQuickWindow::afterRendering);
     QElapsedTimer waited;
     waited.start();
-    for (int seen = -1; seen != frames;) {
+    while (drawn.wait(100)) {
       if (waited.elapsed() > 5'000) return -1;
-      seen = frames;
-      QTest::qWait(100);
+      drawn.clear();
     }
     QGuiApplication::styleHints()->setCursorFlashTime(20);
     const int before = frames;
