@@ -968,7 +968,7 @@ class MessageMergeTest : public QObject {
             break;
           default: {
             QList<Message> copies;
-            for (const Message &m : std::as_const(walked)) copies << Message(MessageFields(*m));
+            for (const Message &m : std::as_const(walked)) copies << Message(m.fields());
             walked = dedupeAndSort(copies, kNow);
           }
         }

@@ -258,8 +258,13 @@ struct MessageTail {
 };
 
 struct MessageFields : MessageHead, MessageTail {
+  MessageFields() = default;
+  // A head alone is not a message's fields (its tail would read as all defaults): take
+  // Message::fields().
+  MessageFields(const MessageHead &) = delete;
   bool operator==(const MessageFields &o) const {
-    return static_cast<const MessageHead &>(*this) == o && static_cast<const MessageTail &>(*this) == o;
+    return static_cast<const MessageHead &>(*this) == static_cast<const MessageHead &>(o) &&
+           static_cast<const MessageTail &>(*this) == static_cast<const MessageTail &>(o);
   }
 };
 
