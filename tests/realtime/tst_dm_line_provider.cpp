@@ -812,6 +812,70 @@ class DmLineProviderTest : public QObject {
     QTRY_COMPARE(f.backend.calls("2", op), 1);
   }
 
+
+  // A pass that finds lines to refresh and lines to connect sends its credential refreshes
+  // before its connects (a capture's reconcile passes follow it, so they start sooner); the
+  // connects then run as many at a time as before, and each line gets its one request.
+  void aSyncPassSendsItsCredentialRefreshesBeforeItsConnects() {
+    DmFixture f;
+    constexpr int kRefreshes = 3 * ZazIzoVIProvider::kMaxParallelAutoRefreshes;
+    constexpr int kConnects = 10;
+    QList<Account> list;
+    QStringList refreshIds, connectIds;
+    // Interleaved in the list, a connect first.
+    for (int i = 1; i <= kRefreshes + kConnects; ++i) {
+      const bool refresh = i % 2 == 0 ? refreshIds.size() < kRefreshes : connectIds.size() >= kConnects;
+      const QString id = QString::number(i);
+      json::object snapshot;
+      snapshot["account_id"] = json::str(id);
+      snapshot["connection_status"] = refresh ? "need_refresh" : "disconnected";
+      snapshot["need_refresh"] = refresh;
+      f.backend.snapshots.push_back(snapshot);
+      list << account(id);
+      (refresh ? refreshIds : connectIds) << id;
+    }
+    f.backend.connectReply = O(R"({})");
+    f.backend.connectDelayMs = 30;
+    f.backend.refreshDelayMs = 30;
+    int running = 0;
+    int mostConnects = 0;
+    QObject answers;
+    int refreshesBeforeFirstConnect = -1;
+    f.backend.onConnect = [&] {
+      if (refreshesBeforeFirstConnect < 0) {
+        const QList<Request> received = f.server.requests();
+        refreshesBeforeFirstConnect = int(std::count_if(received.cbegin(), received.cend(), [](const Request &r) {
+          return r.path.endsWith(QLatin1String("/refresh-auth"));
+        }));
+      }
+      mostConnects = std::max(mostConnects, ++running);
+      QTimer::singleShot(30, &answers, [&] { --running; });
+    };
+    f.bindWith(list);
+    const auto sent = [&](const QStringList &ids, const char *op) {
+      for (const QString &id : ids)
+        if (f.backend.calls(id, op) < 1) return false;
+      return true;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return sent(refreshIds, "refresh-auth") && sent(connectIds, "connect"); }, 10'000));
+    f.backend.onConnect = nullptr;
+    // The last refresh starts as a running one ends, with the connects held behind it; it
+    // may reach the stand-in beside the first of them.
+    QVERIFY2(refreshesBeforeFirstConnect >= kRefreshes - 1,
+             qPrintable(QStringLiteral("%1 of %2 refreshes sent before the first connect")
+                            .arg(refreshesBeforeFirstConnect)
+                            .arg(kRefreshes)));
+    QCOMPARE(mostConnects, ZazIzoVIProvider::kMaxParallelAutoConnects);
+    for (const QString &id : std::as_const(refreshIds)) {
+      QCOMPARE(f.backend.calls(id, "refresh-auth"), 1);
+      QCOMPARE(f.backend.calls(id, "connect"), 0);
+    }
+    for (const QString &id : std::as_const(connectIds)) {
+      QCOMPARE(f.backend.calls(id, "connect"), 1);
+      QCOMPARE(f.backend.calls(id, "refresh-auth"), 0);
+    }
+  }
+
   void queuedRefreshOfAnUnboundAccountIsNotSent() {
     DmFixture f;
     constexpr int kLines = ZazIzoVIProvider::kMaxParallelAutoRefreshes + 2;

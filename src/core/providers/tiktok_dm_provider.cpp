@@ -449,7 +449,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     releaseOffThread(std::move(before));
     releaseOffThread(std::move(beforeIndex));
 
+    // The pass's credential refreshes go out before its connects (see _autoJobMayStart): a
+    // capture is followed by its reconcile passes, a connect by nothing but its line's events.
     turn.restart();
+    QStringList connects;
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
       if (!turn.takeRow()) {
         co_await yieldToEventLoop();
@@ -460,8 +463,9 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
-      if (_shouldAutoConnect(snapshot, accountId)) _enqueue(_autoConnects, accountId);
+      if (_shouldAutoConnect(snapshot, accountId)) connects.append(accountId);
     }
+    for (const QString &accountId : std::as_const(connects)) _enqueue(_autoConnects, accountId);
   } catch (const std::exception &e) {
     if (!alive(token)) co_return;
     _lastError = exceptionText(e);
@@ -549,7 +553,7 @@ void ZazIzoVIProvider::_runQueue(AutoQueue &queue) {
   if (queue.draining) return;
   queue.draining = true;
   const auto drained = qScopeGuard([&queue] { queue.draining = false; });
-  while (!_disposed && queue.running < queue.limit && !queue.ids.isEmpty()) {
+  while (!_disposed && queue.running < queue.limit && !queue.ids.isEmpty() && _autoJobMayStart(queue)) {
     const QString id = queue.ids.takeFirst();
     const QString detail = queue.detail.take(id);
     if (!(this->*queue.stillWanted)(id)) continue;
@@ -570,6 +574,17 @@ void ZazIzoVIProvider::_runQueue(AutoQueue &queue) {
     };
     _startDetached(run(this, _token(), &queue, id, detail), queue.what);
   }
+  // The last waiting refresh has started: the connects held behind them may go.
+  if (&queue == &_autoRefreshes && queue.ids.isEmpty() && !_autoConnects.ids.isEmpty()) _runQueue(_autoConnects);
+}
+
+bool ZazIzoVIProvider::_autoJobMayStart(const AutoQueue &queue) const {
+  // Connects wait while credential refreshes wait. Both go to one host over the network
+  // manager's six connections, so running together each kind takes twice as long; a
+  // capture's line settles only after its reconcile passes (900 ms, a snapshot sync, 900
+  // ms), so the captures of a sign-in going first lets that chain run beside the connects
+  // instead of after the last of them.
+  return &queue != &_autoConnects || _autoRefreshes.ids.isEmpty();
 }
 
 bool ZazIzoVIProvider::_autoConnectStillWanted(const QString &accountId) const {

@@ -216,6 +216,8 @@ class ZazIzoVIProvider : public QObject {
   void _enqueue(AutoQueue &queue, const QString &accountId, const QString &detail = QString());
   void _runQueue(AutoQueue &queue);
   void _dropFromQueue(AutoQueue &queue, const QString &accountId);
+  // Whether the queue's next job may start now (the limits apart).
+  bool _autoJobMayStart(const AutoQueue &queue) const;
   bool _autoConnectStillWanted(const QString &accountId) const;
   bool _autoRefreshStillWanted(const QString &accountId) const;
   QCoro::Task<void> _autoConnectJob(QString accountId, QString unused);
