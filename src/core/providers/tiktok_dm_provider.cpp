@@ -389,6 +389,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
     TurnBudget turn(_clock, kSyncSlice, kSyncTurnBudgetMs);
+    // Each snapshot's status as the pass resolved it, read again by its automatic jobs below.
+    QList<QString> resolvedStatuses(snapshots.size());
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
       if (!turn.takeRow()) {
         co_await yieldToEventLoop();
@@ -407,6 +409,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object *previous = held == _connectionStatusByAccountId.cend() ? nullptr : &*held;
       const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
       const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
+      resolvedStatuses[i] = resolved;
       const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
                                dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_heartbeat_at")) ||
                                dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_message_at"));
@@ -462,8 +465,9 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       }
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
-      if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
-      if (_shouldAutoConnect(snapshot, accountId)) connects.append(accountId);
+      const QString &resolved = resolvedStatuses.at(i);
+      if (_maybeAutoRefreshNeedCredential(snapshot, accountId, &resolved)) continue;
+      if (_shouldAutoConnect(snapshot, accountId, &resolved)) connects.append(accountId);
     }
     for (const QString &accountId : std::as_const(connects)) _enqueue(_autoConnects, accountId);
   } catch (const std::exception &e) {
@@ -488,13 +492,14 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     _startDetached(_runFollowUpSync(std::move(next)), "followUpSync");
 }
 
-bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId) {
+bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId,
+                                                       const QString *resolved) {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return true;
   if (_refreshingSet.contains(accountId)) return true;
   if (_manuallyDisconnectedAccountIds.contains(accountId)) return true;
   const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
-  const QString status = dm_line::resolveConnectableStatus(snapshot, _nowMs());
+  const QString status = resolved ? *resolved : dm_line::resolveConnectableStatus(snapshot, _nowMs());
   if (status == QLatin1String("auth_paused") || status == QLatin1String("auth_failed")) return true;
   if (!needRefresh && status != QLatin1String("need_refresh")) return false;
   // A capture needs the account signed in to TikTok, as the operator's refresh does.
@@ -509,7 +514,8 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
   return true;
 }
 
-bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId) const {
+bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId,
+                                          const QString *resolved) const {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return false;
   if (_refreshingSet.contains(accountId) || _manuallyDisconnectedAccountIds.contains(accountId)) return false;
@@ -521,7 +527,7 @@ bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QS
                                   QStringLiteral("reconnecting"),
                                   QStringLiteral("connected"),
                                   QStringLiteral("proxy_fallback_direct")};
-  if (skip.contains(dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
+  if (skip.contains(resolved ? *resolved : dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
   auto last = _lastConnectAttemptAt.constFind(accountId);
   if (last != _lastConnectAttemptAt.cend() && _nowMs() - *last < kAutoConnectSpacingMs) return false;
   return !_accountKnownSignedOut(accountId);

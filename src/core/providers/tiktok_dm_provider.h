@@ -194,8 +194,11 @@ class ZazIzoVIProvider : public QObject {
   QCoro::Task<void> _reconcileWait(int ms);
   void _rearmReconcileWaitTimer();
   void _wakeDueReconcileWaits();
-  bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
-  bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
+  // `resolved`: the snapshot's status as the running pass resolved it (else resolved now).
+  bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId,
+                                       const QString *resolved = nullptr);
+  bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId,
+                          const QString *resolved = nullptr) const;
   // The bound store holds the account and it is not signed in and on: its automatic
   // connects and credential refreshes wait until it is.
   bool _accountKnownSignedOut(const QString &accountId) const;
