@@ -587,6 +587,53 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.status("1"), QStringLiteral("connected"));
   }
 
+  // Many captures share their first sync; their lines then settle by their own events, and
+  // only a line that reads connecting again when its second wait ends syncs once more and is
+  // settled by that list.
+  void onlyCapturesStillConnectingAfterTheirSecondWaitSyncAgain() {
+    constexpr int kCaptures = 30;
+    DmFixture f;
+    f.bindWith(connectedLines(f, kCaptures));
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= kCaptures; ++i)
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"queued_auth"})").arg(i).toUtf8().constData()));
+    f.backend.connectReply = O(R"({})");
+    for (int i = 1; i <= kCaptures; ++i) {
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    const int lists = f.backend.lists();
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QTRY_VERIFY(f.backend.lists() == lists + 1 && !f.dm->isSyncingConnectable());
+    // Every line reports connected; then line 7 reports reconnecting, and its backend line
+    // has failed meanwhile.
+    for (int i = 1; i <= kCaptures; ++i)
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connected"})").arg(i).toUtf8().constData()));
+    QTRY_COMPARE(f.status(QString::number(kCaptures)), QStringLiteral("connected"));
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"account_id":"7","status":"reconnecting"})"));
+    QTRY_COMPARE(f.status("7"), QStringLiteral("reconnecting"));
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= kCaptures; ++i)
+      f.backend.snapshots.push_back(O(QStringLiteral(R"({"account_id":"%1","connection_status":"%2"})")
+                                          .arg(i)
+                                          .arg(i == 7 ? "connect_failed" : "connected")
+                                          .toUtf8()
+                                          .constData()));
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QTRY_VERIFY(f.backend.lists() == lists + 2 && !f.dm->isSyncingConnectable());
+    QTRY_COMPARE(f.status("7"), QStringLiteral("connect_failed"));
+    for (int i = 1; i <= kCaptures; ++i)
+      if (i != 7) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    f.clock.advance(5000);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), lists + 2);
+  }
+
   // ---- reconnect --------------------------------------------------------------------------
 
   void reconnectFallbacks_data() {

@@ -81,6 +81,7 @@ void ZazIzoVIProvider::dispose() {
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
   if (std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr)) waiting->complete(true);
+  _waitingReconcileSyncRows.clear();
   // Reconcile passes still waiting wake and end (they see the holder released).
   if (_reconcileWaitTimer) _reconcileWaitTimer->stop();
   _wakeDueReconcileWaits();
@@ -328,12 +329,17 @@ QCoro::Task<void> ZazIzoVIProvider::_runFollowUpSync(std::shared_ptr<SharedDone>
 
 QCoro::Task<void> ZazIzoVIProvider::_reconcileSync() {
   if (_disposed) co_return;
+  const std::shared_ptr<SharedDone> waiting = _askReconcileSync();
+  co_await SharedDone::wait(waiting);
+}
+
+std::shared_ptr<SharedDone> ZazIzoVIProvider::_askReconcileSync() {
   const qint64 now = _nowMs();
   if (!_waitingReconcileSync) {
     _waitingReconcileSync = std::make_shared<SharedDone>();
     _waitingReconcileSyncSince = now;
   }
-  const std::shared_ptr<SharedDone> waiting = _waitingReconcileSync;
+  std::shared_ptr<SharedDone> waiting = _waitingReconcileSync;
   const qint64 wait = std::min<qint64>(kReconcileSyncQuietMs, _waitingReconcileSyncSince + kReconcileSyncMaxWaitMs - now);
   if (wait <= 0) {
     _startReconcileSync();
@@ -345,16 +351,31 @@ QCoro::Task<void> ZazIzoVIProvider::_reconcileSync() {
     }
     _reconcileSyncTimer->start(int(wait));  // restarted by every request: the quiet time counts from the last
   }
-  co_await SharedDone::wait(waiting);
+  return waiting;
 }
 
 void ZazIzoVIProvider::_startReconcileSync() {
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
   std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr);
+  std::vector<CredentialReconcile> rows = std::exchange(_waitingReconcileSyncRows, {});
   if (!waiting || _disposed) return;
   // A pass running now may have fetched before some of these requests: the forced sync
   // waits for the pass after it then.
-  _startDetached(_runFollowUpSync(std::move(waiting)), "reconcileSync");
+  _startDetached(_runReconcileSync(std::move(waiting), std::move(rows)), "reconcileSync");
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runReconcileSync(std::shared_ptr<SharedDone> done,
+                                                      std::vector<CredentialReconcile> rows) {
+  const Token token = _token();
+  co_await _syncConnectableAndEnsureConnections(true);
+  done->complete(true);
+  if (!alive(token) || rows.empty()) co_return;
+  // The captures served wait their second 900 ms from here, as their passes would.
+  ReconcileWaiters &slot = _reconcileWaitSlot(900);
+  for (CredentialReconcile &row : rows) {
+    row.synced = true;
+    slot.rows.push_back(std::move(row));
+  }
 }
 
 QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
