@@ -1541,10 +1541,14 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.status(QStringLiteral("3")), QStringLiteral("connected"));
 
     f.backend.snapshots[2] = O(R"({"account_id":"3","connection_status":"disconnected","last_heartbeat_at":"y"})");
+    // Account 5's line the same with its keys in another order; account 6's with a newer
+    // heartbeat (its entry reads the same, its snapshot does not).
+    f.backend.snapshots[4] = O(R"({"last_heartbeat_at":"x","connection_status":"connected","account_id":"5"})");
+    f.backend.snapshots[5] = O(R"({"account_id":"6","connection_status":"connected","last_heartbeat_at":"x2"})");
     f.backend.snapshots.pop_back();  // account 8's line is gone
     named.clear();
     passNames(named);
-    QCOMPARE(named, (QSet<QString>{QStringLiteral("3"), QStringLiteral("8")}));
+    QCOMPARE(named, (QSet<QString>{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("8")}));
     QVERIFY(f.status(QStringLiteral("3")) != QStringLiteral("connected"));  // down, or auto-connecting again
   }
 

@@ -32,17 +32,33 @@ constexpr int kSyncSlice = 256;
 // snapshots took some 15 to 40 ms).
 constexpr int kSyncTurnBudgetMs = 8;
 
-// A status entry rewritten by a sync pass carries the pass's time; only its other fields
-// decide whether a screen has something new to show.
-bool sameApartFromTime(const json::object &a, const json::object &b) {
+// Whether two objects hold the same keys and values (as operator== has them), `except`
+// apart. The backend writes a list's snapshots, and this holder its entries, with their
+// keys in one order: walked side by side they compare without a lookup per key (that lookup
+// was a fifth of a sync pass over 10,000 snapshots). Objects whose keys do not line up are
+// compared key by key.
+bool sameFields(const json::object &a, const json::object &b, std::string_view except = {}) {
   if (a.size() != b.size()) return false;
-  for (const auto &field : a) {
-    if (field.key() == "timestamp") continue;
-    const json::value *other = json::find(b, field.key());
-    if (!other || *other != field.value()) return false;
+  auto other = b.begin();
+  for (auto field = a.begin(); field != a.end(); ++field, ++other) {
+    if (field->key() != other->key()) {
+      for (const auto &each : a) {
+        if (!except.empty() && each.key() == except) continue;
+        const json::value *found = json::find(b, each.key());
+        if (!found || *found != each.value()) return false;
+      }
+      return true;
+    }
+    // Keys are unique in an object: this is the one value `b` holds for the key.
+    if (!except.empty() && field->key() == except) continue;
+    if (field->value() != other->value()) return false;
   }
   return true;
 }
+
+// A status entry rewritten by a sync pass carries the pass's time; only its other fields
+// decide whether a screen has something new to show.
+bool sameApartFromTime(const json::object &a, const json::object &b) { return sameFields(a, b, "timestamp"); }
 
 QCoro::Task<void> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
@@ -422,7 +438,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
-      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || before.at(*was) != snapshot)
+      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || !sameFields(before.at(*was), snapshot))
         passChanged.insert(accountId);
       // The entry held, read in place (not copied): this pass replaces it further down, once
       // it has been compared.
