@@ -43,10 +43,7 @@ class SceneChangeProbe : public QObject {
       int n;
     };
     std::vector<Row> rows;
-    QHash<QString, int> perItem;
-    for (auto it = _counts.cbegin(); it != _counts.cend(); ++it) {
-      rows.push_back({it.key(), it.value()});
-    }
+    for (auto it = _counts.cbegin(); it != _counts.cend(); ++it) rows.push_back({it.key(), it.value()});
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.n > b.n; });
     std::fprintf(stderr, "changes %s: %d frames drawn, %d items made, %lld (item, property) pairs changed\n", label,
                  _frames, made, static_cast<long long>(rows.size()));
