@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -64,7 +65,24 @@ class MessageRowsAheadTest : public QObject {
     QElapsedTimer waited;
     waited.start();
     int taken = 0, worst = 0;
-    qint64 lastStepAt = -1, shortestGapMs = std::numeric_limits<qint64>::max();
+    // The time between two rows is read as each row comes into the window, inside the step
+    // that makes it: read when the loop below sees the step, a late look at one step (a busy
+    // machine) would shorten the time to the next.
+    qint64 lastRowAt = -1, shortestGapMs = std::numeric_limits<qint64>::max();
+    QSet<QQuickItem *> rowsShown;
+    QObject watcher;
+    QObject::connect(content, &QQuickItem::childrenChanged, &watcher, [&] {
+      QSet<QQuickItem *> now;
+      for (QQuickItem *item : content->childItems())
+        if (!itemsBefore.contains(item)) now.insert(item);
+      for (QQuickItem *item : std::as_const(now)) {
+        if (rowsShown.contains(item)) continue;
+        const qint64 at = waited.elapsed();
+        if (lastRowAt >= 0) shortestGapMs = std::min(shortestGapMs, at - lastRowAt);
+        lastRowAt = at;
+      }
+      rowsShown = now;
+    });
     bool beforeTheTextStyles = false, shownOutside = true, foundByName = false, tookInput = false;
     int drawn = 0;
     while (MessageRowsAhead::stepsTaken(w.engine()) < MessageRowsAhead::stepCount() && waited.elapsed() < 10'000) {
@@ -74,9 +92,6 @@ class MessageRowsAheadTest : public QObject {
       if (chat_text_warm_up::stepsTaken() < chat_text_warm_up::stepCount()) beforeTheTextStyles = true;
       worst = std::max(worst, now - taken);
       taken = now;
-      const qint64 at = waited.elapsed();
-      if (lastStepAt >= 0) shortestGapMs = std::min(shortestGapMs, at - lastStepAt);
-      lastStepAt = at;
       // The step's row: in the window, beside its area, disabled, and no part of it found by
       // the names a list's rows answer to.
       for (QQuickItem *item : content->childItems()) {
