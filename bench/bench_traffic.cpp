@@ -47,6 +47,7 @@
 #include "bench_frames.h"
 #include "bench_fonts.h"
 #include "bench_probe.h"
+#include "bench_scene_changes.h"
 #include "bench_signed_in.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
@@ -111,10 +112,11 @@ qint64 threadCpuNs() {
 struct Mark {
   qint64 atNs = 0, cpuNs = 0, guiNs = 0, instructions = 0;
   int received = 0;
+  int frames = 0;  // frames the window has drawn
 };
 
-Mark markNow(const ThreadInstructions &counter, int received) {
-  return {steadyNs(), cpuNs(), threadCpuNs(), counter.read(), received};
+Mark markNow(const ThreadInstructions &counter, int received, int frames) {
+  return {steadyNs(), cpuNs(), threadCpuNs(), counter.read(), received, frames};
 }
 
 // "<phase>_<what>=value" lines for the phase between `a` and `b`.
@@ -125,6 +127,7 @@ void emitPhase(const QString &phase, const Mark &a, const Mark &b) {
   emitFigure(p + "_gui_ns_per_s", qint64(double(b.guiNs - a.guiNs) / seconds));
   emitFigure(p + "_instr_per_s", a.instructions < 0 ? -1 : qint64(double(b.instructions - a.instructions) / seconds));
   emitFigure(p + "_msgs_per_s", qint64(double(b.received - a.received) / seconds * 1000));  // thousandths
+  emitFigure(p + "_frames_per_s", qint64(double(b.frames - a.frames) / seconds * 1000));    // thousandths
 }
 
 QQuickWindow *mainWindow(WindowRuntime *runtime) { return runtime->service<WindowBootstrap>().window(); }
@@ -153,10 +156,29 @@ void listTransparent(const QQuickItem *item, const QString &path) {
   }
   for (const QQuickItem *child : item->childItems()) listTransparent(child, item->objectName().isEmpty() ? path : here);
 }
+// The named items that hold 40 shown items or more, as a tree indented by named ancestors.
+void listShownTree(const QQuickItem *item, int depth) {
+  if (!item || !item->isVisible()) return;
+  int next = depth;
+  if (!item->objectName().isEmpty()) {
+    const int n = countShown(item);
+    if (n < 40) return;
+    QString cards;
+    if (item->inherits("QQuickListView")) {
+      const bench::ListCards c = bench::listCards(item);
+      cards = QStringLiteral(" (cards made %1, in view %2, height %3)").arg(c.made).arg(c.inView).arg(item->height());
+    }
+    std::fprintf(stderr, "scene: %*s%d %s:%s%s%s\n", depth * 2, "", n, item->metaObject()->className(),
+                 qPrintable(item->objectName()), item->opacity() <= 0 ? " (transparent)" : "", qPrintable(cards));
+    ++next;
+  }
+  for (const QQuickItem *child : item->childItems()) listShownTree(child, next);
+}
 void printTransparentSubtrees(QQuickWindow *window) {
   if (!window) return;
   std::fprintf(stderr, "scene: shown %d\n", countShown(window->contentItem()));
   listTransparent(window->contentItem(), QString());
+  listShownTree(window->contentItem(), 0);
 }
 
 // The chat workspace's state: a child of one of the window's items.
@@ -180,6 +202,10 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
 
   const ThreadInstructions counter;
   int received = 0;
+  int frames = 0;
+  // RAVOVOD_BENCH_CHANGES=1: what the items of the window change during the 10/s phase (on
+  // stderr; the watching costs, so that run's figures are not the window's).
+  std::unique_ptr<bench::SceneChangeProbe> changes;
   QObject probe;
   runtime->service<WebSocketService>().on(QStringLiteral("cs_chat_message_created"), &probe, QStringLiteral("bench"),
                                           [&received](const WSMessage &) { ++received; });
@@ -233,11 +259,12 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                    },
                    [&] {
                      if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_SCENE")) printTransparentSubtrees(mainWindow(runtime));
-                     start = markNow(counter, received);
+                     QObject::connect(mainWindow(runtime), &QQuickWindow::frameSwapped, &probe, [&frames] { ++frames; });
+                     start = markNow(counter, received, frames);
                    }});
   steps.push_back({QStringLiteral("quiet"), [&] { return waitFor(qint64(phaseSeconds) * 1000); },
                    [&] {
-                     emitPhase(QStringLiteral("quiet"), start, markNow(counter, received));
+                     emitPhase(QStringLiteral("quiet"), start, markNow(counter, received, frames));
                      emitFigure("rss_quiet_kb", residentKb());
                    }});
   QQuickItem *list = nullptr;
@@ -254,7 +281,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
     }
     if (!clock) clock = std::make_unique<bench::FrameClock>(quick);
     bench::FrameStats stats;
-    const Mark a = markNow(counter, received);
+    const Mark a = markNow(counter, received, frames);
     const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
     for (int i = 0; i < kScrollFrames; ++i) {
       QElapsedTimer paced;
@@ -268,7 +295,7 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                 *clock);
       bench::paceFrame(paced);
     }
-    emitPhase(phase, a, markNow(counter, received));
+    emitPhase(phase, a, markNow(counter, received, frames));
     const QByteArray p = phase.toUtf8();
     emitFigure(p + "_frames", stats.ms.size());
     emitFigure(p + "_over16", stats.over(16.0));
@@ -282,10 +309,22 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
     const QString name = QStringLiteral("r%1").arg(perSecond);
     steps.push_back({name + QStringLiteral("_start"), [] { return true; }, [&, perSecond] { rate(perSecond); }});
     // A first stretch to let the traffic's first effects pass (profiles asked, rows made).
-    steps.push_back(
-        {name + QStringLiteral("_warm"), [&] { return waitFor(3000); }, [&] { start = markNow(counter, received); }});
+    steps.push_back({name + QStringLiteral("_warm"), [&] { return waitFor(3000); },
+                     [&, perSecond] {
+                       if (perSecond == kRates[0] && qEnvironmentVariableIntValue("RAVOVOD_BENCH_CHANGES") == 1) {
+                         changes = std::make_unique<bench::SceneChangeProbe>(mainWindow(runtime));
+                         changes->start();
+                       }
+                       start = markNow(counter, received, frames);
+                     }});
     steps.push_back({name, [&] { return waitFor(qint64(phaseSeconds) * 1000); },
-                     [&, name] { emitPhase(name, start, markNow(counter, received)); }});
+                     [&, name] {
+                       emitPhase(name, start, markNow(counter, received, frames));
+                       if (changes) {
+                         changes->print(qPrintable(name), 80);
+                         changes.reset();
+                       }
+                     }});
     steps.push_back({name + QStringLiteral("_scroll"), [] { return true; },
                      [&, name] { scroll(name + QStringLiteral("_scroll")); }});
     // Back to the end of the list before the next phase.
@@ -516,6 +555,11 @@ int main(int argc, char **argv) {
               qPrintable(phase), got, cpu, cpu - bareMs, gui, perMsg);
           all[phase + QStringLiteral(" ms/s-bare")][n].push_back(cpu - bareMs);
           all[phase + QStringLiteral(" ms/msg")][n].push_back(perMsg);
+          const double drawn = f[phase + QStringLiteral("_frames_per_s")] / 1000.0;
+          const double quietDrawn = f[QStringLiteral("quiet_frames_per_s")] / 1000.0;
+          std::printf(", %.1f frames drawn a second (%.2f a message over quiet)", drawn,
+                      got > 0 ? (drawn - quietDrawn) / got : 0);
+          all[phase + QStringLiteral(" frames/s")][n].push_back(drawn);
           if (instrPerMsg >= 0) {
             std::printf(", GUI thread %.2f M instructions a message", instrPerMsg / 1e6);
             all[phase + QStringLiteral(" Minstr/msg")][n].push_back(instrPerMsg / 1e6);

@@ -154,12 +154,13 @@ class AccountsListModelTest : public QObject {
     const QList<Account> base = list({"a", "b", "c"});
     m.setAccounts(base);
     Spies s(m);
-    m.setDmLine(1, {{"status", "connected"}});
+    m.setDmLine(1, AccountDmLine{.status = QStringLiteral("connected")});
     QCOMPARE(s.changed.count(), 1);
     QCOMPARE(s.changed.first().at(0).value<QModelIndex>().row(), 1);
     QCOMPARE(s.changed.first().at(1).value<QModelIndex>().row(), 1);
     QCOMPARE(s.changed.first().at(2).value<QList<int>>(), QList<int>{AccountsListModel::DmLineRole});
-    m.setDmLineSilently(2, {{"status", "connecting"}});
+    m.setDmLineSilently(2,
+                        std::make_shared<const AccountDmLine>(AccountDmLine{.status = QStringLiteral("connecting")}));
     QCOMPARE(s.changed.count(), 1);
     QVERIFY(m.hasDmLine(2));
     QVERIFY(!m.hasDmLine(0));

@@ -2,7 +2,10 @@
 // and refresh-needed report with their bodies, the id checks and every failure text.
 #include <QTest>
 
+#include <boost/json/serialize.hpp>
+
 #include "api_test_util.h"
+#include "core/services/http_client.h"
 
 using namespace apitest;
 using devbackend::Reply;
@@ -193,6 +196,43 @@ class ApiDmLinesTest : public QObject {
     QCOMPARE(out->value->size(), 2);
     QCOMPARE(json::readId(out->value->at(1), {"account_id"}), QStringLiteral("2"));
     QVERIFY(out->value->at(0).contains("x"));  // other keys are carried along
+  }
+
+  void listSnapshotsAreCompact_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("a short list, read as it arrives") << 3;
+    QTest::newRow("a long list, read on a worker") << 1500;
+  }
+
+  // The list is held until the next sync: each snapshot is one block of its own, reading as
+  // the backend's row.
+  void listSnapshotsAreCompact() {
+    QFETCH(int, count);
+    boost::json::array rows;
+    for (int i = 0; i < count; ++i) {
+      rows.push_back(boost::json::object{{"account_id", std::to_string(1000 + i)},
+                                         {"username", "an_account_with_a_long_name_" + std::to_string(i)},
+                                         {"status", "connected"},
+                                         {"need_refresh", i % 2 == 0},
+                                         {"last_heartbeat_at", "2026-12-26T04:00:00.000Z"},
+                                         {"failure_reason", nullptr},
+                                         {"extra", boost::json::object{{"nested", "a text longer than the short room"}}}});
+    }
+    const std::string body = boost::json::serialize(boost::json::object{{"code", "success"}, {"data", rows}});
+    QVERIFY((qsizetype(body.size()) >= HttpClient::kWorkerDecodeBytes) == (count > 100));  // each row some 250 bytes
+    Window w(b->server);
+    b->server.script(QStringLiteral("GET"), api(QStringLiteral("/tiktok-dm/accounts/connectable")),
+                     jsonReply(200, QByteArray::fromStdString(body)), 1);
+    auto out = start(w.api().getZazIzoVIConnectableAccounts());
+    QVERIFY(waitDone(out));
+    QVERIFY2(!out->failed(), qPrintable(out->error.value_or(QString())));
+    QCOMPARE(out->value->size(), count);
+    const boost::json::storage_ptr plain;
+    for (int i = 0; i < count; ++i) {
+      const json::object &snapshot = out->value->at(i);
+      QVERIFY2(snapshot == rows.at(std::size_t(i)).get_object(), qPrintable(QString::number(i)));
+      QVERIFY2(snapshot.storage().get() != plain.get(), qPrintable(QString::number(i)));
+    }
   }
 
   void connectReplyIsDataOrBody() {

@@ -226,6 +226,16 @@ class Walk:
         wait_until('the window maximised', w.maximised, 10)
         w.refresh()
 
+    def maximise_button(self):
+        """The screen rectangle of the maximise-or-restore button's glyph (the window's top
+        right, above where a bubble of the notification service can reach)."""
+        w = self.primary
+        return (w.x + w.width - (1280 - self.MAXIMISE[0]) - 20, w.y + 5, 40, 33)
+
+    def title_bar(self):
+        w = self.primary
+        return (w.x, w.y + 5, w.width, 33)
+
     def desktop_alert(self):
         """A DM's desktop alert clicked while the window is maximised (on another account's
         chat): the window comes forward maximised as it was, and the conversation opens in the
@@ -234,6 +244,7 @@ class Walk:
         self.maximise('maximised')
         size = (w.width, w.height)
         sh('dunstctl', 'close-all')
+        restore_look = desktop.pixels(*self.maximise_button())
 
         def alert():
             self.backend_json('/__dev/chat/incoming', {'account_id': self.ALERT_ACCOUNT, 'content': 'walk alert'})
@@ -255,6 +266,14 @@ class Walk:
             wait_until(f'the chat of {account}', lambda: account in w.title(), 15)
             if (w.refresh().width, w.height) != size:
                 raise WalkFailed(f'the window is {w.width} x {w.height} after the alert, not {size[0]} x {size[1]}')
+            # The click puts a new home page up in the place of the old one: it is made unseen
+            # (two seconds and more on a busy machine), then cross-faded in, and the page
+            # change takes no click while it runs. The new page's title bar starts with the
+            # maximise look (the bar's own flag, not the window's state): the button's look
+            # changing tells that the page is up, the bar staying still that the fade is over.
+            wait_until('the home page put up again',
+                       lambda: desktop.pixels(*self.maximise_button()) != restore_look, 20)
+            wait_until('the page change over', lambda: desktop.stays_still(*self.title_bar()), 10)
         self.step('dm alert clicked', click)
         # Back to the normal size it had (and the places of the rest of the walk).
         self.step('restored', lambda: w.click(w.width - (1280 - self.MAXIMISE[0]), self.MAXIMISE[1], settle=1.5))

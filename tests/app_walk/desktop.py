@@ -108,6 +108,19 @@ def screenshot(path):
     sh('import', '-window', 'root', path)
 
 
+def pixels(x, y, width, height):
+    """The screen's pixels in a rectangle (raw RGB): for telling whether a place changed."""
+    return subprocess.run(['import', '-window', 'root', '-crop', f'{width}x{height}+{x}+{y}', 'rgb:-'],
+                          capture_output=True).stdout
+
+
+def stays_still(x, y, width, height, gap=0.3):
+    """Whether a rectangle of the screen looks the same twice, `gap` seconds apart."""
+    before = pixels(x, y, width, height)
+    time.sleep(gap)
+    return before == pixels(x, y, width, height)
+
+
 def notifications_shown():
     """How many bubbles the notification service shows now."""
     out = sh('dunstctl', 'count', 'displayed')

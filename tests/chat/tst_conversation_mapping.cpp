@@ -169,7 +169,7 @@ class ConversationMappingTest : public QObject {
     expected.isRead = false;
     expected.isMe = false;
     expected.status = MessageStatus::sent;
-    QCOMPARE(**c->lastMessage, expected);
+    QCOMPARE(c->lastMessage->fields(), expected);
   }
 
   void rowWithoutIdGetsAFixedId() {

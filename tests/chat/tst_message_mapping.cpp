@@ -85,15 +85,16 @@ QString fieldText(const Message &m, const QString &field) {
   if (field == u"time") return QString::number(m->timestampMs);
   if (field == u"status") return QString::number(int(m->status));
   if (field == u"me") return m->isMe ? QStringLiteral("yes") : QStringLiteral("no");
-  if (field == u"audit") return m->auditId.value_or(QStringLiteral("(none)"));
-  if (field == u"reply") return m->replyTo ? m->replyTo->messageId : QStringLiteral("(none)");
+  if (field == u"audit") return m.tail().auditId.value_or(QStringLiteral("(none)"));
+  if (field == u"reply") return m.tail().replyTo ? m.tail().replyTo->messageId : QStringLiteral("(none)");
   if (field == u"reactions") {
     QStringList keys;
-    for (const MessageReaction &r : m->reactions) keys << r.key;
+    for (const MessageReaction &r : m.tail().reactions) keys << r.key;
     return keys.join(u',');
   }
-  if (field == u"marker") return m->operatorMarker ? m->operatorMarker->ownerUserId : QStringLiteral("(none)");
-  if (field == u"sendAudit") return m->sendAudit ? QStringLiteral("yes") : QStringLiteral("no");
+  if (field == u"marker")
+    return m.tail().operatorMarker ? m.tail().operatorMarker->ownerUserId : QStringLiteral("(none)");
+  if (field == u"sendAudit") return m.tail().sendAudit ? QStringLiteral("yes") : QStringLiteral("no");
   if (field == u"media") return m->media ? m->media->type : QStringLiteral("(none)");
   return QStringLiteral("(unknown field %1)").arg(field);
 }
@@ -425,26 +426,26 @@ class MessageMappingTest : public QObject {
 
   void parts() {
     const FixedChatContext ctx;
-    QVERIFY(!map(J("{'reply_to_json':'[1]'}"), ctx)->replyTo);
-    QVERIFY(!map(J("{'reply_to_json':'{broken'}"), ctx)->replyTo);
-    QVERIFY(!map(J("{'reply_to':{}}"), ctx)->replyTo);
+    QVERIFY(!map(J("{'reply_to_json':'[1]'}"), ctx).tail().replyTo);
+    QVERIFY(!map(J("{'reply_to_json':'{broken'}"), ctx).tail().replyTo);
+    QVERIFY(!map(J("{'reply_to':{}}"), ctx).tail().replyTo);
     const Message withReply = map(J("{'reply_to':'ignored','reply_to_json':'{\\'message_id\\':\\'9\\'}'}"), ctx);
-    QVERIFY(withReply->replyTo);
-    QCOMPARE(withReply->replyTo->messageId, QStringLiteral("9"));
+    QVERIFY(withReply.tail().replyTo);
+    QCOMPARE(withReply.tail().replyTo->messageId, QStringLiteral("9"));
 
-    QVERIFY(map(J("{'reactions':'[{\\'key\\':\\' \\'}]'}"), ctx)->reactions.isEmpty());
+    QVERIFY(map(J("{'reactions':'[{\\'key\\':\\' \\'}]'}"), ctx).tail().reactions.isEmpty());
     const Message reacted =
         map(J("{'reactions':null,'reactions_json':'[{\\'key\\':\\'like\\',\\'create_time\\':5},7,{\\'key\\':\\'\\'}]'}"),
             ctx);
-    QCOMPARE(reacted->reactions.size(), 1);
-    QCOMPARE(reacted->reactions.first().createTime, qint64(5));
+    QCOMPARE(reacted.tail().reactions.size(), 1);
+    QCOMPARE(reacted.tail().reactions.first().createTime, qint64(5));
 
     const Message audited = map(J("{'audit_id':' a1 ','operator_marker':'{}','send_audit':{'id':1}}"), ctx);
-    QCOMPARE(audited->auditId, std::optional<QString>(QStringLiteral(" a1 ")));
-    QVERIFY(!audited->operatorMarker);
-    QVERIFY(audited->sendAudit);
-    QVERIFY(!map(J("{'audit_id':null}"), ctx)->auditId);
-    QVERIFY(!map(J("{}"), ctx)->failureReason);
+    QCOMPARE(audited.tail().auditId, std::optional<QString>(QStringLiteral(" a1 ")));
+    QVERIFY(!audited.tail().operatorMarker);
+    QVERIFY(audited.tail().sendAudit);
+    QVERIFY(!map(J("{'audit_id':null}"), ctx).tail().auditId);
+    QVERIFY(!map(J("{}"), ctx).tail().failureReason);
   }
 
   // Each field is read from the first of its keys that gives a text, the later keys only

@@ -199,7 +199,7 @@ class MessageMergeTest : public QObject {
   void pictureBeatsPlaceholder() {
     QFETCH(bool, linkFirst);
     Message link = peerText(QStringLiteral("77"), QStringLiteral("https://p16.tiktokcdn.com/obj/a.jpeg"), kSent);
-    MessageFields placeholderFields = *peerText(QStringLiteral("77"), QStringLiteral("[图片]"), kSent);
+    MessageFields placeholderFields = peerText(QStringLiteral("77"), QStringLiteral("[图片]"), kSent).fields();
     placeholderFields.type = MessageType::image;
     const Message placeholder(placeholderFields);
     const QList<Message> rows = dedupeAndSort(linkFirst ? QList<Message>{link, placeholder}
@@ -228,7 +228,7 @@ class MessageMergeTest : public QObject {
     const Message m = dedupeAndSort(input, kNow).first();
     QCOMPARE(m->type, MessageType::recalled);
     QCOMPARE(m->content, QStringLiteral("此消息已撤回"));
-    QVERIFY(m->reactions.isEmpty());
+    QVERIFY(m.tail().reactions.isEmpty());
     QCOMPARE(m->status, MessageStatus::read);
     QCOMPARE(m->rowId, QStringLiteral("12"));
     QCOMPARE(m->senderId, kAccountUid);
@@ -261,7 +261,7 @@ class MessageMergeTest : public QObject {
   }
 
   void mediaFilledFromBothCopies() {
-    MessageFields a = *peerText(QStringLiteral("5"), QStringLiteral("[图片]"), kSent);
+    MessageFields a = peerText(QStringLiteral("5"), QStringLiteral("[图片]"), kSent).fields();
     MessageMedia onlyUrl;
     onlyUrl.type = QStringLiteral("image");
     onlyUrl.url = QStringLiteral("https://cdn/x.jpg");
@@ -284,14 +284,14 @@ class MessageMergeTest : public QObject {
   }
 
   void reactionsTakenWhole() {
-    MessageFields a = *peerText(QStringLiteral("5"), QStringLiteral("x"), kSent);
+    MessageFields a = peerText(QStringLiteral("5"), QStringLiteral("x"), kSent).fields();
     MessageFields b = a;
     a.reactions = {MessageReaction{QStringLiteral("like"), {}, {}, {}, {}, 10}};
     b.reactions = {MessageReaction{QStringLiteral("heart"), {}, {}, {}, {}, 20},
                    MessageReaction{QStringLiteral("smile"), {}, {}, {}, {}, 1}};
-    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow)->reactions, b.reactions);
+    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow).tail().reactions, b.reactions);
     b.reactions.clear();
-    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow)->reactions, a.reactions);
+    QCOMPARE(mergeDuplicate(Message(a), Message(b), kNow).tail().reactions, a.reactions);
   }
 
   void displayOrder_data() {
@@ -341,7 +341,7 @@ class MessageMergeTest : public QObject {
       QList<Message> input;
       for (const QString &r : rows) {
         const QStringList parts = r.split(u':');
-        MessageFields f = *peerText(parts.at(1), QStringLiteral("text of ") + parts.at(1), kSent);
+        MessageFields f = peerText(parts.at(1), QStringLiteral("text of ") + parts.at(1), kSent).fields();
         f.rowId = parts.at(0);
         input << Message(std::move(f));
       }
@@ -442,7 +442,7 @@ class MessageMergeTest : public QObject {
     const QList<Message> held = dedupeAndSort(rows, kNow);
     QCOMPARE(held.size(), 203);
     auto copy = [](const Message &m, auto change) {
-      MessageFields f = *m;
+      MessageFields f = m.fields();
       change(f);
       return Message(std::move(f));
     };
@@ -877,7 +877,7 @@ class MessageMergeTest : public QObject {
       Message incoming;
       if (!walked.isEmpty() && int(random.bounded(100)) < copyPercent) {
         const Message &held = walked.at(qsizetype(random.bounded(quint32(walked.size()))));
-        MessageFields f = *held;
+        MessageFields f = held.fields();
         switch (random.bounded(6)) {
           case 0:
             f.id = QStringLiteral("fallback_%1").arg(nextId++);
@@ -958,7 +958,7 @@ class MessageMergeTest : public QObject {
         const qsizetype row = qsizetype(random.bounded(quint32(walked.size())));
         switch (random.bounded(3)) {
           case 0: {
-            MessageFields f = *walked.at(row);
+            MessageFields f = walked.at(row).fields();
             f.senderName = QStringLiteral("Renamed %1").arg(step);
             walked[row] = Message(f);
             break;
@@ -968,7 +968,7 @@ class MessageMergeTest : public QObject {
             break;
           default: {
             QList<Message> copies;
-            for (const Message &m : std::as_const(walked)) copies << Message(MessageFields(*m));
+            for (const Message &m : std::as_const(walked)) copies << Message(m.fields());
             walked = dedupeAndSort(copies, kNow);
           }
         }

@@ -319,12 +319,12 @@ class MessageRecordsTest : public QObject {
     QVERIFY(!m.copyWith({}).isSameInstance(m));
 
     const Message cleared = m.copyWith({.failureReason = QStringLiteral("other"), .clearFailureReason = true});
-    QVERIFY(!cleared->failureReason.has_value());
+    QVERIFY(!cleared.tail().failureReason.has_value());
 
     const Message sent = m.copyWith({.id = QStringLiteral("7300"), .status = MessageStatus::sent});
     QCOMPARE(sent->id, QStringLiteral("7300"));
     QCOMPARE(sent->status, MessageStatus::sent);
-    QCOMPARE(sent->failureReason, std::optional<QString>(QStringLiteral("timeout")));
+    QCOMPARE(sent.tail().failureReason, std::optional<QString>(QStringLiteral("timeout")));
     QCOMPARE(sent->content, QStringLiteral("hi"));
     QVERIFY(sent->isMe);
     // The original is untouched.

@@ -107,7 +107,7 @@ class RowActionsTest : public QObject {
     }, 15'000));
     // The answer quotes the message.
     const Message answer = p.model().at(p.model().indexOfId(own));
-    QVERIFY(answer->replyTo);
+    QVERIFY(answer.tail().replyTo);
     row = p.row(peer);
     row->perform("reply");
     QTRY_COMPARE(p.s->ws->replyTargetId(), peer);
@@ -237,7 +237,7 @@ class RowActionsTest : public QObject {
     dialog->submit();
     QVERIFY(p.toastIs(QStringLiteral("申诉已提交，平台将进行审核；审核期间请勿重复发送相同内容")));
     QVERIFY(p.rowBecomes(newer, [](const std::optional<Message> &m) {
-      return m && (*m)->appealStatus == QLatin1String("submitted");
+      return m && m->tail().appealStatus == QLatin1String("submitted");
     }));
     // Under review: the row offers no appeal, and the handler says so when asked anyway.
     QVERIFY(!p.row(newer)->hasAppeal());
@@ -250,7 +250,7 @@ class RowActionsTest : public QObject {
     p.answerLast("cancel");
     for (int i = 0; i < 5; ++i) p.s->flush();
     QCOMPARE(p.toasts().sequence(), before);
-    QVERIFY(p.model().at(p.model().indexOfId(older))->appealStatus.isEmpty());
+    QVERIFY(p.model().at(p.model().indexOfId(older)).tail().appealStatus.isEmpty());
   }
 
   // ---- heart ----

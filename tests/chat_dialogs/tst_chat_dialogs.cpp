@@ -127,7 +127,7 @@ class ChatDialogsTest : public QObject {
     QFETCH(bool, restriction);
     const std::optional<QString> stored = reason.isNull() ? std::nullopt : std::optional<QString>(reason);
     const Message message = refused(code, kind, stored);
-    QCOMPARE(delivery_appeal::appealCase(*message) == AppealCase::accountRestriction, restriction);
+    QCOMPARE(delivery_appeal::appealCase(message.fields()) == AppealCase::accountRestriction, restriction);
     const DeliveryAppealDialog zh(message, {});
     QCOMPARE(zh.title(), restriction ? QStringLiteral("提交账号限制申诉") : QStringLiteral("提交风控申诉"));
     QCOMPARE(inUiLanguage(true, [&] { return zh.title(); }),
@@ -249,7 +249,7 @@ class ChatDialogsTest : public QObject {
     QTRY_VERIFY(filed.has_value());
     QCOMPARE(*filed, true);
     QCOMPARE(c.requests(QStringLiteral("/cs-workstation/chat/appeal")).size(), 1);
-    QCOMPARE(c.row(failed->id).value()->appealStatus, QStringLiteral("submitted"));
+    QCOMPARE(c.row(failed->id).value().tail().appealStatus, QStringLiteral("submitted"));
   }
 
   void qmlAppealShowsAThrownErrorThenCloses() {

@@ -298,7 +298,7 @@ class ChatToastsTest : public QObject {
     QCOMPARE(DesktopAlerts::fingerprintOfDedupeId(dedupe), fingerprint);
     QCOMPARE(DesktopAlerts::fingerprintOfDedupeId(dedupe).isNull(), tail.isNull());
     for (int type = 0; type < kMessageTypeCount; ++type) {
-      MessageFields g = *m;
+      MessageFields g = m.fields();
       g.type = MessageType(type);
       const QString key = DesktopAlerts::buildDedupeId(QStringLiteral("7"), QStringLiteral("c"), Message(std::move(g)));
       QCOMPARE(key.split(QLatin1Char('|')).value(5), messageTypeName(MessageType(type)));
@@ -352,7 +352,7 @@ class ChatToastsTest : public QObject {
         Message m = peerMessage(step.id, step.text);
         const QString dedupe = DesktopAlerts::buildDedupeId(l.account, conversation, m);
         if (step.id == QStringLiteral("=dedupe")) {
-          MessageFields f = *m;
+          MessageFields f = m.fields();
           f.id = dedupe;
           m = Message(std::move(f));
         }
@@ -567,7 +567,7 @@ class ChatToastsTest : public QObject {
       }
       int n = 0;
       for (const auto &send : sends) {
-        MessageFields f = *peerMessage(QStringLiteral("s-%1").arg(n), QStringLiteral("text %1").arg(n));
+        MessageFields f = peerMessage(QStringLiteral("s-%1").arg(n), QStringLiteral("text %1").arg(n)).fields();
         f.senderName = QString::fromUtf8(send.sender);
         ++n;
         QVERIFY(l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(
@@ -591,7 +591,7 @@ class ChatToastsTest : public QObject {
 
   void theSenderNameUnknownGetsTheGenericTitle() {
     Live l;
-    MessageFields f = *peerMessage(QStringLiteral("m-1"), QStringLiteral("hello"));
+    MessageFields f = peerMessage(QStringLiteral("m-1"), QStringLiteral("hello")).fields();
     f.senderName = QStringLiteral("未知用户");
     l.mp().desktopAlerts().notifyCSChatMessageIfNeeded(l.account, l.conversation, true, Message(std::move(f)));
     QTRY_COMPARE(l.toasts->shown.size(), 1);
@@ -622,7 +622,8 @@ class ChatToastsTest : public QObject {
         std::pair<QString, qint64> place{QStringLiteral("c-%1-%2").arg(tag).arg(i), 1'700'000'000'000 + i * 1'000};
         if (every > 0 && i >= 5 && i % every == 0) place = places.at(i - 5);
         places.append(place);
-        MessageFields f = *peerMessage(QStringLiteral("%1-%2").arg(tag).arg(i), QStringLiteral("%1 %2").arg(tag).arg(i));
+        MessageFields f =
+            peerMessage(QStringLiteral("%1-%2").arg(tag).arg(i), QStringLiteral("%1 %2").arg(tag).arg(i)).fields();
         f.timestampMs = place.second;
         if (!a.notifyCSChatMessageIfNeeded(l.account, place.first, true, Message(std::move(f)))) return -1;
         keys.append(DesktopAlerts::seenKey(QStringLiteral("10001"), l.account, place.first, place.second,

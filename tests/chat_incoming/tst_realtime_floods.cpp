@@ -204,7 +204,7 @@ class RealtimeFloodsTest : public QObject {
     } else if (type == QLatin1String("cs_chat_message_deleted")) {
       QCOMPARE(l.rows().size(), 0);
     } else if (type == QLatin1String("cs_chat_message_reaction")) {
-      for (const Message &m : l.rows()) QCOMPARE(m->reactions.size(), 1);
+      for (const Message &m : l.rows()) QCOMPARE(m.tail().reactions.size(), 1);
     }
   }
 

@@ -69,9 +69,9 @@ class ChatEventsTest : public QObject {
     const quint64 revision = c.live().reactionRevision();
     ModelSignals rowsSeen(c.messageModel());
     QVERIFY(c.events.react(c.conversation, before->id, reactionList({"e:like", "e:haha"})));
-    QVERIFY(c.settle([&] { return c.newestRow()->reactions.size() == 2; }));
+    QVERIFY(c.settle([&] { return c.newestRow().tail().reactions.size() == 2; }));
     QVERIFY(!c.newestRow().isSameInstance(before));  // a new record, the old one untouched
-    QVERIFY(before->reactions.isEmpty());
+    QVERIFY(before.tail().reactions.isEmpty());
     QCOMPARE(c.live().reactionRevision(), revision + 1);
     c.flushModels();
     QCOMPARE(rowsSeen.changedRows, QList<int>{c.messageModel()->count() - 1});
@@ -83,7 +83,7 @@ class ChatEventsTest : public QObject {
                                        {"message_id", before->id.toStdString()},
                                        {"reactions", boost::json::array{}}},
                    QStringLiteral("_handleCSChatMessageReaction")));
-    QVERIFY(c.newestRow()->reactions.isEmpty());
+    QVERIFY(c.newestRow().tail().reactions.isEmpty());
   }
 
   void aReactionFindsTheOptimisticRowByItsClientId() {
@@ -101,7 +101,7 @@ class ChatEventsTest : public QObject {
                                        {"clientMessageId", "0b8f5b9e-3c1a-4f7e-9a55-2d7c1b9e0a11"},
                                        {"reactions_json", boost::json::serialize(reactionList({"e:like"}))}},
                    QStringLiteral("_handleCSChatMessageReaction")));
-    QCOMPARE(c.row(QStringLiteral("0b8f5b9e-3c1a-4f7e-9a55-2d7c1b9e0a11")).value()->reactions.size(), 1);
+    QCOMPARE(c.row(QStringLiteral("0b8f5b9e-3c1a-4f7e-9a55-2d7c1b9e0a11")).value().tail().reactions.size(), 1);
   }
 
   void aReactionForAMessageNotCachedChangesNothing() {

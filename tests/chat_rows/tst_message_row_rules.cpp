@@ -594,8 +594,8 @@ class MessageRowRulesTest : public QObject {
     for (const Message &m : message_rows_sample::build(20, kNow)) {
       kinds << contentKindName(contentKind(m));
       if (m->isMe) statuses << messageStatusName(m->status);
-      appealFiled |= m->appealStatus == QLatin1String("submitted");
-      refused |= m->sendErrorCode == 7202;
+      appealFiled |= m.tail().appealStatus == QLatin1String("submitted");
+      refused |= m.tail().sendErrorCode == 7202;
       appealable |= m.canAppeal();
     }
     for (const char *kind : {"notice", "text", "link", "image", "sticker", "shareVideo"})

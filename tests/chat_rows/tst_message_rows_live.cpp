@@ -418,7 +418,8 @@ class MessageRowsLiveTest : public QObject {
     MessageListModel *model = s.mp().messageModel();
     int peer = -1;
     for (int i = model->count() - 1; i >= 0 && peer < 0; --i)
-      if (!model->at(i)->isMe && message_row::canReply(model->at(i)) && model->at(i)->reactions.isEmpty()) peer = i;
+      if (!model->at(i)->isMe && message_row::canReply(model->at(i)) && model->at(i).tail().reactions.isEmpty())
+        peer = i;
     QVERIFY(peer >= 0);
     QMetaObject::invokeMethod(s.list(), "positionViewAtIndex", Q_ARG(int, peer), Q_ARG(int, 1));
     s.flush();

@@ -186,7 +186,7 @@ class MessageListModelTest : public QObject {
     const QList<Message> kept = m.rows();
     QList<Message> next = first;
     for (const int changed : {3, 4, 20}) {
-      MessageFields f = *next.at(changed);
+      MessageFields f = next.at(changed).fields();
       f.content = QStringLiteral("edited");
       next[changed] = Message(f);
     }

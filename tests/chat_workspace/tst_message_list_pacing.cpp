@@ -227,10 +227,10 @@ class MessageListPacingTest : public QObject {
       all.remove(9, 5);  // three held rows and the first two shown
       f.show(QStringLiteral("c1"), all);
     } else if (what == QLatin1String("changeShown")) {
-      MessageFields edited = *all.at(30);
+      MessageFields edited = all.at(30).fields();
       edited.content = QStringLiteral("edited");
       all[30] = Message(edited);
-      MessageFields heldEdit = *all.at(3);  // a held one too: nothing of it reaches the list
+      MessageFields heldEdit = all.at(3).fields();  // a held one too: nothing of it reaches the list
       heldEdit.content = QStringLiteral("edited too");
       all[3] = Message(heldEdit);
       f.show(QStringLiteral("c1"), all);

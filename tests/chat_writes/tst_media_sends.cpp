@@ -198,7 +198,7 @@ class MediaSendsTest : public QObject {
     QCOMPARE(out->error.isEmpty(), status != int(MessageStatus::failed));
     const Message row = *c.row(id);
     QCOMPARE(int(row->status), status);
-    QCOMPARE(row->failureReason.value_or(QString()), reason);
+    QCOMPARE(row.tail().failureReason.value_or(QString()), reason);
     QCOMPARE(c.live().pendingReconcileKeys().size(), status == int(MessageStatus::failed) ? 0 : 1);
     // Media sends leave the provider's last error alone.
     QVERIFY(!c.mp().state().lastError);
@@ -216,8 +216,8 @@ class MediaSendsTest : public QObject {
     QCOMPARE(out->error, QStringLiteral("Exception: 图片格式不支持"));
     const Message row = *c.row(id);
     QCOMPARE(row->status, MessageStatus::failed);
-    QCOMPARE(row->failureReason.value_or(QString()), QStringLiteral("[1001] 图片格式不支持"));
-    QCOMPARE(row->sendErrorCode, qint64(0));  // media rows keep no send-error fields
+    QCOMPARE(row.tail().failureReason.value_or(QString()), QStringLiteral("[1001] 图片格式不支持"));
+    QCOMPARE(row.tail().sendErrorCode, qint64(0));  // media rows keep no send-error fields
   }
 
   void aReceivedPictureWithoutAddressReloadsTheHistory() {
@@ -257,10 +257,10 @@ class MediaSendsTest : public QObject {
     media.url = QStringLiteral("https://p16.tiktokcdn.com/a.jpg");
     withUrl.media = media;
     QTest::newRow("with an address") << receivedPicture(now).copyWith(withUrl) << false;
-    MessageFields unstored = *receivedPicture(now);
+    MessageFields unstored = receivedPicture(now).fields();
     unstored.rowId.clear();
     QTest::newRow("not a stored row") << Message(unstored) << false;
-    MessageFields text = *receivedPicture(now);
+    MessageFields text = receivedPicture(now).fields();
     text.type = MessageType::text;
     QTest::newRow("text") << Message(text) << false;
   }

@@ -68,7 +68,7 @@ class MessageActionsTest : public QObject {
       QCOMPARE(row->type, MessageType::recalled);
       QCOMPARE(row->kind, QStringLiteral("recalled"));
       QCOMPARE(row->content, QStringLiteral("消息已撤回"));
-      QVERIFY(row->reactions.isEmpty());
+      QVERIFY(row.tail().reactions.isEmpty());
     } else {
       QCOMPARE(out->error, QStringLiteral("Exception: ") + error);
       QVERIFY(row == sent);
@@ -149,8 +149,8 @@ class MessageActionsTest : public QObject {
     QCOMPARE(json::text(json::find(body, "reaction")), LiveChat::kHeartKey);
     // The backend's list replaced the optimistic one.
     const Message hearted = *c.row(peer->id);
-    QCOMPARE(hearted->reactions.size(), 1);
-    QCOMPARE(hearted->reactions.first().uid, ownUid);
+    QCOMPARE(hearted.tail().reactions.size(), 1);
+    QCOMPARE(hearted.tail().reactions.first().uid, ownUid);
     QVERIFY(c.mp().isMessageReactedByMe(hearted, c.account));
 
     c.control().answer = nullptr;
@@ -183,7 +183,7 @@ class MessageActionsTest : public QObject {
     c.plan(reply, QStringLiteral("reaction"));
     auto out = run(c.mp().toggleMessageReaction(c.account, c.conversation, peer));
     // No account store bound: the own uid is unknown, the heart carries an empty uid.
-    QCOMPARE(c.row(peer->id).value()->reactions.size(), peer->reactions.size() + 1);
+    QCOMPARE(c.row(peer->id).value().tail().reactions.size(), peer.tail().reactions.size() + 1);
     QVERIFY(settled(out));
     QCOMPARE(out->error, QStringLiteral("Exception: ") + error);
     QVERIFY(*c.row(peer->id) == peer);
@@ -210,8 +210,8 @@ class MessageActionsTest : public QObject {
       if (m.serverMessageId == peer->id) m.reactions.push_back(bj::object{{"key", "e:love"}, {"uid", "999"}});
     const quint64 revision = c.live().reactionRevision();
     QVERIFY(settled(run(c.mp().refreshConversationReactions(c.account, c.conversation))));
-    QCOMPARE(c.row(peer->id).value()->reactions.size(), 1);
-    QCOMPARE(c.row(peer->id).value()->reactions.first().uid, QStringLiteral("999"));
+    QCOMPARE(c.row(peer->id).value().tail().reactions.size(), 1);
+    QCOMPARE(c.row(peer->id).value().tail().reactions.first().uid, QStringLiteral("999"));
     QCOMPARE(c.live().reactionRevision(), revision + 1);
     // Nothing changed: no new revision.
     QVERIFY(settled(run(c.mp().refreshConversationReactions(c.account, c.conversation))));
@@ -237,8 +237,8 @@ class MessageActionsTest : public QObject {
       const Message &m = after.at(i);
       QCOMPARE(m->id, before.at(i)->id);
       if (uidOf.contains(m->id)) {
-        QCOMPARE(m->reactions.size(), 1);
-        QCOMPARE(m->reactions.first().uid, uidOf.value(m->id));
+        QCOMPARE(m.tail().reactions.size(), 1);
+        QCOMPARE(m.tail().reactions.first().uid, uidOf.value(m->id));
       } else {
         QVERIFY2(m.isSameInstance(before.at(i)), qPrintable(m->id));
       }
@@ -257,7 +257,7 @@ class MessageActionsTest : public QObject {
     QCOMPARE(json::text(json::find(body, "client_message_id")), failed->id);
     QCOMPARE(json::toInt(json::find(body, "status_code")), std::optional<qint64>(7290));
     QCOMPARE(json::text(json::find(body, "decision_rule_id")), QStringLiteral("risk-demo-1"));
-    QCOMPARE(c.row(failed->id).value()->appealStatus, QStringLiteral("submitted"));
+    QCOMPARE(c.row(failed->id).value().tail().appealStatus, QStringLiteral("submitted"));
     // A row under appeal is not appealed again.
     auto twice = run(c.mp().submitMessageAppeal(c.account, c.conversation, failed->id));
     QVERIFY(settled(twice));
@@ -273,7 +273,7 @@ class MessageActionsTest : public QObject {
     auto appeal = run(c.mp().submitMessageAppeal(c.account, c.conversation, failed->id));
     QVERIFY(settled(appeal) && appeal->error.isEmpty());
     QCOMPARE(json::find(*appeal->value, "ok")->as_bool(), false);
-    QCOMPARE(c.row(failed->id).value()->appealStatus, QStringLiteral("submitted"));
+    QCOMPARE(c.row(failed->id).value().tail().appealStatus, QStringLiteral("submitted"));
   }
 
   void appealRefusals() {
@@ -297,7 +297,7 @@ class MessageActionsTest : public QObject {
     auto refused = run(c.mp().submitMessageAppeal(c.account, c.conversation, failed->id));
     QVERIFY(settled(refused));
     QCOMPARE(refused->error, QStringLiteral("Exception: 申诉次数已用完"));
-    QVERIFY(c.row(failed->id).value()->appealStatus.isEmpty());
+    QVERIFY(c.row(failed->id).value().tail().appealStatus.isEmpty());
   }
 };
 

@@ -178,8 +178,8 @@ class SendReliabilityTest : public QObject {
         QCOMPARE(onServer.first().clientMessageId, s.clientId);
         ++outcomes[QStringLiteral("sent")];
       } else if (row->status == MessageStatus::failed) {
-        QVERIFY2(row->type == MessageType::text && row->appealStatus.isEmpty(), qPrintable(where));
-        QVERIFY2(!row->failureReason.value_or(QString()).isEmpty(), qPrintable(where));
+        QVERIFY2(row->type == MessageType::text && row.tail().appealStatus.isEmpty(), qPrintable(where));
+        QVERIFY2(!row.tail().failureReason.value_or(QString()).isEmpty(), qPrintable(where));
         ++outcomes[QStringLiteral("failed")];
       } else {
         QVERIFY2(row->status == MessageStatus::unknown || row->status == MessageStatus::pending, qPrintable(where));

@@ -142,7 +142,7 @@ class TextSendsTest : public QObject {
     const QString clientId = json::text(json::find(c.requests(kSendPath).last().jsonObject(), "client_message_id"));
     const Message row = *c.row(clientId);
     QCOMPARE(int(row->status), status);
-    QCOMPARE(row->failureReason.value_or(QString()), reason);
+    QCOMPARE(row.tail().failureReason.value_or(QString()), reason);
     if (lastError == QLatin1String("-")) {
       QVERIFY(!c.mp().state().lastError);
     } else {
@@ -199,7 +199,7 @@ class TextSendsTest : public QObject {
     const Message row = c.lastSent();
     QVERIFY(row->status != MessageStatus::sent);
     QCOMPARE(int(row->status), expected);
-    if (!reason.isEmpty()) QCOMPARE(row->failureReason.value_or(QString()), reason);
+    if (!reason.isEmpty()) QCOMPARE(row.tail().failureReason.value_or(QString()), reason);
     if (expected == int(MessageStatus::unknown)) {
       // Open: no resend offered, the send attempt is asked once 15 s later.
       QCOMPARE(int(*out->value), expected);
@@ -346,7 +346,7 @@ class TextSendsTest : public QObject {
     QCOMPARE((*back)->status, MessageStatus::failed);
     QCOMPARE((*back)->content, QStringLiteral("still on its way"));
     QVERIFY((*back)->isMe);
-    QVERIFY(!(*back)->failureReason.value_or(QString()).isEmpty());
+    QVERIFY(!back->tail().failureReason.value_or(QString()).isEmpty());
     QCOMPARE(c.rowsWithClientId(id), 1);
     QTRY_VERIFY(!prefs.getString(LiveChat::kUnsentKey).has_value());  // taken
 
@@ -390,8 +390,8 @@ class TextSendsTest : public QObject {
     QCOMPARE(out->error, QStringLiteral("Exception: ") + text);
     const Message row = c.lastSent();
     QCOMPARE(row->status, MessageStatus::failed);
-    QCOMPARE(row->failureReason.value_or(QString()), text);
-    QCOMPARE(row->sendErrorCode, code);
+    QCOMPARE(row.tail().failureReason.value_or(QString()), text);
+    QCOMPARE(row.tail().sendErrorCode, code);
     QCOMPARE(c.mp().lastErrorText(), QStringLiteral("消息发送失败：") + text);
     QVERIFY(c.live().pendingReconcileKeys().isEmpty());
   }
@@ -402,12 +402,12 @@ class TextSendsTest : public QObject {
     QVERIFY(settled(out));
     const Message row = c.lastSent();
     QCOMPARE(row->status, MessageStatus::failed);
-    QCOMPARE(row->sendErrorCode, 7290);
-    QCOMPARE(row->sendErrorKind, QStringLiteral("content_risk"));
-    QCOMPARE(row->sendErrorName, QStringLiteral("CONTENT_RISK_BLOCKED"));
-    QCOMPARE(row->decisionRuleId, QStringLiteral("risk-demo-1"));
-    QCOMPARE(row->decisionDetail, QStringLiteral("demo keyword"));
-    QCOMPARE(row->failureReason.value_or(QString()), QStringLiteral("[7290] 消息内容存在风险，已被拦截"));
+    QCOMPARE(row.tail().sendErrorCode, 7290);
+    QCOMPARE(row.tail().sendErrorKind, QStringLiteral("content_risk"));
+    QCOMPARE(row.tail().sendErrorName, QStringLiteral("CONTENT_RISK_BLOCKED"));
+    QCOMPARE(row.tail().decisionRuleId, QStringLiteral("risk-demo-1"));
+    QCOMPARE(row.tail().decisionDetail, QStringLiteral("demo keyword"));
+    QCOMPARE(row.tail().failureReason.value_or(QString()), QStringLiteral("[7290] 消息内容存在风险，已被拦截"));
     QVERIFY(row.canAppeal());
   }
 
@@ -434,7 +434,7 @@ class TextSendsTest : public QObject {
     const Message confirmed = *c.row(clientId);
     QCOMPARE(confirmed->id, c.control().attempts.value(clientId).serverMessageId);
     QCOMPARE(confirmed->clientMessageId, clientId);
-    QVERIFY(!confirmed->failureReason);
+    QVERIFY(!confirmed.tail().failureReason);
     c.clock.advance(60'000);
     QCOMPARE(c.attemptRequests(clientId), 1);
   }
@@ -465,7 +465,7 @@ class TextSendsTest : public QObject {
     c.clock.advance(LiveChat::kReconcileDelayMs);
     QVERIFY(c.w.until([&] { return (*c.row(clientId))->status == MessageStatus::failed; }));
     QCOMPARE(c.attemptRequests(clientId), 1);
-    QCOMPARE((*c.row(clientId))->failureReason.value_or(QString()),
+    QCOMPARE((*c.row(clientId)).tail().failureReason.value_or(QString()),
              QStringLiteral("消息未发出：后台没有这次发送的记录，可以重发"));
     QCOMPARE(c.mp().lastErrorText(), QStringLiteral("消息未发出，可以重发"));
 
@@ -523,7 +523,7 @@ class TextSendsTest : public QObject {
     QVERIFY(c.w.until([&] { return c.attemptRequests(clientId) == 1; }));
     QVERIFY(c.w.until([&] {
       const Message row = *c.row(clientId);
-      return int(row->status) == status && row->failureReason.value_or(QString()) == reason;
+      return int(row->status) == status && row.tail().failureReason.value_or(QString()) == reason;
     }));
     // No second automatic check, whatever the first one found.
     c.clock.advance(5 * LiveChat::kReconcileDelayMs);
@@ -557,7 +557,7 @@ class TextSendsTest : public QObject {
     auto resend = run(c.mp().resendFailedMessage(c.account, c.conversation, clientId));
     // The row is sending again at once, its reason cleared.
     QCOMPARE((*c.row(clientId))->status, MessageStatus::sending);
-    QVERIFY(!(*c.row(clientId))->failureReason);
+    QVERIFY(!(*c.row(clientId)).tail().failureReason);
     QVERIFY(settled(resend));
     QCOMPARE(resend->value, std::optional<MessageStatus>(MessageStatus::sent));
     const bj::object body = c.requests(kSendPath).last().jsonObject();

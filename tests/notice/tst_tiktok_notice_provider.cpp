@@ -4,6 +4,7 @@
 // every account in groups of four, the fill-in six at a time, and the realtime events.
 #include "notice_fixture.h"
 
+#include "core/providers/account_badge_state.h"
 #include "core/providers/message_provider.h"
 #include "core/providers/messages/history_loader.h"
 #include "devbackend/chat_events.h"
@@ -593,6 +594,97 @@ class TikTokNoticeProviderTest : public QObject {
     w.accounts->setNotificationCount(w.account(2), w.badge(2) + 3);
     w.messages->bindAccountProvider(w.accounts);
     QCOMPARE(w.journal(QStringLiteral("scheduleMissingTikTokNotificationHydration bind_account_provider immediate")), 1);
+  }
+
+  // After each notice of the store the root binds it again, and the binding syncs the
+  // badges with the notices (a badge never under its account's unread notices). Whatever
+  // happened since the last binding, the badges it leaves are those a full sync leaves, and
+  // the notices of an account the store does not list are gone after the store's notice.
+  void aBindingAfterAStoreNoticeSyncsAsAFullSync_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("an unread count") << "unread1";
+    QTest::newRow("a badge lowered") << "zero0";
+    QTest::newRow("two badges lowered in one notice") << "zero0 zero2";
+    QTest::newRow("a badge lowered in a notice not bound") << "zero0 notice unread1";
+    // The notification total as it was: the binding takes the store for the one it bound.
+    QTest::newRow("one badge lowered, another raised as much") << "zero0 give2";
+    QTest::newRow("the same in two notices, the first not bound") << "zero0 notice give2";
+    QTest::newRow("the same, then an unread count") << "zero0 give2 notice unread1";
+    QTest::newRow("a notice read, then its badge lowered") << "read0 notice bind zero0";
+    QTest::newRow("the list loaded again, then a badge lowered") << "fetch bind zero2";
+    QTest::newRow("lowered, bound, lowered again") << "zero0 notice bind zero0";
+    QTest::newRow("a notice of an unlisted account") << "stray unread1";
+  }
+  void aBindingAfterAStoreNoticeSyncsAsAFullSync() {
+    QFETCH(QString, steps);
+    TestClock clock;
+    Window w(clock, 3);
+    QVERIFY(w.quiet());
+    TikTokNoticeProvider &p = w.notices();
+    QSignalSpy notices(w.accounts, &AccountSource::changed);
+    // The store's next notice, then the root's binding after it.
+    const auto notice = [&] {
+      const qsizetype before = notices.size();
+      clock.advance(account_badges::kSaveAndNotifyDelayMs + 1);
+      return notices.size() > before;
+    };
+    const auto bind = [&] {
+      w.messages->bindAccountProvider(w.accounts);
+      clock.advance(account_badges::kSaveAndNotifyDelayMs + 1);  // the badges it raised
+    };
+    for (int i = 0; i < 3; ++i) QVERIFY(settled(run(p.syncAccount(w.account(i), {true, true, true}))));
+    QVERIFY(w.quiet());
+    // Settled: every badge at least its account's unread notices, and bound since.
+    for (int i = 0; i < 2; ++i) {
+      notice();
+      bind();
+    }
+    // The stand-in's first and third accounts hold unread notices, the second none.
+    for (int i : {0, 2}) QVERIFY(p.unreadCountFor(w.account(i)) > 0);
+    const QString stray = QStringLiteral("987654321");
+    qint64 lowered = 0;  // what "zero" steps took from the notification total
+    for (const QString &step : steps.split(u' ')) {
+      if (step == u"notice") {
+        QVERIFY(notice());
+      } else if (step == u"bind") {
+        bind();
+      } else if (step == u"fetch") {
+        QVERIFY(settled(run(w.accounts->fetchAccounts())));
+      } else if (step == u"stray") {
+        p.handleNoticeReceived(noticetest::bj::object{{"id", "stray-1"},
+                                          {"account_id", stray.toStdString()},
+                                          {"action_type", "like"},
+                                          {"content", "a like"},
+                                          {"created_at_ms", clock.nowMs()},
+                                          {"is_read", false}});
+        QVERIFY(holds(p, QStringLiteral("stray-1")));
+      } else if (step == u"read0") {
+        QString unread;
+        for (const TikTokNotice &n : p.notices())
+          if (n.accountId == w.account(0) && !n.isRead) unread = n.id;
+        QVERIFY(!unread.isEmpty());
+        QVERIFY(p.markReadLocal(unread, w.account(0)));
+      } else {
+        const int i = step.right(1).toInt();
+        if (step.startsWith(u"zero")) {
+          lowered += w.badge(i);
+          w.accounts->setNotificationCount(w.account(i), 0);
+        } else if (step.startsWith(u"give")) {
+          w.accounts->setNotificationCount(w.account(i), w.badge(i) + std::exchange(lowered, 0));
+        } else
+          w.accounts->adjustUnreadCount(w.account(i), 1);
+      }
+    }
+    QVERIFY(notice());
+    bind();
+    QVERIFY(!holds(p, QStringLiteral("stray-1")));
+    QList<qint64> afterBinding;
+    for (int i = 0; i < 3; ++i) {
+      afterBinding << w.badge(i);
+      QVERIFY2(w.badge(i) >= p.unreadCountFor(w.account(i)), qPrintable(w.account(i)));
+    }
+    p.syncAllBadges();
+    for (int i = 0; i < 3; ++i) QCOMPARE(w.badge(i), afterBinding.at(i));
   }
 
   // The state-change event: deleted, read, mark_all, refresh and unread_count.

@@ -587,6 +587,53 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.status("1"), QStringLiteral("connected"));
   }
 
+  // Many captures share their first sync; their lines then settle by their own events, and
+  // only a line that reads connecting again when its second wait ends syncs once more and is
+  // settled by that list.
+  void onlyCapturesStillConnectingAfterTheirSecondWaitSyncAgain() {
+    constexpr int kCaptures = 30;
+    DmFixture f;
+    f.bindWith(connectedLines(f, kCaptures));
+    QVERIFY(f.connectNow());
+    f.waitIdle();
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= kCaptures; ++i)
+      f.backend.snapshots.push_back(
+          O(QStringLiteral(R"({"account_id":"%1","connection_status":"queued_auth"})").arg(i).toUtf8().constData()));
+    f.backend.connectReply = O(R"({})");
+    for (int i = 1; i <= kCaptures; ++i) {
+      auto out = startVoid(f.dm->refreshAccessKeyForAccount(QString::number(i)));
+      QTRY_VERIFY(out->done);
+    }
+    const int lists = f.backend.lists();
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QTRY_VERIFY(f.backend.lists() == lists + 1 && !f.dm->isSyncingConnectable());
+    // Every line reports connected; then line 7 reports reconnecting, and its backend line
+    // has failed meanwhile.
+    for (int i = 1; i <= kCaptures; ++i)
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"connected"})").arg(i).toUtf8().constData()));
+    QTRY_COMPARE(f.status(QString::number(kCaptures)), QStringLiteral("connected"));
+    f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                       O(R"({"account_id":"7","status":"reconnecting"})"));
+    QTRY_COMPARE(f.status("7"), QStringLiteral("reconnecting"));
+    f.backend.snapshots.clear();
+    for (int i = 1; i <= kCaptures; ++i)
+      f.backend.snapshots.push_back(O(QStringLiteral(R"({"account_id":"%1","connection_status":"%2"})")
+                                          .arg(i)
+                                          .arg(i == 7 ? "connect_failed" : "connected")
+                                          .toUtf8()
+                                          .constData()));
+    f.clock.advance(900 + ZazIzoVIProvider::kReconcileSyncQuietMs);
+    QTRY_VERIFY(f.backend.lists() == lists + 2 && !f.dm->isSyncingConnectable());
+    QTRY_COMPARE(f.status("7"), QStringLiteral("connect_failed"));
+    for (int i = 1; i <= kCaptures; ++i)
+      if (i != 7) QCOMPARE(f.status(QString::number(i)), QStringLiteral("connected"));
+    f.clock.advance(5000);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), lists + 2);
+  }
+
   // ---- reconnect --------------------------------------------------------------------------
 
   void reconnectFallbacks_data() {
@@ -810,6 +857,70 @@ class DmLineProviderTest : public QObject {
     f.accounts.set({account("1"), account("2")});
     f.clock.advance(ZazIzoVIProvider::kDebounceMs);
     QTRY_COMPARE(f.backend.calls("2", op), 1);
+  }
+
+
+  // A pass that finds lines to refresh and lines to connect sends its credential refreshes
+  // before its connects (a capture's reconcile passes follow it, so they start sooner); the
+  // connects then run as many at a time as before, and each line gets its one request.
+  void aSyncPassSendsItsCredentialRefreshesBeforeItsConnects() {
+    DmFixture f;
+    constexpr int kRefreshes = 3 * ZazIzoVIProvider::kMaxParallelAutoRefreshes;
+    constexpr int kConnects = 10;
+    QList<Account> list;
+    QStringList refreshIds, connectIds;
+    // Interleaved in the list, a connect first.
+    for (int i = 1; i <= kRefreshes + kConnects; ++i) {
+      const bool refresh = i % 2 == 0 ? refreshIds.size() < kRefreshes : connectIds.size() >= kConnects;
+      const QString id = QString::number(i);
+      json::object snapshot;
+      snapshot["account_id"] = json::str(id);
+      snapshot["connection_status"] = refresh ? "need_refresh" : "disconnected";
+      snapshot["need_refresh"] = refresh;
+      f.backend.snapshots.push_back(snapshot);
+      list << account(id);
+      (refresh ? refreshIds : connectIds) << id;
+    }
+    f.backend.connectReply = O(R"({})");
+    f.backend.connectDelayMs = 30;
+    f.backend.refreshDelayMs = 30;
+    int running = 0;
+    int mostConnects = 0;
+    QObject answers;
+    int refreshesBeforeFirstConnect = -1;
+    f.backend.onConnect = [&] {
+      if (refreshesBeforeFirstConnect < 0) {
+        const QList<Request> received = f.server.requests();
+        refreshesBeforeFirstConnect = int(std::count_if(received.cbegin(), received.cend(), [](const Request &r) {
+          return r.path.endsWith(QLatin1String("/refresh-auth"));
+        }));
+      }
+      mostConnects = std::max(mostConnects, ++running);
+      QTimer::singleShot(30, &answers, [&] { --running; });
+    };
+    f.bindWith(list);
+    const auto sent = [&](const QStringList &ids, const char *op) {
+      for (const QString &id : ids)
+        if (f.backend.calls(id, op) < 1) return false;
+      return true;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return sent(refreshIds, "refresh-auth") && sent(connectIds, "connect"); }, 10'000));
+    f.backend.onConnect = nullptr;
+    // The last refresh starts as a running one ends, with the connects held behind it; it
+    // may reach the stand-in beside the first of them.
+    QVERIFY2(refreshesBeforeFirstConnect >= kRefreshes - 1,
+             qPrintable(QStringLiteral("%1 of %2 refreshes sent before the first connect")
+                            .arg(refreshesBeforeFirstConnect)
+                            .arg(kRefreshes)));
+    QCOMPARE(mostConnects, ZazIzoVIProvider::kMaxParallelAutoConnects);
+    for (const QString &id : std::as_const(refreshIds)) {
+      QCOMPARE(f.backend.calls(id, "refresh-auth"), 1);
+      QCOMPARE(f.backend.calls(id, "connect"), 0);
+    }
+    for (const QString &id : std::as_const(connectIds)) {
+      QCOMPARE(f.backend.calls(id, "connect"), 1);
+      QCOMPARE(f.backend.calls(id, "refresh-auth"), 0);
+    }
   }
 
   void queuedRefreshOfAnUnboundAccountIsNotSent() {
@@ -1430,10 +1541,14 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.status(QStringLiteral("3")), QStringLiteral("connected"));
 
     f.backend.snapshots[2] = O(R"({"account_id":"3","connection_status":"disconnected","last_heartbeat_at":"y"})");
+    // Account 5's line the same with its keys in another order; account 6's with a newer
+    // heartbeat (its entry reads the same, its snapshot does not).
+    f.backend.snapshots[4] = O(R"({"last_heartbeat_at":"x","connection_status":"connected","account_id":"5"})");
+    f.backend.snapshots[5] = O(R"({"account_id":"6","connection_status":"connected","last_heartbeat_at":"x2"})");
     f.backend.snapshots.pop_back();  // account 8's line is gone
     named.clear();
     passNames(named);
-    QCOMPARE(named, (QSet<QString>{QStringLiteral("3"), QStringLiteral("8")}));
+    QCOMPARE(named, (QSet<QString>{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("8")}));
     QVERIFY(f.status(QStringLiteral("3")) != QStringLiteral("connected"));  // down, or auto-connecting again
   }
 

@@ -74,6 +74,44 @@ class DmLineRulesTest : public QObject {
     QVERIFY(isFlagSet(&one) && isFlagSet(&yes) && !isFlagSet(&text));
   }
 
+  // The text readers give what QString's trimmed() and toLower() make of the field's text,
+  // whatever its characters: ASCII words and times, other letters and spaces, control
+  // characters, numbers and nested values.
+  void textReaders_data() {
+    QTest::addColumn<QByteArray>("field");  // the JSON of the field's value
+    QTest::newRow("a word") << QByteArray(R"("Connected")");
+    QTest::newRow("ASCII spaces around") << QByteArray(R"(" \t\n\u000b\f\r Need_Refresh \r\n")");
+    QTest::newRow("inner spaces kept") << QByteArray(R"(" Auth  Paused ")");
+    QTest::newRow("a time") << QByteArray(R"("2026-12-26T06:00:00.000Z")");
+    QTest::newRow("only spaces") << QByteArray(R"("   ")");
+    QTest::newRow("empty") << QByteArray(R"("")");
+    QTest::newRow("NULL in capitals") << QByteArray(R"(" NULL ")");
+    QTest::newRow("other control characters") << QByteArray(R"("\u0001A\u001f")");
+    QTest::newRow("no-break and ideographic spaces") << QByteArray(R"("\u00a0Connected\u3000")");
+    QTest::newRow("next line") << QByteArray(R"("\u0085X")");
+    QTest::newRow("letters beyond ASCII") << QByteArray(R"(" ÄÖÜ Straße ΣΑΣ ")");
+    QTest::newRow("Chinese") << QByteArray(R"(" 账号未登录 ")");
+    QTest::newRow("a number") << QByteArray("0");
+    QTest::newRow("a flag") << QByteArray("true");
+    QTest::newRow("an object") << QByteArray(R"({"A":" B "})");
+    QTest::newRow("null") << QByteArray("null");
+  }
+  void textReaders() {
+    QFETCH(QByteArray, field);
+    json::object o;
+    o["k"] = json::parse(field);
+    const json::value *v = json::find(o, "k");
+    const QString raw = rawText(v);
+    QCOMPARE(trimmedText(o, "k"), raw.trimmed());
+    QCOMPARE(lowerText(o, "k"), raw.trimmed().toLower());
+    const QString t = raw.trimmed().toLower();
+    const bool nonEmpty = !v->is_null() && !(t.isEmpty() || t == QLatin1String("null") ||
+                                             t == QLatin1String("undefined") || t == QLatin1String("0"));
+    QCOMPARE(hasNonEmptySnapshotValue(v), nonEmpty);
+    QCOMPARE(trimmedText(o, "absent"), QString());
+    QCOMPARE(lowerText(o, "absent"), QString());
+  }
+
   void timeParsing() {
     QCOMPARE(parseTime(isoLocal(kNow)), std::optional<qint64>(kNow));
     QCOMPARE(parseTime(QStringLiteral("2025-01-01T03:00:00Z")), std::optional<qint64>(1735700400000));

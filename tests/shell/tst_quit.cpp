@@ -341,7 +341,7 @@ class QuitTest : public QObject {
     }());
     QCOMPARE((*back)->status, MessageStatus::failed);
     QCOMPARE((*back)->content, kOpenSendText);
-    QCOMPARE((*back)->failureReason.value_or(QString()), QStringLiteral("应用退出时仍在发送，请确认后重发"));
+    QCOMPARE(back->tail().failureReason.value_or(QString()), QStringLiteral("应用退出时仍在发送，请确认后重发"));
   }
 
   // Signed in on the sign-in page, a send still open, then the tray's "退出应用": the send is
@@ -556,7 +556,7 @@ class QuitTest : public QObject {
     QVERIFY2(back, "the send open at the forced sign-out is gone");
     QCOMPARE((*back)->status, MessageStatus::failed);
     QCOMPARE((*back)->content, kOpenSendText);
-    QCOMPARE((*back)->failureReason.value_or(QString()), QStringLiteral("应用退出时仍在发送，请确认后重发"));
+    QCOMPARE(back->tail().failureReason.value_or(QString()), QStringLiteral("应用退出时仍在发送，请确认后重发"));
   }
 };
 

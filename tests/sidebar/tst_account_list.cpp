@@ -150,17 +150,17 @@ class AccountListTest : public QObject {
     QTRY_VERIFY(h.card(5));
     for (int row = 0; row <= 5; ++row) QCOMPARE(h.computeCountOf(row), 1);
 
-    h.model.setDmLine(5, {{"status", "connecting"},
-                          {"reason", "proxy_unavailable"},
-                          {"message", "直连已连接"},
-                          {"line1RuntimeState", "running"},
-                          {"line1LastError", "timeout"},
-                          {"refreshing", false}});
+    h.model.setDmLine(5, AccountDmLine{.status = QStringLiteral("connecting"),
+                                       .reason = QStringLiteral("proxy_unavailable"),
+                                       .message = QStringLiteral("直连已连接"),
+                                       .line1RuntimeState = QStringLiteral("running"),
+                                       .line1LastError = QStringLiteral("timeout"),
+                                       .refreshing = false});
     QCOMPARE(h.computeCountOf(5), 2);
     QCOMPARE(h.computeCountOf(4), 1);
     QCOMPARE(h.computeCountOf(6), 1);
     QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("代理异常(直连)"));
-    h.model.setDmLine(5, {{"status", "connecting"}, {"refreshing", true}});
+    h.model.setDmLine(5, AccountDmLine{.status = QStringLiteral("connecting"), .refreshing = true});
     QCOMPARE(h.computeCountOf(5), 3);
     QCOMPARE(qmltest::find(h.card(5), "cardTag_dm")->property("text").toString(), QStringLiteral("DM刷新中"));
   }

@@ -581,6 +581,44 @@ class AccountSidebarTest : public QObject {
     QCOMPARE(s.vm->dmEntry(QStringLiteral("nobody")).value("status").toString(), QString());
   }
 
+  // Every card's DM values read as the sidebar's entry of its account, all six of them, and
+  // a text that several accounts show is held once for all of them (the list and the sidebar
+  // hold the same values).
+  void dmValuesReadAsTheEntryAndShareTheirTexts() {
+    TestClock clock;
+    Window w(clock);
+    w.scriptList(kRows);
+    QVERIFY(w.load());
+    ZazIzoVIProvider &dm = w.dm();
+    Sidebar s(*w.runtime);
+    dm.bindAccountProvider(w.accounts);
+    QTRY_VERIFY(!s.vm->dmEntry(QStringLiteral("1001")).value("status").toString().isEmpty());
+    QTRY_VERIFY(!dm.isSyncingConnectable());
+    QTRY_VERIFY(!s.vm->dmRecomputePending());
+    AccountsListModel *model = s.vm->listModel();
+    QHash<QString, QString> heldStatus;  // status text -> the first account's copy
+    int shared = 0;
+    for (int row = 0; row < model->count(); ++row) {
+      const QString id = model->data(model->index(row), AccountsListModel::IdRole).toString();
+      const QVariantMap line = model->data(model->index(row), AccountsListModel::DmLineRole).toMap();
+      const QVariantMap entry = s.vm->dmEntry(id);
+      QCOMPARE(line, entry);
+      QCOMPARE(QStringList(line.keys()),
+               (QStringList{"line1LastError", "line1RuntimeState", "message", "reason", "refreshing", "status"}));
+      const QString status = line.value("status").toString();
+      QVERIFY2(status.constData() == entry.value("status").toString().constData(), qPrintable(id));
+      if (status.isEmpty()) continue;
+      const auto first = heldStatus.constFind(status);
+      if (first == heldStatus.cend()) {
+        heldStatus.insert(status, status);
+        continue;
+      }
+      QVERIFY2(first->constData() == status.constData(), qPrintable(id + QLatin1Char(' ') + status));
+      ++shared;
+    }
+    QVERIFY(shared >= 1);  // the stand-in gives several accounts the same status
+  }
+
   // A line change of one account recomputes and repaints that account's card only: every
   // dataChanged names one row of an account the DM line holder reported, for the DM role
   // only, and the sidebar computes no more values than the notices name. A change of the

@@ -140,11 +140,11 @@ bool canReconcile(const Message &message) {
       return true;
     case MessageStatus::failed: {
       if (!message_merge::isUuidMessageId(message->id.trimmed())) return false;
-      const QString name = message->sendErrorName.toUpper();
+      const QString name = message.tail().sendErrorName.toUpper();
       for (const char *word : {"USER_BANNED", "RECEIVER_PERMISSION", "MESSAGE_REQUEST_LIMIT", "SENSITIVE_KEYWORD"})
         if (name.contains(QLatin1String(word))) return false;
       for (qint64 code : {7179, 7193, 7195, 7202, 7290})
-        if (message->sendErrorCode == code) return false;
+        if (message.tail().sendErrorCode == code) return false;
       return true;
     }
     default:

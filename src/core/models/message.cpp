@@ -309,17 +309,52 @@ object MessageOperatorMarker::toJson() const {
 
 // ---- Message ------------------------------------------------------------------------
 
+bool MessageTail::isEmpty() const {
+  return !failureReason && !auditId && !operatorMarker && !sendAudit && !replyTo && reactions.isEmpty() &&
+         sendErrorCode == 0 && sendErrorKind.isEmpty() && sendErrorName.isEmpty() && decisionRuleId.isEmpty() &&
+         decisionDetail.isEmpty() && appealStatus.isEmpty();
+}
+
+namespace {
+const MessageTail &emptyTail() {
+  static const MessageTail empty;
+  return empty;
+}
+}  // namespace
+
+std::shared_ptr<const MessageHead> Message::payloadOf(MessageFields &&fields) {
+  // An empty text that is not null reads the same (isEmpty, ==): only a set part, a reaction,
+  // a code or a non-empty text needs the tail's room.
+  if (static_cast<const MessageTail &>(fields).isEmpty()) {
+    auto head = std::make_shared<MessageHead>(static_cast<MessageHead &&>(fields));
+    head->_hasTail = false;
+    return head;
+  }
+  auto whole = std::make_shared<MessageFields>(std::move(fields));
+  whole->_hasTail = true;
+  return whole;
+}
+
 Message::Message() {
-  static const std::shared_ptr<const MessageFields> empty = std::make_shared<const MessageFields>();
+  static const std::shared_ptr<const MessageHead> empty = payloadOf(MessageFields());
   _d = empty;
 }
 
-Message::Message(MessageFields fields) : _d(std::make_shared<const MessageFields>(std::move(fields))) {}
+Message::Message(MessageFields fields) : _d(payloadOf(std::move(fields))) {}
+
+const MessageTail &Message::tail() const {
+  return _d->_hasTail ? static_cast<const MessageTail &>(static_cast<const MessageFields &>(*_d)) : emptyTail();
+}
+
+MessageFields Message::fields() const {
+  MessageFields f;
+  static_cast<MessageHead &>(f) = *_d;
+  static_cast<MessageTail &>(f) = tail();
+  return f;
+}
 
 Message Message::copyWith(const MessageChanges &c) const {
-  // Copied once, into the new message's own block (no copy on the stack moved in after).
-  auto fields = std::make_shared<MessageFields>(*_d);
-  MessageFields &f = *fields;
+  MessageFields f = fields();
   auto take = [](auto &field, const auto &change) {
     if (change) field = *change;
   };
@@ -350,14 +385,15 @@ Message Message::copyWith(const MessageChanges &c) const {
   take(f.decisionRuleId, c.decisionRuleId);
   take(f.decisionDetail, c.decisionDetail);
   take(f.appealStatus, c.appealStatus);
-  return Message(std::shared_ptr<const MessageFields>(std::move(fields)));
+  return Message(std::move(f));
 }
 
 object Message::toJson() const {
-  const MessageFields &m = *_d;
+  const MessageHead &m = *_d;
+  const MessageTail &t = tail();
   array reactionList;
-  reactionList.reserve(size_t(m.reactions.size()));
-  for (const MessageReaction &r : m.reactions) reactionList.push_back(r.toJson());
+  reactionList.reserve(size_t(t.reactions.size()));
+  for (const MessageReaction &r : t.reactions) reactionList.push_back(r.toJson());
   object o;
   o.reserve(26);
   o["id"] = str(m.id);
@@ -374,18 +410,18 @@ object Message::toJson() const {
   o["isRead"] = m.isRead;
   o["isMe"] = m.isMe;
   o["status"] = str(messageStatusName(m.status));
-  o["failureReason"] = optStr(m.failureReason);
-  o["audit_id"] = optStr(m.auditId);
-  o["operator_marker"] = optPart(m.operatorMarker);
-  o["send_audit"] = optPart(m.sendAudit);
-  o["reply_to"] = optPart(m.replyTo);
+  o["failureReason"] = optStr(t.failureReason);
+  o["audit_id"] = optStr(t.auditId);
+  o["operator_marker"] = optPart(t.operatorMarker);
+  o["send_audit"] = optPart(t.sendAudit);
+  o["reply_to"] = optPart(t.replyTo);
   o["reactions"] = std::move(reactionList);
-  o["send_error_code"] = m.sendErrorCode;
-  o["send_error_kind"] = str(m.sendErrorKind);
-  o["send_error_name"] = str(m.sendErrorName);
-  o["decision_rule_id"] = str(m.decisionRuleId);
-  o["decision_detail"] = str(m.decisionDetail);
-  o["appeal_status"] = str(m.appealStatus);
+  o["send_error_code"] = t.sendErrorCode;
+  o["send_error_kind"] = str(t.sendErrorKind);
+  o["send_error_name"] = str(t.sendErrorName);
+  o["decision_rule_id"] = str(t.decisionRuleId);
+  o["decision_detail"] = str(t.decisionDetail);
+  o["appeal_status"] = str(t.appealStatus);
   return o;
 }
 
@@ -433,8 +469,8 @@ bool Message::usesDedicatedSystemPresentation() const {
 }
 
 bool Message::canAppeal() const {
-  const MessageFields &m = *_d;
-  if (!m.isMe || m.status != MessageStatus::failed) return false;
+  if (!_d->isMe || _d->status != MessageStatus::failed) return false;
+  const MessageTail &m = tail();
   if (m.appealStatus == u"submitted") return false;
   const QString name = m.sendErrorName.toUpper();
   const QString reason = m.failureReason.value_or(QString()).toLower();

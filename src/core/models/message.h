@@ -15,7 +15,8 @@
 // Every record is an immutable value. `Message` shares one const payload between copies
 // (a copy costs a reference count); a change makes a new message through `copyWith`. The
 // larger, rarely present parts (media, reply, send audit, operator marker) are shared the
-// same way, so a message without them costs its texts plus a few hundred bytes. Times are
+// same way, and a message without any of its tail's parts holds no room for them, so such a
+// message costs its texts plus about 270 bytes. Times are
 // epoch milliseconds. Nothing here reads the clock, does input or output, or keeps raw JSON
 // beyond a media part's `extra` attributes.
 
@@ -200,9 +201,12 @@ struct MessageVideoCardData {
   bool operator==(const MessageVideoCardData &) const = default;
 };
 
-// The fields of one message. Makers fill this and construct a Message from it; they set
-// `isRead`, `isMe` and `status` explicitly.
-struct MessageFields {
+// The fields every message has (`MessageHead`) and the parts few messages have: a send's
+// outcome and appeal, an audit, a reply, reactions (`MessageTail`). Makers fill a
+// `MessageFields` (both) and construct a Message from it; they set `isRead`, `isMe` and
+// `status` explicitly. A message whose tail is all defaults holds its head only.
+class Message;
+struct MessageHead {
   QString id;               // server or TikTok message id, a client UUID, or a generated id
   QString rowId;            // the backend's numeric storage row id, "" when unknown
   QString clientMessageId;  // the client id the workstation sent it under, "" when none
@@ -219,6 +223,22 @@ struct MessageFields {
   MessageStatus status = MessageStatus::sent;
   // Beside the two flags and the status, where it takes no room of its own.
   MessageType type = MessageType::text;
+
+  bool operator==(const MessageHead &o) const {
+    return id == o.id && rowId == o.rowId && clientMessageId == o.clientMessageId && senderId == o.senderId &&
+           senderName == o.senderName && avatar == o.avatar && title == o.title && content == o.content &&
+           kind == o.kind && media == o.media && timestampMs == o.timestampMs && isRead == o.isRead && isMe == o.isMe &&
+           status == o.status && type == o.type;
+  }
+
+ private:
+  friend class Message;
+  // Set by Message on a held payload that is a whole MessageFields (its tail not all
+  // defaults); beside the flags, where it takes no room of its own. Not compared.
+  bool _hasTail = false;
+};
+
+struct MessageTail {
   std::optional<QString> failureReason;
   std::optional<QString> auditId;
   SharedPart<MessageOperatorMarker> operatorMarker;
@@ -232,7 +252,20 @@ struct MessageFields {
   QString decisionDetail;
   QString appealStatus;  // "submitted" once an appeal was filed
 
-  bool operator==(const MessageFields &) const = default;
+  bool operator==(const MessageTail &) const = default;
+  // Every part at its default (what a message without a tail reads as).
+  bool isEmpty() const;
+};
+
+struct MessageFields : MessageHead, MessageTail {
+  MessageFields() = default;
+  // A head alone is not a message's fields (its tail would read as all defaults): take
+  // Message::fields().
+  MessageFields(const MessageHead &) = delete;
+  bool operator==(const MessageFields &o) const {
+    return static_cast<const MessageHead &>(*this) == static_cast<const MessageHead &>(o) &&
+           static_cast<const MessageTail &>(*this) == static_cast<const MessageTail &>(o);
+  }
 };
 
 // The changes `Message::copyWith` applies: a field left empty (nullopt, or an empty
@@ -275,8 +308,12 @@ class Message {
   Message();
   explicit Message(MessageFields fields);
 
-  const MessageFields &operator*() const { return *_d; }
-  const MessageFields *operator->() const { return _d.get(); }
+  const MessageHead &operator*() const { return *_d; }
+  const MessageHead *operator->() const { return _d.get(); }
+  // The parts few messages have; all defaults when the message has none.
+  const MessageTail &tail() const;
+  // Every field, as a maker would fill them (a copy).
+  MessageFields fields() const;
 
   Message copyWith(const MessageChanges &changes) const;
 
@@ -299,11 +336,15 @@ class Message {
   static bool looksLikeSystemMessageContent(QStringView text);
 
   // Same payload, or equal fields.
-  bool operator==(const Message &o) const { return _d == o._d || *_d == *o._d; }
+  bool operator==(const Message &o) const { return _d == o._d || (*_d == *o._d && tail() == o.tail()); }
   // Same payload (no field compared): a cheap "unchanged" test.
   bool isSameInstance(const Message &o) const { return _d == o._d; }
+  // Whether the payload holds a tail of its own (diagnostics and tests).
+  bool holdsTail() const { return _d->_hasTail; }
 
  private:
-  explicit Message(std::shared_ptr<const MessageFields> d) : _d(std::move(d)) {}
-  std::shared_ptr<const MessageFields> _d;
+  explicit Message(std::shared_ptr<const MessageHead> d) : _d(std::move(d)) {}
+  // The payload for `fields`: the head alone when its tail is all defaults.
+  static std::shared_ptr<const MessageHead> payloadOf(MessageFields &&fields);
+  std::shared_ptr<const MessageHead> _d;
 };

@@ -116,10 +116,11 @@ qint64 latestReaction(const QList<MessageReaction> &list) {
 }
 
 const QList<MessageReaction> &preferReactions(const Message &primary, const Message &secondary) {
-  if (secondary->reactions.isEmpty()) return primary->reactions;
-  if (primary->reactions.isEmpty()) return secondary->reactions;
-  return latestReaction(secondary->reactions) > latestReaction(primary->reactions) ? secondary->reactions
-                                                                                  : primary->reactions;
+  if (secondary.tail().reactions.isEmpty()) return primary.tail().reactions;
+  if (primary.tail().reactions.isEmpty()) return secondary.tail().reactions;
+  return latestReaction(secondary.tail().reactions) > latestReaction(primary.tail().reactions)
+             ? secondary.tail().reactions
+             : primary.tail().reactions;
 }
 
 template <class T>
@@ -128,7 +129,7 @@ const SharedPart<T> &presentOr(const SharedPart<T> &a, const SharedPart<T> &b) {
 }
 
 Message mergeRecalled(const Message &base, const Message &other) {
-  MessageFields f = *base;
+  MessageFields f = base.fields();
   f.rowId = orOther(base->rowId, other->rowId);
   f.clientMessageId = orOther(base->clientMessageId, other->clientMessageId);
   f.senderId = orOther(base->senderId, other->senderId);
@@ -348,10 +349,12 @@ Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 
   const bool incomingLeads = scoreForMerge(incoming) > scoreForMerge(existing);
   const Message &primary = incomingLeads ? incoming : existing;
   const Message &secondary = incomingLeads ? existing : incoming;
-  const MessageFields &p = *primary;
-  const MessageFields &s = *secondary;
+  const MessageHead &p = *primary;
+  const MessageHead &s = *secondary;
+  const MessageTail &pt = primary.tail();
+  const MessageTail &st = secondary.tail();
 
-  MessageFields f = p;  // id, isMe and failureReason stay the primary's
+  MessageFields f = primary.fields();  // id, isMe and failureReason stay the primary's
   f.type = preferType(primary, secondary);
   f.timestampMs = preferTimestamp(primary, secondary, nowMs);
   f.rowId = orOther(p.rowId, s.rowId);
@@ -359,23 +362,23 @@ Message mergeDuplicate(const Message &existing, const Message &incoming, qint64 
   f.senderId = orOther(p.senderId, s.senderId);
   f.title = orOther(p.title, s.title);
   f.kind = orOther(p.kind, s.kind);
-  f.sendErrorKind = orOther(p.sendErrorKind, s.sendErrorKind);
-  f.sendErrorName = orOther(p.sendErrorName, s.sendErrorName);
-  f.decisionRuleId = orOther(p.decisionRuleId, s.decisionRuleId);
-  f.decisionDetail = orOther(p.decisionDetail, s.decisionDetail);
-  f.appealStatus = orOther(p.appealStatus, s.appealStatus);
+  f.sendErrorKind = orOther(pt.sendErrorKind, st.sendErrorKind);
+  f.sendErrorName = orOther(pt.sendErrorName, st.sendErrorName);
+  f.decisionRuleId = orOther(pt.decisionRuleId, st.decisionRuleId);
+  f.decisionDetail = orOther(pt.decisionDetail, st.decisionDetail);
+  f.appealStatus = orOther(pt.appealStatus, st.appealStatus);
   f.avatar = !isBlank(p.avatar) ? p.avatar : s.avatar;
   if (isWeakDisplayName(p.senderName, p.senderId)) f.senderName = s.senderName;
   if (shouldPreferSecondaryContent(f.type, primary, secondary)) f.content = s.content;
   f.media = preferMedia(primary, secondary);
-  f.replyTo = presentOr(p.replyTo, s.replyTo);
-  f.auditId = p.auditId ? p.auditId : s.auditId;
-  f.operatorMarker = presentOr(p.operatorMarker, s.operatorMarker);
-  f.sendAudit = presentOr(p.sendAudit, s.sendAudit);
+  f.replyTo = presentOr(pt.replyTo, st.replyTo);
+  f.auditId = pt.auditId ? pt.auditId : st.auditId;
+  f.operatorMarker = presentOr(pt.operatorMarker, st.operatorMarker);
+  f.sendAudit = presentOr(pt.sendAudit, st.sendAudit);
   f.isRead = p.isRead || s.isRead;
   f.status = preferStatus(p.status, s.status);
   f.reactions = preferReactions(primary, secondary);
-  f.sendErrorCode = p.sendErrorCode >= 1 ? p.sendErrorCode : s.sendErrorCode;
+  f.sendErrorCode = pt.sendErrorCode >= 1 ? pt.sendErrorCode : st.sendErrorCode;
   return Message(std::move(f));
 }
 

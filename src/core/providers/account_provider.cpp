@@ -282,6 +282,11 @@ std::optional<Account> AccountProvider::getAccountById(const QString &id) const 
   return _accounts.at(index);
 }
 
+const Account *AccountProvider::findAccount(const QString &id) const {
+  const int index = _indexOf(id);
+  return index < 0 ? nullptr : &_accounts.at(index);
+}
+
 bool AccountProvider::hasAutoPriorityUnpinnedAccounts() const {
   if (!_autoSortByActivity) return false;
   for (const Account &a : std::as_const(_accounts))

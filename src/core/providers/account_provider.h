@@ -74,6 +74,8 @@ class AccountProvider : public AccountSource {
   // The store order (server order changed by pins and reordering).
   const QList<Account> &storeAccounts() const { return _accounts; }
   std::optional<Account> getAccountById(const QString &id) const override;
+  // The same record without a copy (null when none is listed); valid until the next change.
+  const Account *findAccount(const QString &id) const;
 
   bool isLoading() const { return _isLoading; }
   const std::optional<QString> &error() const { return _error; }

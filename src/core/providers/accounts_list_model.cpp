@@ -12,6 +12,15 @@ QVariant optText(const QString &s) { return s.isNull() ? QVariant(QString()) : Q
 
 }  // namespace
 
+QVariantMap AccountDmLine::toMap() const {
+  return {{QStringLiteral("status"), status},
+          {QStringLiteral("reason"), reason},
+          {QStringLiteral("message"), message},
+          {QStringLiteral("line1RuntimeState"), line1RuntimeState},
+          {QStringLiteral("line1LastError"), line1LastError},
+          {QStringLiteral("refreshing"), refreshing}};
+}
+
 AccountsListModel::AccountsListModel(QObject *parent) : KeyedListModel<Account>(parent) {}
 AccountsListModel::~AccountsListModel() = default;
 
@@ -167,22 +176,25 @@ QVariant AccountsListModel::data(const QModelIndex &index, int role) const {
       return optText(a.groupId);
     case HasCookieRole:
       return a.hasCookie;
-    case DmLineRole:
-      return _dmLines.value(a.id);
+    case DmLineRole: {
+      // Made when read: a card reads it when it is made and when its line changes.
+      const SharedDmLine line = _dmLines.value(a.id);
+      return line ? line->toMap() : QVariantMap();
+    }
     default:
       return {};
   }
 }
 
-void AccountsListModel::setDmLine(int row, const QVariantMap &values) {
+void AccountsListModel::setDmLine(int row, SharedDmLine values) {
   if (row < 0 || row >= _rows.size()) return;
-  setDmLineSilently(row, values);
+  setDmLineSilently(row, std::move(values));
   notifyDmLines(row, row);
 }
 
-void AccountsListModel::setDmLineSilently(int row, const QVariantMap &values) {
-  if (row < 0 || row >= _rows.size()) return;
-  _dmLines.insert(_rows.at(row).id, values);
+void AccountsListModel::setDmLineSilently(int row, SharedDmLine values) {
+  if (row < 0 || row >= _rows.size() || !values) return;
+  _dmLines.insert(_rows.at(row).id, std::move(values));
 }
 
 void AccountsListModel::notifyDmLines(int first, int last) {

@@ -4,11 +4,31 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QVariantMap>
+#include <memory>
 
 #include "core/models/account.h"
 
 #include "core/providers/account_provider.h"
 #include "core/providers/keyed_list_model.h"
+
+// The DM line values an account card shows (the list's dmLine role, status … refreshing);
+// empty texts where the account's line has none. Held shared and const: the sidebar and the
+// list keep the same values.
+struct AccountDmLine {
+  QString status;
+  QString reason;
+  QString message;
+  QString line1RuntimeState;
+  QString line1LastError;
+  bool refreshing = false;
+
+  // The role's map: the six values under status, reason, message, line1RuntimeState,
+  // line1LastError and refreshing.
+  QVariantMap toMap() const;
+  bool operator==(const AccountDmLine &) const = default;
+};
+using SharedDmLine = std::shared_ptr<const AccountDmLine>;
 
 // The account list for QML: one row per account, keyed by account id, with a role for
 // every field an account card, the detail popover or the profile editor shows.
@@ -97,9 +117,12 @@ class AccountsListModel : public KeyedListModel<Account> {
   void setAccounts(const QList<Account> &next);
   // The DM line values of the account in `row`, kept by account id until its row leaves
   // the list: dataChanged for that row's DmLineRole only.
-  void setDmLine(int row, const QVariantMap &values);
+  void setDmLine(int row, SharedDmLine values);
+  void setDmLine(int row, const AccountDmLine &values) {
+    setDmLine(row, std::make_shared<const AccountDmLine>(values));
+  }
   // The same without the signal; notifyDmLines then signals a run of such rows at once.
-  void setDmLineSilently(int row, const QVariantMap &values);
+  void setDmLineSilently(int row, SharedDmLine values);
   void notifyDmLines(int first, int last);
   bool hasDmLine(int row) const { return row >= 0 && row < _rows.size() && _dmLines.contains(_rows.at(row).id); }
 
@@ -115,7 +138,7 @@ class AccountsListModel : public KeyedListModel<Account> {
   void rowLeaving(const Account &row) override { _dmLines.remove(row.id); }
   void _syncFromSource();
 
-  QHash<QString, QVariantMap> _dmLines;
+  QHash<QString, SharedDmLine> _dmLines;
   QPointer<AccountProvider> _source;
   QMetaObject::Connection _sourceConnection;
 };

@@ -544,7 +544,7 @@ void MessageProvider::bindAccountProvider(AccountProvider *accounts) {
     store = BoundStore{accounts->scopeGeneration(), accounts->listSerial(), accounts->totalNotificationCount(),
                        accounts->accountCount(),    accounts->isLoading(),  accounts->error().has_value()};
   if (accounts && accounts == _accountProvider && store == _boundStore) {
-    _notices->syncAllAccountNotificationCounts();
+    _notices->syncAllAccountNotificationCounts(true);
     return;
   }
   _boundStore = store;

@@ -32,17 +32,33 @@ constexpr int kSyncSlice = 256;
 // snapshots took some 15 to 40 ms).
 constexpr int kSyncTurnBudgetMs = 8;
 
-// A status entry rewritten by a sync pass carries the pass's time; only its other fields
-// decide whether a screen has something new to show.
-bool sameApartFromTime(const json::object &a, const json::object &b) {
+// Whether two objects hold the same keys and values (as operator== has them), `except`
+// apart. The backend writes a list's snapshots, and this holder its entries, with their
+// keys in one order: walked side by side they compare without a lookup per key (that lookup
+// was a fifth of a sync pass over 10,000 snapshots). Objects whose keys do not line up are
+// compared key by key.
+bool sameFields(const json::object &a, const json::object &b, std::string_view except = {}) {
   if (a.size() != b.size()) return false;
-  for (const auto &field : a) {
-    if (field.key() == "timestamp") continue;
-    const json::value *other = json::find(b, field.key());
-    if (!other || *other != field.value()) return false;
+  auto other = b.begin();
+  for (auto field = a.begin(); field != a.end(); ++field, ++other) {
+    if (field->key() != other->key()) {
+      for (const auto &each : a) {
+        if (!except.empty() && each.key() == except) continue;
+        const json::value *found = json::find(b, each.key());
+        if (!found || *found != each.value()) return false;
+      }
+      return true;
+    }
+    // Keys are unique in an object: this is the one value `b` holds for the key.
+    if (!except.empty() && field->key() == except) continue;
+    if (field->value() != other->value()) return false;
   }
   return true;
 }
+
+// A status entry rewritten by a sync pass carries the pass's time; only its other fields
+// decide whether a screen has something new to show.
+bool sameApartFromTime(const json::object &a, const json::object &b) { return sameFields(a, b, "timestamp"); }
 
 QCoro::Task<void> yieldToEventLoop() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
@@ -81,6 +97,7 @@ void ZazIzoVIProvider::dispose() {
   if (std::shared_ptr<SharedDone> next = std::exchange(_nextForcedSync, nullptr)) next->complete(true);
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
   if (std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr)) waiting->complete(true);
+  _waitingReconcileSyncRows.clear();
   // Reconcile passes still waiting wake and end (they see the holder released).
   if (_reconcileWaitTimer) _reconcileWaitTimer->stop();
   _wakeDueReconcileWaits();
@@ -328,12 +345,17 @@ QCoro::Task<void> ZazIzoVIProvider::_runFollowUpSync(std::shared_ptr<SharedDone>
 
 QCoro::Task<void> ZazIzoVIProvider::_reconcileSync() {
   if (_disposed) co_return;
+  const std::shared_ptr<SharedDone> waiting = _askReconcileSync();
+  co_await SharedDone::wait(waiting);
+}
+
+std::shared_ptr<SharedDone> ZazIzoVIProvider::_askReconcileSync() {
   const qint64 now = _nowMs();
   if (!_waitingReconcileSync) {
     _waitingReconcileSync = std::make_shared<SharedDone>();
     _waitingReconcileSyncSince = now;
   }
-  const std::shared_ptr<SharedDone> waiting = _waitingReconcileSync;
+  std::shared_ptr<SharedDone> waiting = _waitingReconcileSync;
   const qint64 wait = std::min<qint64>(kReconcileSyncQuietMs, _waitingReconcileSyncSince + kReconcileSyncMaxWaitMs - now);
   if (wait <= 0) {
     _startReconcileSync();
@@ -345,16 +367,31 @@ QCoro::Task<void> ZazIzoVIProvider::_reconcileSync() {
     }
     _reconcileSyncTimer->start(int(wait));  // restarted by every request: the quiet time counts from the last
   }
-  co_await SharedDone::wait(waiting);
+  return waiting;
 }
 
 void ZazIzoVIProvider::_startReconcileSync() {
   if (_reconcileSyncTimer) _reconcileSyncTimer->stop();
   std::shared_ptr<SharedDone> waiting = std::exchange(_waitingReconcileSync, nullptr);
+  std::vector<CredentialReconcile> rows = std::exchange(_waitingReconcileSyncRows, {});
   if (!waiting || _disposed) return;
   // A pass running now may have fetched before some of these requests: the forced sync
   // waits for the pass after it then.
-  _startDetached(_runFollowUpSync(std::move(waiting)), "reconcileSync");
+  _startDetached(_runReconcileSync(std::move(waiting), std::move(rows)), "reconcileSync");
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_runReconcileSync(std::shared_ptr<SharedDone> done,
+                                                      std::vector<CredentialReconcile> rows) {
+  const Token token = _token();
+  co_await _syncConnectableAndEnsureConnections(true);
+  done->complete(true);
+  if (!alive(token) || rows.empty()) co_return;
+  // The captures served wait their second 900 ms from here, as their passes would.
+  ReconcileWaiters &slot = _reconcileWaitSlot(900);
+  for (CredentialReconcile &row : rows) {
+    row.synced = true;
+    slot.rows.push_back(std::move(row));
+  }
 }
 
 QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
@@ -389,6 +426,8 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
     TurnBudget turn(_clock, kSyncSlice, kSyncTurnBudgetMs);
+    // Each snapshot's status as the pass resolved it, read again by its automatic jobs below.
+    QList<QString> resolvedStatuses(snapshots.size());
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
       if (!turn.takeRow()) {
         co_await yieldToEventLoop();
@@ -399,7 +438,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
-      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || before.at(*was) != snapshot)
+      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || !sameFields(before.at(*was), snapshot))
         passChanged.insert(accountId);
       // The entry held, read in place (not copied): this pass replaces it further down, once
       // it has been compared.
@@ -407,6 +446,7 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object *previous = held == _connectionStatusByAccountId.cend() ? nullptr : &*held;
       const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
       const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
+      resolvedStatuses[i] = resolved;
       const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
                                dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_heartbeat_at")) ||
                                dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_message_at"));
@@ -449,7 +489,10 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     releaseOffThread(std::move(before));
     releaseOffThread(std::move(beforeIndex));
 
+    // The pass's credential refreshes go out before its connects (see _autoJobMayStart): a
+    // capture is followed by its reconcile passes, a connect by nothing but its line's events.
     turn.restart();
+    QStringList connects;
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
       if (!turn.takeRow()) {
         co_await yieldToEventLoop();
@@ -459,9 +502,11 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       }
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
-      if (_maybeAutoRefreshNeedCredential(snapshot, accountId)) continue;
-      if (_shouldAutoConnect(snapshot, accountId)) _enqueue(_autoConnects, accountId);
+      const QString &resolved = resolvedStatuses.at(i);
+      if (_maybeAutoRefreshNeedCredential(snapshot, accountId, &resolved)) continue;
+      if (_shouldAutoConnect(snapshot, accountId, &resolved)) connects.append(accountId);
     }
+    for (const QString &accountId : std::as_const(connects)) _enqueue(_autoConnects, accountId);
   } catch (const std::exception &e) {
     if (!alive(token)) co_return;
     _lastError = exceptionText(e);
@@ -484,13 +529,14 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     _startDetached(_runFollowUpSync(std::move(next)), "followUpSync");
 }
 
-bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId) {
+bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId,
+                                                       const QString *resolved) {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return true;
   if (_refreshingSet.contains(accountId)) return true;
   if (_manuallyDisconnectedAccountIds.contains(accountId)) return true;
   const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
-  const QString status = dm_line::resolveConnectableStatus(snapshot, _nowMs());
+  const QString status = resolved ? *resolved : dm_line::resolveConnectableStatus(snapshot, _nowMs());
   if (status == QLatin1String("auth_paused") || status == QLatin1String("auth_failed")) return true;
   if (!needRefresh && status != QLatin1String("need_refresh")) return false;
   // A capture needs the account signed in to TikTok, as the operator's refresh does.
@@ -505,7 +551,8 @@ bool ZazIzoVIProvider::_maybeAutoRefreshNeedCredential(const json::object &snaps
   return true;
 }
 
-bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId) const {
+bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QString &accountId,
+                                          const QString *resolved) const {
   if (accountId.isEmpty()) return false;
   if (dm_line::isCommercialManagedSnapshot(&snapshot)) return false;
   if (_refreshingSet.contains(accountId) || _manuallyDisconnectedAccountIds.contains(accountId)) return false;
@@ -517,7 +564,7 @@ bool ZazIzoVIProvider::_shouldAutoConnect(const json::object &snapshot, const QS
                                   QStringLiteral("reconnecting"),
                                   QStringLiteral("connected"),
                                   QStringLiteral("proxy_fallback_direct")};
-  if (skip.contains(dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
+  if (skip.contains(resolved ? *resolved : dm_line::resolveConnectableStatus(snapshot, _nowMs()))) return false;
   auto last = _lastConnectAttemptAt.constFind(accountId);
   if (last != _lastConnectAttemptAt.cend() && _nowMs() - *last < kAutoConnectSpacingMs) return false;
   return !_accountKnownSignedOut(accountId);
@@ -549,7 +596,7 @@ void ZazIzoVIProvider::_runQueue(AutoQueue &queue) {
   if (queue.draining) return;
   queue.draining = true;
   const auto drained = qScopeGuard([&queue] { queue.draining = false; });
-  while (!_disposed && queue.running < queue.limit && !queue.ids.isEmpty()) {
+  while (!_disposed && queue.running < queue.limit && !queue.ids.isEmpty() && _autoJobMayStart(queue)) {
     const QString id = queue.ids.takeFirst();
     const QString detail = queue.detail.take(id);
     if (!(this->*queue.stillWanted)(id)) continue;
@@ -570,6 +617,17 @@ void ZazIzoVIProvider::_runQueue(AutoQueue &queue) {
     };
     _startDetached(run(this, _token(), &queue, id, detail), queue.what);
   }
+  // The last waiting refresh has started: the connects held behind them may go.
+  if (&queue == &_autoRefreshes && queue.ids.isEmpty() && !_autoConnects.ids.isEmpty()) _runQueue(_autoConnects);
+}
+
+bool ZazIzoVIProvider::_autoJobMayStart(const AutoQueue &queue) const {
+  // Connects wait while credential refreshes wait. Both go to one host over the network
+  // manager's six connections, so running together each kind takes twice as long; a
+  // capture's line settles only after its reconcile passes (900 ms, a snapshot sync, 900
+  // ms), so the captures of a sign-in going first lets that chain run beside the connects
+  // instead of after the last of them.
+  return &queue != &_autoConnects || _autoRefreshes.ids.isEmpty();
 }
 
 bool ZazIzoVIProvider::_autoConnectStillWanted(const QString &accountId) const {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -187,15 +188,38 @@ class ZazIzoVIProvider : public QObject {
   // A reconcile pass's forced sync: joins the waiting reconcile sync (see
   // kReconcileSyncQuietMs) and ends when that sync has ended.
   QCoro::Task<void> _reconcileSync();
+  // Joins the waiting reconcile sync (made when there is none) and restarts its quiet time;
+  // returns it.
+  std::shared_ptr<SharedDone> _askReconcileSync();
   void _startReconcileSync();
-  // A reconcile pass's wait of `ms` on the steady clock. The passes of many captures wait
-  // at once (one per capture, 1,500 and more at sign-in): they share one timer that falls
-  // due with the earliest of them, and those due at the same time wake together.
+  // A capture's reconcile until its last step: its two waits and its first sync are rows of
+  // the tables below, not a suspended pass. A sign-in submits 1,500 captures and more; as
+  // passes, each of their wakes (one shared sync ending, then one shared wait) resumed them
+  // all in one burst of the window's thread, to find most lines settled by their own events.
+  struct CredentialReconcile {
+    QString accountId;
+    std::optional<json::object> earlier;  // the entry before the submit
+    bool synced = false;                  // its first sync has run: its wait is the second
+  };
+  QCoro::Task<void> _runReconcileSync(std::shared_ptr<SharedDone> done, std::vector<CredentialReconcile> rows);
+  // The rest of a capture's reconcile once its second wait finds its line still connecting.
+  QCoro::Task<void> _finishCredentialStatusReconcile(QString accountId, std::optional<json::object> earlier);
+  // The waits of `ms` on the steady clock, of a reconcile pass (awaited) or of a capture's
+  // reconcile row. They share one timer that falls due with the earliest of them, and those
+  // due at the same time wake together.
+  struct ReconcileWaiters {
+    std::shared_ptr<SharedDone> passes;
+    std::vector<CredentialReconcile> rows;
+  };
+  ReconcileWaiters &_reconcileWaitSlot(int ms);
   QCoro::Task<void> _reconcileWait(int ms);
   void _rearmReconcileWaitTimer();
   void _wakeDueReconcileWaits();
-  bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId);
-  bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId) const;
+  // `resolved`: the snapshot's status as the running pass resolved it (else resolved now).
+  bool _maybeAutoRefreshNeedCredential(const json::object &snapshot, const QString &accountId,
+                                       const QString *resolved = nullptr);
+  bool _shouldAutoConnect(const json::object &snapshot, const QString &accountId,
+                          const QString *resolved = nullptr) const;
   // The bound store holds the account and it is not signed in and on: its automatic
   // connects and credential refreshes wait until it is.
   bool _accountKnownSignedOut(const QString &accountId) const;
@@ -216,6 +240,8 @@ class ZazIzoVIProvider : public QObject {
   void _enqueue(AutoQueue &queue, const QString &accountId, const QString &detail = QString());
   void _runQueue(AutoQueue &queue);
   void _dropFromQueue(AutoQueue &queue, const QString &accountId);
+  // Whether the queue's next job may start now (the limits apart).
+  bool _autoJobMayStart(const AutoQueue &queue) const;
   bool _autoConnectStillWanted(const QString &accountId) const;
   bool _autoRefreshStillWanted(const QString &accountId) const;
   QCoro::Task<void> _autoConnectJob(QString accountId, QString unused);
@@ -268,7 +294,7 @@ class ZazIzoVIProvider : public QObject {
   // Credential refresh and reconnect.
   QCoro::Task<void> _refreshAccessKeyInternal(QString accountId, QString triggerReason, bool manual);
   void _armServerAuthRefreshGuard(const QString &accountId);
-  QCoro::Task<void> _scheduleCredentialStatusReconcile(QString accountId, std::optional<json::object> earlier);
+  void _scheduleCredentialStatusReconcile(const QString &accountId, std::optional<json::object> earlier);
   json::object _buildCredentialReconnectFallbackStatus(const QString &accountId,
                                                        const std::optional<json::object> &earlier) const;
   QCoro::Task<void> _scheduleReconnectStatusReconcile(QString accountId, std::optional<json::object> earlier);
@@ -348,10 +374,11 @@ class ZazIzoVIProvider : public QObject {
                            &ZazIzoVIProvider::_autoRefreshJob, "autoRefresh"};
   std::shared_ptr<SharedDone> _nextForcedSync;  // the follow-up sync that waiting requests share
   std::shared_ptr<SharedDone> _waitingReconcileSync;  // the reconcile sync not yet started
-  qint64 _waitingReconcileSyncSince = 0;              // when its first request asked
-  std::unique_ptr<Timer> _reconcileSyncTimer;         // starts the waiting reconcile sync
-  std::map<qint64, std::shared_ptr<SharedDone>> _reconcileWaits;  // due time -> its waiters
-  std::unique_ptr<Timer> _reconcileWaitTimer;                     // falls due with the first
+  std::vector<CredentialReconcile> _waitingReconcileSyncRows;  // the capture rows it serves
+  qint64 _waitingReconcileSyncSince = 0;                        // when its first request asked
+  std::unique_ptr<Timer> _reconcileSyncTimer;                   // starts the waiting reconcile sync
+  std::map<qint64, ReconcileWaiters> _reconcileWaits;           // due time -> its waiters
+  std::unique_ptr<Timer> _reconcileWaitTimer;                   // falls due with the first
   std::unique_ptr<Timer> _syncConnectableDebounceTimer;
   int _revision = 0;
   bool _disposed = false;

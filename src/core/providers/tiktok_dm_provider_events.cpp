@@ -252,6 +252,12 @@ void ZazIzoVIProvider::_startDueEventReconciles() {
   while (!_eventReconcileQueue.empty() && _eventReconcileQueue.front().first <= now) {
     const QString accountId = std::move(_eventReconcileQueue.front().second);
     _eventReconcileQueue.pop_front();
+    // The pass's first step, without making the pass: the lines of a sign-in's jobs have
+    // mostly settled by their own events when their reconciles fall due, thousands at once.
+    if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) {
+      _eventReconcilePending.remove(accountId);
+      continue;
+    }
     _startDetached(_runEventStatusReconcile(accountId), "eventReconcile");
     if (_disposed) return;
   }

@@ -100,7 +100,7 @@ QCoro::Task<void> ZazIzoVIProvider::_refreshAccessKeyInternal(QString accountId,
       _storeEntry(accountId, std::move(entry));
     } else {
       _storeEntry(accountId, std::move(entry));
-      _startDetached(_scheduleCredentialStatusReconcile(accountId, earlier), "credentialReconcile");
+      _scheduleCredentialStatusReconcile(accountId, earlier);
       _armServerAuthRefreshGuard(accountId);
     }
   } catch (const std::exception &e) {
@@ -158,13 +158,18 @@ void ZazIzoVIProvider::_serverAuthGuardTimedOut(const QString &accountId) {
 
 // ---- reconcile passes ----------------------------------------------------------------------
 
+ZazIzoVIProvider::ReconcileWaiters &ZazIzoVIProvider::_reconcileWaitSlot(int ms) {
+  const qint64 due = _clock.steadyMs() + ms;
+  ReconcileWaiters &slot = _reconcileWaits[due];
+  if (_reconcileWaits.begin()->first == due) _rearmReconcileWaitTimer();
+  return slot;
+}
+
 QCoro::Task<void> ZazIzoVIProvider::_reconcileWait(int ms) {
   if (_disposed) co_return;
-  const qint64 due = _clock.steadyMs() + ms;
-  std::shared_ptr<SharedDone> &slot = _reconcileWaits[due];
-  if (!slot) slot = std::make_shared<SharedDone>();
-  const std::shared_ptr<SharedDone> waiting = slot;
-  if (_reconcileWaits.begin()->first == due) _rearmReconcileWaitTimer();
+  std::shared_ptr<SharedDone> &passes = _reconcileWaitSlot(ms).passes;
+  if (!passes) passes = std::make_shared<SharedDone>();
+  const std::shared_ptr<SharedDone> waiting = passes;
   co_await SharedDone::wait(waiting);
 }
 
@@ -184,26 +189,42 @@ void ZazIzoVIProvider::_rearmReconcileWaitTimer() {
 
 void ZazIzoVIProvider::_wakeDueReconcileWaits() {
   const qint64 now = _clock.steadyMs();
-  // Taken out first: the woken passes resume later (queued) and may wait again.
-  std::vector<std::shared_ptr<SharedDone>> due;
+  // Taken out first: the woken passes resume later (queued) and may wait again, and the
+  // capture rows go on to their syncs, which may end at once.
+  std::vector<ReconcileWaiters> due;
   while (!_reconcileWaits.empty() && (_disposed || _reconcileWaits.begin()->first <= now)) {
     due.push_back(std::move(_reconcileWaits.begin()->second));
     _reconcileWaits.erase(_reconcileWaits.begin());
   }
   if (!_disposed) _rearmReconcileWaitTimer();
-  for (const std::shared_ptr<SharedDone> &waiting : due) waiting->complete(true);
+  for (ReconcileWaiters &waiters : due) {
+    if (waiters.passes) waiters.passes->complete(true);
+    // A released holder's capture rows end here.
+    if (_disposed) continue;
+    bool askSync = false;
+    for (CredentialReconcile &row : waiters.rows) {
+      if (!row.synced) {
+        // Goes with the waiting reconcile sync (the one asked for next, made if none).
+        _waitingReconcileSyncRows.push_back(std::move(row));
+        askSync = true;
+      } else if (dm_line::isConnectingLikeStatus(_entryStatus(row.accountId))) {
+        _startDetached(_finishCredentialStatusReconcile(std::move(row.accountId), std::move(row.earlier)),
+                       "credentialReconcile");
+      }
+    }
+    if (askSync) _askReconcileSync();
+  }
 }
 
-QCoro::Task<void> ZazIzoVIProvider::_scheduleCredentialStatusReconcile(QString accountId,
-                                                                       std::optional<json::object> earlier) {
+void ZazIzoVIProvider::_scheduleCredentialStatusReconcile(const QString &accountId,
+                                                          std::optional<json::object> earlier) {
+  if (_disposed) return;
+  _reconcileWaitSlot(900).rows.push_back({accountId, std::move(earlier), false});
+}
+
+QCoro::Task<void> ZazIzoVIProvider::_finishCredentialStatusReconcile(QString accountId,
+                                                                    std::optional<json::object> earlier) {
   const Token token = _token();
-  co_await _reconcileWait(900);
-  if (!alive(token)) co_return;
-  co_await _reconcileSync();
-  if (!alive(token)) co_return;
-  co_await _reconcileWait(900);
-  if (!alive(token)) co_return;
-  if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId))) co_return;
   co_await _reconcileSync();
   if (!alive(token)) co_return;
   if (!dm_line::isConnectingLikeStatus(_entryStatus(accountId)) || isRefreshing(accountId)) co_return;

@@ -70,6 +70,7 @@ QCoro::Task<void> TikTokNoticeProvider::syncAuthContext(QString operatorId) {
   _operatorId = op;
   ++_revision;
   _notices.clear();
+  noticesChanged();
   _snapshots.clear();
   _snapshotOrder.clear();
   _filledIn.clear();
@@ -99,6 +100,7 @@ QCoro::Task<void> TikTokNoticeProvider::loadCache() {
     std::optional<QList<TikTokNotice>> loaded = tiktok_notice::decodeCache(text->toUtf8());
     if (!loaded || loaded->isEmpty() || op != _operatorId) co_return;
     _notices = std::move(*loaded);
+    noticesChanged();
     syncAllBadges();
     emitChanged();
   } catch (const std::exception &e) {
@@ -260,6 +262,7 @@ bool TikTokNoticeProvider::upsert(const TikTokNotice &notice) {
       break;
     }
   }
+  noticesChanged();
   if (at < 0) {
     _notices.prepend(notice);
     if (_notices.size() > tiktok_notice::kListLimit) _notices.resize(tiktok_notice::kListLimit);
@@ -274,8 +277,9 @@ bool TikTokNoticeProvider::upsert(const TikTokNotice &notice) {
 // ---- badges ------------------------------------------------------------------------------
 
 qint64 TikTokNoticeProvider::badgeOf(const QString &accountId) const {
-  if (!_accounts) return 0;
-  const std::optional<Account> account = _accounts->getAccountById(accountId);
+  // Read in place: the sync after every notice of the store reads one for each account
+  // with notices.
+  const Account *account = _accounts ? _accounts->findAccount(accountId) : nullptr;
   return account ? account->notificationCount : 0;
 }
 
@@ -291,10 +295,39 @@ void TikTokNoticeProvider::syncBadge(const QString &accountId, bool allowDecreas
 }
 
 void TikTokNoticeProvider::syncAllBadges() {
+  // What the pass reads, taken before it: its own badge changes come in the store's next
+  // notice, which names them.
+  if (_accounts) _badgesSynced = SeenAt{_accounts.data(), _noticesSerial, _accounts->changeSerial()};
   QHash<QString, qint64> unread;
   for (const TikTokNotice &n : _notices) unread[n.accountId] += !n.isRead;
   for (auto it = unread.cbegin(); it != unread.cend(); ++it)
     if (!it.key().isEmpty()) setBadge(it.key(), std::max(badgeOf(it.key()), it.value()));
+}
+
+void TikTokNoticeProvider::syncBadgesAfterStoreNotice() {
+  if (!_accounts) return;
+  const quint64 serial = _accounts->changeSerial();
+  const bool sameNotices = _badgesSynced && _badgesSynced->store == _accounts.data() &&
+                           _badgesSynced->notices == _noticesSerial;
+  if (sameNotices && _badgesSynced->storeSerial == serial) return;  // nothing read has changed
+  if (!sameNotices || _badgesSynced->storeSerial + 1 != serial || !_accounts->lastNoticeWasBadges()) {
+    syncAllBadges();
+    return;
+  }
+  // After the last pass every account's badge was at least its unread notices; the notice
+  // since changed the badges of the accounts it names, and of no other.
+  _badgesSynced->storeSerial = serial;
+  for (const QString &id : _accounts->badgeChangedIds()) {
+    if (id.isEmpty()) continue;
+    bool held = false;
+    qint64 unread = 0;
+    for (const TikTokNotice &n : _notices) {
+      if (n.accountId != id) continue;
+      held = true;
+      unread += !n.isRead;
+    }
+    if (held) setBadge(id, std::max(badgeOf(id), unread));
+  }
 }
 
 void TikTokNoticeProvider::applyUnreadCountFromReply(const QString &accountId, const json::object &reply) {
@@ -332,6 +365,7 @@ QSet<QString> TikTokNoticeProvider::removeForAccounts(const QSet<QString> &accou
   }
   const qsizetype removed = _notices.removeIf([&](const TikTokNotice &n) { return targets.contains(n.accountId); });
   if (removed == 0) return {};
+  noticesChanged();
   clearSelectionIfGone();
   for (const QString &t : targets) syncBadge(t, true);
   scheduleSave();
@@ -341,13 +375,20 @@ QSet<QString> TikTokNoticeProvider::removeForAccounts(const QSet<QString> &accou
 
 void TikTokNoticeProvider::pruneInactiveAccounts() {
   if (!_accounts || _accounts->isLoading() || _accounts->error()) return;
-  // Runs after every notice of the account store: the notices' accounts are looked up in
-  // the store's index, not the whole list walked.
+  // Runs after every notice of the account store. While the store's members (its list
+  // serial moves with each change of them) and the notices are those of the last pass, that
+  // pass stands: after a badge notice, say.
+  const quint64 members = _accounts->listSerial();
+  if (_pruned && _pruned->store == _accounts.data() && _pruned->storeSerial == members &&
+      _pruned->notices == _noticesSerial)
+    return;
+  // The notices' accounts are looked up in the store's index, not the whole list walked.
   QSet<QString> stale;
   for (const TikTokNotice &n : _notices)
     if (!n.accountId.isEmpty() && !stale.contains(n.accountId) && !_accounts->hasAccount(n.accountId))
       stale.insert(n.accountId);
   if (!stale.isEmpty()) removeForAccounts(stale, true);
+  _pruned = SeenAt{_accounts.data(), _noticesSerial, members};
 }
 
 QCoro::Task<void> tiktok_notice_parts::pullRemote(ApiService &api, QString account, bool force,
@@ -480,6 +521,7 @@ QCoro::Task<void> TikTokNoticeProvider::runSync(QString account, SyncOptions opt
         _notices.removeIf([&](const TikTokNotice &n) { return n.accountId == account && !kept.contains(n.id); });
         removed = _notices.size() != before;
         if (removed) {
+          noticesChanged();
           clearSelectionIfGone();
           scheduleSave();
         }
@@ -556,6 +598,7 @@ QCoro::Task<void> TikTokNoticeProvider::ensureType(QString accountId, QString ty
       if (added) {
         std::stable_sort(_notices.begin(), _notices.end(),
                          [](const TikTokNotice &a, const TikTokNotice &b) { return a.createdAtMs > b.createdAtMs; });
+        noticesChanged();
         emitChanged();
       }
       _typeLoadedAt.insert(key, nowMs());
@@ -679,6 +722,7 @@ QCoro::Task<bool> TikTokNoticeProvider::commitReadAll(QString account, PendingWr
     touched.insert(n.accountId);
   }
   if (!touched.isEmpty()) {
+    noticesChanged();
     for (const QString &a : touched) syncBadge(a, true);
     scheduleSave();
     emitChanged();
@@ -728,6 +772,7 @@ bool TikTokNoticeProvider::markReadLocal(const QString &noticeId, const QString 
     if (n.id != id || (!account.isEmpty() && n.accountId != account)) continue;
     if (n.isRead) return false;
     n = n.withRead(true);
+    noticesChanged();
     syncBadge(n.accountId, true);
     scheduleSave();
     emitChanged();
@@ -747,6 +792,7 @@ QSet<QString> TikTokNoticeProvider::removeLocal(const QString &noticeId, const Q
     return true;
   });
   if (accounts.isEmpty()) return accounts;
+  noticesChanged();
   for (const QString &a : accounts)
     if (_selected == chat_json::pairKey(a, id)) _selected.reset();
   for (const QString &a : accounts) syncBadge(a, true);

@@ -181,8 +181,14 @@ class TikTokNoticeProvider : public QObject {
   // The accounts the read-all reply names (given account when it names none).
   QSet<QString> applyUnreadCountsFromReply(const json::object &reply, const QString &accountId);
   QSet<QString> removeForAccounts(const QSet<QString> &accountIds, bool notify = true);
+  // Drops the notices of accounts the store no longer lists. Nothing to do (and nothing
+  // walked) while neither the store's members nor the notices changed since the last pass.
   void pruneInactiveAccounts();
   void syncAllBadges();
+  // syncAllBadges() after a notice of the store: where that notice is a badge notice that
+  // follows the last sync and no notice changed since, only the accounts it names can have
+  // a badge below their unread notices, and only they are looked at.
+  void syncBadgesAfterStoreNotice();
   void syncBadge(const QString &accountId, bool allowDecrease = true);
   // Reason as in the logs; immediate runs now, else after 250 ms (a burst runs once).
   void scheduleFillIn(const QString &reason, bool immediate);
@@ -256,6 +262,18 @@ class TikTokNoticeProvider : public QObject {
   quint64 _revision = 0;
   bool _disposed = false;
   QList<TikTokNotice> _notices;
+  // Moves with every change of _notices (members, read state, order).
+  quint64 _noticesSerial = 0;
+  void noticesChanged() { ++_noticesSerial; }
+  // What the last full badge sync and the last prune saw: the notices' serial and the
+  // store's change serial (prune: its list serial), of that store.
+  struct SeenAt {
+    const AccountProvider *store = nullptr;
+    quint64 notices = 0;
+    quint64 storeSerial = 0;
+  };
+  std::optional<SeenAt> _badgesSynced;
+  std::optional<SeenAt> _pruned;
   std::optional<QString> _selected;
   QHash<QString, TikTokNoticeSyncSnapshot> _snapshots;
   QStringList _snapshotOrder;

@@ -48,7 +48,8 @@ struct ApiRequest {
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
   bool media = false;                            // media time limits (120 s transfer phases)
   // Reads the reply body in place of the standard decode (HttpRequest::readBody).
-  std::function<json::value(const QByteArray &bytes, const QByteArray &contentType)> readBody;
+  using BodyReader = std::function<json::value(const QByteArray &bytes, const QByteArray &contentType)>;
+  BodyReader readBody;
 
   void addQuery(const char *key, const QString &value) { query.append({QString::fromLatin1(key), value}); }
   // A query parameter trimmed; left out when absent or blank.

@@ -3,6 +3,11 @@
 // reporting that a line needs a refresh.
 #include "core/services/api_service.h"
 
+#include <memory>
+
+#include "core/json/compact_object.h"
+#include "core/services/http_client.h"
+
 namespace {
 
 // POST /tiktok-dm/accounts/<id>/<operation>
@@ -19,6 +24,33 @@ json::object dataOrBody(json::object body) {
   return body;
 }
 
+// The connectable list is held until the next sync, one snapshot per account: each is taken
+// out of the decoded reply as a compact copy (one block, see compact_object.h), on the
+// worker that decodes a long list, so that the window's thread neither copies them nor
+// holds the parser's many small pieces. The reply keeps `data` as an empty list then.
+struct ConnectableSnapshots {
+  QList<json::object> objects;
+  bool taken = false;
+};
+
+ApiRequest::BodyReader connectableSnapshotsReader(std::shared_ptr<ConnectableSnapshots> out) {
+  return [out = std::move(out)](const QByteArray &bytes, const QByteArray &contentType) {
+    json::value body = HttpClient::decodeBody(bytes, contentType);
+    out->objects.clear();
+    out->taken = false;
+    json::object *map = body.if_object();
+    auto data = map ? map->find("data") : json::object::iterator{};
+    json::array *list = map && data != map->end() ? data->value().if_array() : nullptr;
+    if (!list) return body;
+    out->objects.reserve(qsizetype(list->size()));
+    for (const json::value &item : *list)
+      if (const json::object *snapshot = item.if_object()) out->objects.append(json::compactCopy(*snapshot));
+    list->clear();
+    out->taken = true;
+    return body;
+  };
+}
+
 }  // namespace
 
 QCoro::Task<QList<json::object>> ApiService::getZazIzoVIConnectableAccounts() {
@@ -26,10 +58,13 @@ QCoro::Task<QList<json::object>> ApiService::getZazIzoVIConnectableAccounts() {
   try {
     ApiRequest r;
     r.path = QStringLiteral("/tiktok-dm/accounts/connectable");
+    const auto snapshots = std::make_shared<ConnectableSnapshots>();
+    r.readBody = connectableSnapshotsReader(snapshots);
     HttpResponse reply = co_await send(std::move(r));
     json::object body = ensureResponseMap(std::move(reply.body), action);
     json::array *data = body.contains("data") ? body["data"].if_array() : nullptr;
     if (!data) throw AppException(action + QStringLiteral(": data 字段格式无效"));
+    if (snapshots->taken) co_return std::move(snapshots->objects);
     QList<json::object> out;
     out.reserve(qsizetype(data->size()));
     for (json::value &item : *data) {

@@ -94,9 +94,43 @@ QString rawText(const json::value *v) {
   return json::text(v);
 }
 
-QString trimmedText(const json::object &o, std::string_view key) { return rawText(json::find(o, key)).trimmed(); }
+namespace {
 
-QString lowerText(const json::object &o, std::string_view key) { return trimmedText(o, key).toLower(); }
+// A JSON string's text trimmed (and lower-cased) as QString::trimmed and toLower make it,
+// read straight from its bytes when they are all ASCII (the snapshots' words and times);
+// none otherwise. Every snapshot field a sync pass reads goes through here, 10,000 lines
+// times a dozen fields.
+std::optional<QString> asciiText(const json::value *v, bool lower) {
+  const auto *s = v ? v->if_string() : nullptr;
+  if (!s) return std::nullopt;
+  const char *from = s->data();
+  const char *to = from + s->size();
+  for (const char *c = from; c != to; ++c)
+    if (static_cast<unsigned char>(*c) >= 0x80) return std::nullopt;
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (from != to && space(*from)) ++from;
+  while (to != from && space(to[-1])) --to;
+  QString text(qsizetype(to - from), Qt::Uninitialized);
+  QChar *out = text.data();
+  for (const char *c = from; c != to; ++c)
+    *out++ = QLatin1Char(lower && *c >= 'A' && *c <= 'Z' ? char(*c + ('a' - 'A')) : *c);
+  return text;
+}
+
+QString lowerValueText(const json::value *v) {
+  if (std::optional<QString> text = asciiText(v, true)) return *std::move(text);
+  return rawText(v).trimmed().toLower();
+}
+
+}  // namespace
+
+QString trimmedText(const json::object &o, std::string_view key) {
+  const json::value *v = json::find(o, key);
+  if (std::optional<QString> text = asciiText(v, false)) return *std::move(text);
+  return rawText(v).trimmed();
+}
+
+QString lowerText(const json::object &o, std::string_view key) { return lowerValueText(json::find(o, key)); }
 
 bool hasValue(const json::object &o, std::string_view key) {
   const json::value *v = json::find(o, key);
@@ -121,7 +155,7 @@ QString normalizeAccountId(const json::value *v) {
 
 bool hasNonEmptySnapshotValue(const json::value *v) {
   if (!v || v->is_null()) return false;
-  const QString t = rawText(v).trimmed().toLower();
+  const QString t = lowerValueText(v);
   return !(t.isEmpty() || t == QLatin1String("null") || t == QLatin1String("undefined") || t == QLatin1String("0"));
 }
 

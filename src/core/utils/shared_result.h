@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -53,10 +54,23 @@ class SharedResult {
     void await_resume() const noexcept {}
   };
 
+  // A few waiters per posted call, in the order they came: a result that a thousand passes
+  // wait for (the DM lines' shared reconcile sync) posted a thousand events, and the posting,
+  // dispatch and wake-up of each cost more than the waiter's own step.
+  static constexpr std::size_t kResumeBatch = 64;
   void resumeAll() {
     auto waiters = std::exchange(_waiters, {});
-    for (auto handle : waiters)
-      QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    for (std::size_t from = 0; from < waiters.size(); from += kResumeBatch) {
+      std::vector<std::coroutine_handle<>> batch(
+          waiters.begin() + std::ptrdiff_t(from),
+          waiters.begin() + std::ptrdiff_t(std::min(waiters.size(), from + kResumeBatch)));
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [batch = std::move(batch)] {
+            for (auto handle : batch) handle.resume();
+          },
+          Qt::QueuedConnection);
+    }
   }
 
   bool _done = false;

@@ -182,7 +182,7 @@ void LiveChat::replaceLocalMessageStatus(const QString &conversationId, const QS
       break;
     }
   if (at < 0) return;
-  MessageFields f = *stored->at(at);
+  MessageFields f = stored->at(at).fields();
   f.status = status;
   if (change.failureReason) f.failureReason = change.failureReason;
   if (change.clearFailureReason) f.failureReason.reset();

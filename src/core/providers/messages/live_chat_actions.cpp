@@ -184,7 +184,7 @@ bool LiveChat::applyMessageDeletedLocally(const QString &accountId, const QStrin
 bool LiveChat::isMessageReactedByMe(const Message &message, const QString &accountId) const {
   const QString own = ownTikTokUid(accountId);
   if (own.isEmpty()) return false;
-  return std::any_of(message->reactions.cbegin(), message->reactions.cend(),
+  return std::any_of(message.tail().reactions.cbegin(), message.tail().reactions.cend(),
                      [&own](const MessageReaction &r) { return isHeartKey(r.key) && r.uid.trimmed() == own; });
 }
 
@@ -205,7 +205,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
   const QString own = ownTikTokUid(account);
   bool reacted = false;
   QList<MessageReaction> optimistic;
-  for (const MessageReaction &r : before->reactions) {
+  for (const MessageReaction &r : before.tail().reactions) {
     if (isHeartKey(r.key) && r.uid.trimmed() == own) reacted = true;
     if (own.isEmpty() || r.uid.trimmed() != own) optimistic.append(r);
   }
@@ -263,7 +263,7 @@ QCoro::Task<void> LiveChat::toggleMessageReaction(QString accountId, QString con
     _reactionSyncsInFlight.remove(key);
     if (QList<Message> *now = cachedList(conversation)) {
       if (const qsizetype row = indexOfTrimmedId(*now, id); row >= 0) {
-        if (sameReactions((*now)[row]->reactions, optimistic)) {
+        if (sameReactions((*now)[row].tail().reactions, optimistic)) {
           QList<Message> list = *now;
           list[row] = before;
           _state.records.setMessages(conversation, list);
@@ -322,7 +322,7 @@ QCoro::Task<void> LiveChat::refreshConversationReactions(QString accountId, QStr
     replyRows.erase(found);
     QList<MessageReaction> reactions = message_mapping::parseMessageReactions(json::find(*row, "reactions"));
     if (reactions.isEmpty()) reactions = message_mapping::parseMessageReactions(json::find(*row, "reactions_json"));
-    if (sameReactions(std::as_const(list)[at]->reactions, reactions)) continue;
+    if (sameReactions(std::as_const(list)[at].tail().reactions, reactions)) continue;
     MessageChanges changes;
     changes.reactions = reactions;
     list[at] = std::as_const(list)[at].copyWith(changes);
@@ -350,8 +350,9 @@ QCoro::Task<json::object> LiveChat::submitMessageAppeal(QString accountId, QStri
   QPointer<MessageProvider> owner(&_facade);
   json::object reply;
   try {
-    reply = co_await _facade.api().appealCSChatMessage(account, row->id, conversation, row->decisionDetail,
-                                                       row->decisionRuleId, row->content, int(row->sendErrorCode));
+    reply = co_await _facade.api().appealCSChatMessage(account, row->id, conversation, row.tail().decisionDetail,
+                                                       row.tail().decisionRuleId, row->content,
+                                                       int(row.tail().sendErrorCode));
   } catch (const CSChatSendException &) {
     throw;
   } catch (const std::exception &e) {

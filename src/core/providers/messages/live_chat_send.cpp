@@ -244,7 +244,7 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
   const QString content = row->content.trimmed();
   if (row->status != MessageStatus::failed || content.isEmpty()) co_return row->status;
   if (row->type != MessageType::text) throw AppException(tr("该消息类型不支持直接重发，请重新选择文件发送"));
-  if (row->appealStatus == QLatin1String("submitted"))
+  if (row.tail().appealStatus == QLatin1String("submitted"))
     throw AppException(tr("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容"));
 
   const auto [shortId, conversationType] = cachedConversationSendMeta(conversation);
@@ -255,7 +255,8 @@ QCoro::Task<MessageStatus> LiveChat::resendFailedMessage(QString accountId, QStr
   notify();
 
   std::optional<QString> replyId;
-  if (row->replyTo && !row->replyTo->messageId.trimmed().isEmpty()) replyId = row->replyTo->messageId.trimmed();
+  if (row.tail().replyTo && !row.tail().replyTo->messageId.trimmed().isEmpty())
+    replyId = row.tail().replyTo->messageId.trimmed();
   QPointer<MessageProvider> owner(&_facade);
   try {
     ApiService::CSChatSendOptions options;

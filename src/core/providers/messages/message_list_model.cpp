@@ -329,7 +329,7 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const {
     case StatusRole:
       return messageStatusName(m->status);
     case FailureReasonRole:
-      return m->failureReason.value_or(QString());
+      return m.tail().failureReason.value_or(QString());
     case RowKindRole:
       return _rowKindOf ? _rowKindOf(m) : QString();
     case ContinuesSenderRole:

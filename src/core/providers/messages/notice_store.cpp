@@ -22,9 +22,13 @@ void NoticeStore::pruneTikTokNotificationsForInactiveAccounts() {
   if (_tiktok) _tiktok->pruneInactiveAccounts();
 }
 
-void NoticeStore::syncAllAccountNotificationCounts() {
+void NoticeStore::syncAllAccountNotificationCounts(bool afterStoreNotice) {
   record(QStringLiteral("syncAllAccountNotificationCounts"));
-  if (_tiktok) _tiktok->syncAllBadges();
+  if (!_tiktok) return;
+  if (afterStoreNotice)
+    _tiktok->syncBadgesAfterStoreNotice();
+  else
+    _tiktok->syncAllBadges();
 }
 
 void NoticeStore::setAccountProvider(AccountProvider *accounts) {

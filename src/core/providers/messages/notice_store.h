@@ -40,7 +40,9 @@ class NoticeStore : public RecordedCalls {
   void initializeNotificationService();
   QCoro::Task<void> loadPersistedTikTokNotifications();
   void pruneTikTokNotificationsForInactiveAccounts();
-  void syncAllAccountNotificationCounts();
+  // afterStoreNotice: the same, after a notice of the bound store (only the accounts a badge
+  // notice names are looked at when nothing else changed since the last sync).
+  void syncAllAccountNotificationCounts(bool afterStoreNotice = false);
   void scheduleMissingTikTokNotificationHydration(const QString &reason, bool immediate);
   // Stops the hydration timers for good (dispose).
   void stopTimers();

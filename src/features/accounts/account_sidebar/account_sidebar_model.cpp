@@ -261,12 +261,12 @@ struct DmRowRuns {
   }
 };
 
-const QVariantMap &emptyDmEntry() {
-  static const QVariantMap empty{
-      {QStringLiteral("status"), QString()},         {QStringLiteral("reason"), QString()},
-      {QStringLiteral("message"), QString()},        {QStringLiteral("line1RuntimeState"), QString()},
-      {QStringLiteral("line1LastError"), QString()}, {QStringLiteral("refreshing"), false}};
-  return empty;
+// The values of an account whose line has none, refreshing or not: one instance each for
+// every such account.
+const SharedDmLine &emptyDmEntry(bool refreshing) {
+  static const SharedDmLine idle = std::make_shared<const AccountDmLine>();
+  static const SharedDmLine busy = std::make_shared<const AccountDmLine>(AccountDmLine{.refreshing = true});
+  return refreshing ? busy : idle;
 }
 }  // namespace
 
@@ -280,15 +280,15 @@ AccountSidebarModel::DmRow AccountSidebarModel::_dmRowFor(const QString &id, con
   row.piece = sidebar_rules::dmRenderPiece(id, view, refreshing);
   if (unchangedPiece && row.piece == *unchangedPiece) return row;  // the caller keeps its values
   if (view.known()) {
-    row.entry = {{QStringLiteral("status"), entryText(view.find("status"))},
-                 {QStringLiteral("reason"), entryText(view.find("reason"))},
-                 {QStringLiteral("message"), entryText(view.find("message"))},
-                 {QStringLiteral("line1RuntimeState"), entryText(view.find("line1_runtime_state"))},
-                 {QStringLiteral("line1LastError"), entryText(view.find("line1_last_error"))},
-                 {QStringLiteral("refreshing"), refreshing}};
+    const auto text = [&](std::string_view key) { return _dmTexts.share(entryText(view.find(key))); };
+    row.entry = std::make_shared<const AccountDmLine>(AccountDmLine{.status = text("status"),
+                                                                    .reason = text("reason"),
+                                                                    .message = text("message"),
+                                                                    .line1RuntimeState = text("line1_runtime_state"),
+                                                                    .line1LastError = text("line1_last_error"),
+                                                                    .refreshing = refreshing});
   } else {
-    row.entry = emptyDmEntry();
-    if (refreshing) row.entry.insert(QStringLiteral("refreshing"), true);
+    row.entry = emptyDmEntry(refreshing);
   }
   return row;
 }
@@ -459,10 +459,8 @@ const QString &AccountSidebarModel::dmSignature() const {
 QVariantMap AccountSidebarModel::dmEntry(const QString &accountId) const {
   const QString id = accountId.trimmed();
   auto row = _dmRows.constFind(id);
-  if (row != _dmRows.cend()) return row->entry;
-  QVariantMap out = emptyDmEntry();
-  if (!id.isEmpty() && _dm && _dm->isRefreshing(id)) out.insert(QStringLiteral("refreshing"), true);
-  return out;
+  if (row != _dmRows.cend() && row->entry) return row->entry->toMap();
+  return emptyDmEntry(!id.isEmpty() && _dm && _dm->isRefreshing(id))->toMap();
 }
 
 bool AccountSidebarModel::isPeerDeactivatedFor(const QString &accountId) const {

@@ -14,6 +14,7 @@
 #include "core/models/account.h"
 #include "core/models/account_rules.h"
 #include "core/providers/accounts_list_model.h"
+#include "core/utils/shared_texts.h"
 
 class AccountProvider;
 class AuthProvider;
@@ -196,7 +197,7 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   // One listed account's DM values.
   struct DmRow {
     QString piece;  // its part of the render signature
-    QVariantMap entry;
+    SharedDmLine entry;  // shared with the list's row
   };
   // The account's values; only the piece when it equals `unchangedPiece` (nothing to update).
   DmRow _dmRowFor(const QString &trimmedId, const QString *unchangedPiece = nullptr);
@@ -235,6 +236,9 @@ class AccountSidebarModel : public QObject, public QQmlParserStatus {
   QMultiHash<QString, int> _filteredRows;
   QStringList _dmOrder;  // trimmed non-blank ids of the listed accounts, in order
   QHash<QString, DmRow> _dmRows;
+  // The DM values' texts, one copy of each for every account that has it (a few words and
+  // reasons recur over all accounts).
+  SharedTexts _dmTexts;
   mutable QString _dmSignature;
   mutable bool _dmSignatureStale = false;
   qint64 _dmRowComputations = 0;

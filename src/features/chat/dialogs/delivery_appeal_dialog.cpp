@@ -46,7 +46,7 @@ using delivery_appeal::AppealCase;
 
 DeliveryAppealDialog::DeliveryAppealDialog(const Message &message, Submit onSubmit, QObject *parent)
     : QObject(parent),
-      _case(delivery_appeal::appealCase(*message)),
+      _case(delivery_appeal::appealCase(message.fields())),
       _blockedText(message->content.trimmed()),
       _onSubmit(std::move(onSubmit)) {}
 

@@ -230,13 +230,15 @@ bool isStickerMessage(const Message &message) {
 }
 
 bool usesBareMediaBubble(const Message &message) {
-  return (isStickerMessage(message) || canRenderAsImage(message)) && !message->replyTo && !message->operatorMarker;
+  return (isStickerMessage(message) || canRenderAsImage(message)) && !message.tail().replyTo &&
+         !message.tail().operatorMarker;
 }
 
 bool usesBareMediaBubble(const Message &message, ContentKind kind) {
   if (kind != ContentKind::image && kind != ContentKind::sticker) return false;
   // Of these two kinds the sticker check said "sticker" for the one and not for the other.
-  return (kind == ContentKind::sticker || canRenderAsImage(message)) && !message->replyTo && !message->operatorMarker;
+  return (kind == ContentKind::sticker || canRenderAsImage(message)) && !message.tail().replyTo &&
+         !message.tail().operatorMarker;
 }
 
 ContentKind contentKind(const Message &message) {
@@ -315,7 +317,7 @@ QString supervisorMarkerText(const MessageOperatorMarker &marker) {
 }
 
 QString sendAuditTitle(const Message &message) {
-  return message->sendAudit ? message->sendAudit->quickReplyTitle.trimmed() : QString();
+  return message.tail().sendAudit ? message.tail().sendAudit->quickReplyTitle.trimmed() : QString();
 }
 
 QString boundedText(const QString &text, qsizetype limit) {
@@ -448,22 +450,24 @@ bool canDelete(const Message &message) {
 }
 
 bool canResend(const Message &message, bool peerBlocked) {
-  const MessageFields &m = *message;
+  const MessageHead &m = *message;
+  const MessageTail &mTail = message.tail();
   return !peerBlocked && m.isMe && m.status == MessageStatus::failed && m.type == MessageType::text &&
-         m.sendErrorCode != 7202 && !m.sendErrorName.toUpper().contains(QLatin1String("RECEIVER_PERMISSION")) &&
-         m.appealStatus != QLatin1String("submitted") && !m.content.trimmed().isEmpty();
+         mTail.sendErrorCode != 7202 && !mTail.sendErrorName.toUpper().contains(QLatin1String("RECEIVER_PERMISSION")) &&
+         mTail.appealStatus != QLatin1String("submitted") && !m.content.trimmed().isEmpty();
 }
 
 QString resendRefusal(const Message &message, bool peerBlocked) {
-  const MessageFields &m = *message;
+  const MessageHead &m = *message;
+  const MessageTail &mTail = message.tail();
   if (!m.isMe || m.status != MessageStatus::failed || canResend(message, peerBlocked)) return {};
-  if (m.appealStatus == QLatin1String("submitted"))
+  if (mTail.appealStatus == QLatin1String("submitted"))
     return Text::tr("该消息正在申诉审核中，请等待平台处理，不要重复发送相同内容");
   if (peerBlocked) return Text::tr("对方当前无法接收消息，无法重发");
   if (m.type != MessageType::text || m.content.trimmed().isEmpty())
     return Text::tr("该消息类型不支持直接重发，请重新选择文件发送");
   // Refused by the recipient: the stored reason says why.
-  const QString reason = m.failureReason.value_or(QString()).trimmed();
+  const QString reason = mTail.failureReason.value_or(QString()).trimmed();
   return reason.isEmpty() ? Text::tr("对方已拒收这条消息，重发也无法送达") : Text::tr("无法重发：%1").arg(reason);
 }
 
@@ -504,9 +508,10 @@ QList<MenuEntry> sheetEntries(const Message &message, const MenuInputs &in) {
   if (in.hasTranslation)
     entries << MenuEntry{QStringLiteral("copyTranslation"), QStringLiteral("translate"),
                          Text::tr("复制译文")};
-  const MessageFields &m = *message;
+  const MessageHead &m = *message;
+  const MessageTail &mTail = message.tail();
   const bool failedOwn = m.isMe && m.status == MessageStatus::failed;
-  const bool appealFiled = m.appealStatus == QLatin1String("submitted");
+  const bool appealFiled = mTail.appealStatus == QLatin1String("submitted");
   if (failedOwn && !appealFiled)
     entries << MenuEntry{QStringLiteral("resend"), QStringLiteral("refresh"),
                          Text::tr("重发消息")};

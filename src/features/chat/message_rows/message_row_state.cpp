@@ -524,7 +524,7 @@ void MessageRowState::recompute() {
   _kind = message_row::contentKind(_message);
   _sticker = _kind == message_row::ContentKind::sticker;
   _bare = message_row::usesBareMediaBubble(_message, _kind);
-  _hearts = message_row::heartCount(_message->reactions);
+  _hearts = message_row::heartCount(_message.tail().reactions);
   MessageProvider *provider = _actions ? _actions->provider() : nullptr;
   _reacted = provider && _hearts > 0 && provider->isMessageReactedByMe(_message, _actions->accountId());
   if (_kind == message_row::ContentKind::notice) {
@@ -602,12 +602,12 @@ QString MessageRowState::imageUrl() const {
 }
 
 QString MessageRowState::replyText() const {
-  return _message->replyTo ? message_row::replyQuoteText(*_message->replyTo) : QString();
+  return _message.tail().replyTo ? message_row::replyQuoteText(*_message.tail().replyTo) : QString();
 }
 
 QString MessageRowState::markerText() const {
-  return _message->operatorMarker ? message_row::supervisorMarkerText(*_message->operatorMarker)
-                                  : QString();
+  return _message.tail().operatorMarker ? message_row::supervisorMarkerText(*_message.tail().operatorMarker)
+                                        : QString();
 }
 
 bool MessageRowState::hasVerify() const { return _actions && MessageProvider::canReconcileMessage(_message); }

@@ -275,9 +275,9 @@ class MessageRowState : public QObject {
   bool bare() const { return _bare; }
   bool sticker() const { return _sticker; }
   QString imageUrl() const;
-  bool hasReply() const { return bool(_message->replyTo); }
+  bool hasReply() const { return bool(_message.tail().replyTo); }
   QString replyText() const;
-  bool hasMarker() const { return bool(_message->operatorMarker); }
+  bool hasMarker() const { return bool(_message.tail().operatorMarker); }
   QString markerText() const;
   QString auditTitle() const { return message_row::sendAuditTitle(_message); }
   int heartCount() const { return _hearts; }
@@ -287,9 +287,9 @@ class MessageRowState : public QObject {
   QString timeText() const { return message_row::shortTime(_message->timestampMs); }
   QString detailedTime() const { return message_row::detailedTime(_message->timestampMs); }
   QString status() const { return messageStatusName(_message->status); }
-  QString failureReason() const { return _message->failureReason.value_or(QString()); }
-  int sendErrorCode() const { return int(_message->sendErrorCode); }
-  QString appealStatus() const { return _message->appealStatus; }
+  QString failureReason() const { return _message.tail().failureReason.value_or(QString()); }
+  int sendErrorCode() const { return int(_message.tail().sendErrorCode); }
+  QString appealStatus() const { return _message.tail().appealStatus; }
   bool canAppeal() const { return _message.canAppeal(); }
   bool hasVerify() const;
   bool hasResend() const;
