@@ -1,5 +1,6 @@
 #include "core/services/preferences_file_fallback.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -119,12 +120,13 @@ boost::json::value storeValue(const QVariant &value) {
   }
 }
 
-// What the process last wrote to one file: its bytes, the map they hold and each key's
-// encoded member. A write whose file still holds those bytes starts from that map instead
-// of decoding the file again, and encodes again only the keys it changes.
+// What the process last wrote to one file: the digest of its bytes (the file's text is held
+// once, as the members, not twice), the map they hold and each key's encoded member. A write
+// whose file still holds those bytes starts from that map instead of decoding the file again,
+// and encodes again only the keys it changes.
 struct WrittenFile {
   bool known = false;
-  QByteArray bytes;
+  QByteArray digest;
   PrefMap map;
   QHash<QString, QByteArray> members;
 };
@@ -146,6 +148,10 @@ FileSlot &fileSlot(const QString &path) {
 }
 
 QMutex &fileLock(const QString &path) { return fileSlot(path).mutex; }
+
+QByteArray digestOf(const QByteArray &bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 // Moves an unreadable file to "<path>.corrupt-<UTC time>" so that the next write does not
 // replace what may still be recovered by hand. Throws when it cannot be moved.
@@ -258,7 +264,7 @@ PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
       onDisk = file.readAll();
     }
   }
-  const bool ours = written.known && onDisk && *onDisk == written.bytes;
+  const bool ours = written.known && onDisk && digestOf(*onDisk) == written.digest;
   PrefMap map;
   QHash<QString, QByteArray> members;
   if (ours) {
@@ -283,8 +289,9 @@ PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
     }
   }
   const QByteArray bytes = encodeFromMembers(map, members);
+  const QByteArray digest = digestOf(bytes);
   // Nothing to change: the file keeps its bytes (and its time).
-  if (ours && bytes == written.bytes) return map;
+  if (ours && digest == written.digest) return map;
   if (!private_files::makeFolder(QFileInfo(path).absolutePath()))
     throw AppException(QStringLiteral("无法创建目录 %1").arg(QFileInfo(path).absolutePath()));
   QSaveFile file(path);
@@ -298,7 +305,7 @@ PrefMap applyChanges(const QString &path, const QList<Change> &changes) {
     throw AppException(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
   if (!keepable) return map;
   written.known = true;
-  written.bytes = bytes;
+  written.digest = digest;
   written.map = map;
   written.members = std::move(members);
   return map;
