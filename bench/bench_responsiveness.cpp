@@ -30,6 +30,9 @@
 // stand-in's own are 40x60). RAVOVOD_BENCH_WRAP="<tool> <arguments>" runs the window under that
 // tool (a heap profiler), its limits as they are; RAVOVOD_BENCH_QUICK_EXIT=1 ends the window
 // as measured, without tearing it down (what the profiler finds held is what was measured).
+// RAVOVOD_BENCH_FRAME_TIMES=1 prints the time of every frame from the launch, and
+// RAVOVOD_BENCH_CHANGES=1 what the window's items changed and made while it was idle (for
+// telling where idle frames come from; the watching costs, so that run's figures are not).
 //
 // Memory is given twice, for the window and the bare window: resident (VmRSS, every page
 // held, the files' too) and written (RssAnon of /proc/<pid>/status: the pages that are the
@@ -54,6 +57,7 @@
 #include "bench_fonts.h"
 #include "bench_probe.h"
 #include "bench_signed_in.h"
+#include "bench_scene_changes.h"
 #include "bench_turns.h"
 #include "core/config/app_config.h"
 #include "core/providers/account_provider.h"
@@ -276,6 +280,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   // the operator sees the signed-in window.
   // Frames drawn over the idle observation (counted from the confirmed settle on).
   qint64 idleFrames = 0;
+  // RAVOVOD_BENCH_CHANGES=1: what the window's items change while idle (diagnosis only).
+  std::vector<std::unique_ptr<bench::SceneChangeProbe>> idleChanges;
   QList<QQuickWindow *> watched;
   const auto watchWindows = [&] {
     for (QWindow *w : QGuiApplication::topLevelWindows()) {
@@ -285,6 +291,8 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
       if (bench::TurnLog *log = bench::TurnLog::active()) log->watch(quick);
       QObject::connect(quick, &QQuickWindow::frameSwapped, &app, [&, quick] {
         ++idleFrames;
+        if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_FRAME_TIMES"))
+          std::fprintf(stderr, "frame at %.3f s\n", double(steadyNs() - launchNs) / 1e9);
         if (homeNs >= 0 || listedNs < 0) return;
         const QQuickItem *home = findItem(quick->contentItem(), QStringLiteral("homeShell"));
         // A page being made is already there, unseen (opacity 0), until it is put on the stack.
@@ -386,6 +394,7 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
         emitFigure("idle_cpu_ns_per_s", qint64(double(cpu - window.front().cpuNs) / std::max(seconds, 1e-3)));
         emitFigure("idle_frames", idleFrames);
         if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS")) dumpRunningAnimations();
+        for (const auto &changes : idleChanges) changes->print("while idle", 40);
         emitFigure("rss_kb", residentKb());
         emitFigure("anon_kb", writtenKb());
         emitFigure("tiktok_notices", runtime->service<TikTokNoticeProvider>().notices().size());
@@ -468,6 +477,11 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
     window.clear();
     window.push_back({now, cpu});
     idleFrames = 0;
+    if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_CHANGES"))
+      for (QQuickWindow *quick : std::as_const(watched)) {
+        idleChanges.push_back(std::make_unique<bench::SceneChangeProbe>(quick));
+        idleChanges.back()->start();
+      }
     if (qEnvironmentVariableIsSet("RAVOVOD_BENCH_DUMP_ANIMATIONS"))
       for (QQuickWindow *quick : std::as_const(watched)) followChangingItems(quick);
   });
