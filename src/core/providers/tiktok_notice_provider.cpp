@@ -317,17 +317,7 @@ void TikTokNoticeProvider::syncBadgesAfterStoreNotice() {
   // After the last pass every account's badge was at least its unread notices; the notice
   // since changed the badges of the accounts it names, and of no other.
   _badgesSynced->storeSerial = serial;
-  for (const QString &id : _accounts->badgeChangedIds()) {
-    if (id.isEmpty()) continue;
-    bool held = false;
-    qint64 unread = 0;
-    for (const TikTokNotice &n : _notices) {
-      if (n.accountId != id) continue;
-      held = true;
-      unread += !n.isRead;
-    }
-    if (held) setBadge(id, std::max(badgeOf(id), unread));
-  }
+  for (const QString &id : _accounts->badgeChangedIds()) syncBadge(id, false);
 }
 
 void TikTokNoticeProvider::applyUnreadCountFromReply(const QString &accountId, const json::object &reply) {
