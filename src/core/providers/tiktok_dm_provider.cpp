@@ -383,11 +383,10 @@ void ZazIzoVIProvider::_startReconcileSync() {
 QCoro::Task<void> ZazIzoVIProvider::_runReconcileSync(std::shared_ptr<SharedDone> done,
                                                       std::vector<CredentialReconcile> rows) {
   const Token token = _token();
-  co_await _syncConnectableAndEnsureConnections(true);
-  done->complete(true);
+  co_await _runFollowUpSync(std::move(done));
   if (!alive(token) || rows.empty()) co_return;
-  // The captures served wait their second 900 ms from here, as their passes would.
-  ReconcileWaiters &slot = _reconcileWaitSlot(900);
+  // The captures served wait their second wait from here, as their passes would.
+  ReconcileWaiters &slot = _reconcileWaitSlot(kCredentialReconcileWaitMs);
   for (CredentialReconcile &row : rows) {
     row.synced = true;
     slot.rows.push_back(std::move(row));

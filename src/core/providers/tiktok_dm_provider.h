@@ -79,6 +79,9 @@ class ZazIzoVIProvider : public QObject {
   // asked. Two thousand captures of a sign-in would otherwise keep the holder fetching and
   // walking every line back to back for as long as they run.
   static constexpr int kReconcileSyncQuietMs = 300;
+  // A credential capture's line is read again this long after the capture, and once more
+  // this long after the reconcile sync that follows.
+  static constexpr int kCredentialReconcileWaitMs = 900;
   static constexpr int kReconcileSyncMaxWaitMs = 2000;
 
   explicit ZazIzoVIProvider(WindowRuntime &runtime);

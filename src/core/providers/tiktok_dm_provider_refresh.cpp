@@ -219,7 +219,7 @@ void ZazIzoVIProvider::_wakeDueReconcileWaits() {
 void ZazIzoVIProvider::_scheduleCredentialStatusReconcile(const QString &accountId,
                                                           std::optional<json::object> earlier) {
   if (_disposed) return;
-  _reconcileWaitSlot(900).rows.push_back({accountId, std::move(earlier), false});
+  _reconcileWaitSlot(kCredentialReconcileWaitMs).rows.push_back({accountId, std::move(earlier), false});
 }
 
 QCoro::Task<void> ZazIzoVIProvider::_finishCredentialStatusReconcile(QString accountId,
