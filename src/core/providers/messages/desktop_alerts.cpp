@@ -828,10 +828,9 @@ std::optional<qint64> DesktopAlerts::seenUntil(const QString &op) const {
 }
 
 void DesktopAlerts::rememberSeenUntil(const QString &op, qint64 ms) {
+  if (const std::optional<qint64> held = seenUntil(op); held && *held >= ms) return;
   QStringList entries = storedList(kSeenUntilKey);
   const QString prefix = op + u'|';
-  for (const QString &entry : std::as_const(entries))
-    if (entry.startsWith(prefix) && QStringView(entry).mid(prefix.size()).toLongLong() >= ms) return;
   entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const QString &e) { return e.startsWith(prefix); }),
                 entries.end());
   entries.append(prefix + QString::number(ms));
