@@ -64,7 +64,6 @@ class StoredEntries {
   void remove(const QString &accountId);
   void clear();
   bool isEmpty() const { return _entries.isEmpty(); }
-  bool contains(const QString &accountId) const { return _entries.contains(accountId); }
   const PersistedAccountBadgeState *find(const QString &accountId) const;
   QStringList ids() const { return _entries.keys(); }
   const QHash<QString, PersistedAccountBadgeState> &byId() const { return _entries; }
