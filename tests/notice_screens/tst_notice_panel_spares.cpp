@@ -327,15 +327,19 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(c.spareShown(kWorkstation));
     QVERIFY(QTest::qWaitForWindowExposed(c.quick));
     QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
-    // Read once the list has placed what it was still making when it was shown (a card being
-    // made ahead stands at the top for a turn, before the list places it): the same twice.
+    // Read once the list has placed what it was still making when it was shown: a card being
+    // made ahead stands at the top, in the list's content, until its making ends in a later
+    // slice of the incubation, and two reads may fall between the same two slices. So read
+    // only while nothing is being made, and the same twice.
     QString withSpare;
+    QQmlIncubationController *incubation = c.w.runtime->engine()->incubationController();
     QVERIFY(QTest::qWaitFor([&] {
+      if (incubation->incubatingObjectCount() > 0) return false;
       const QString now = shownCards(spare, QStringLiteral("workstationTimeline"));
       const bool same = now == withSpare;
       withSpare = now;
       return same;
-    }, 5'000));
+    }, 20'000));
     QVERIFY(withSpare.count(u'\n') >= 3);
 
     c.state()->switchRightPanel(kWorkstation);
