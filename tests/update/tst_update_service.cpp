@@ -871,10 +871,13 @@ class UpdateServiceTest : public QObject {
     // No process has this id: the script goes on at once.
     ShellInstallerLauncher launcher(dir.path());
     QCOMPARE(launcher.launchAfterExit(package, {QStringLiteral("/VERYSILENT"), QStringLiteral("it's")}, 999999), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
-    QFile out(marker);
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("/VERYSILENT it's "));
+    // The shell makes the marker empty before the package's printf writes to it: read what
+    // it holds until it is written.
+    auto written = [&] {
+      QFile out(marker);
+      return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(written(), QByteArray("/VERYSILENT it's "), 10000);
     QFile script(launcher.scriptPath(999999));
     QVERIFY(script.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(script.readAll()),
