@@ -83,8 +83,10 @@ class ZazIzoVIProvider : public QObject {
   // first request that waits for it. It starts after every request it serves (a pass running
   // then is not it: it is the pass after), so a reconcile judges by snapshots fetched after it
   // asked. Two thousand captures of a sign-in would otherwise keep the holder fetching and
-  // walking every line back to back for as long as they run.
-  static constexpr int kReconcileSyncQuietMs = 300;
+  // walking every line back to back for as long as they run. The captures' requests come
+  // a few milliseconds apart while captures are answered; the quiet time is what the last
+  // capture's line waits for beyond its own 900 ms, so it is kept short.
+  static constexpr int kReconcileSyncQuietMs = 150;
   // A credential capture's line is read again this long after the capture, and once more
   // this long after the reconcile sync that follows.
   static constexpr int kCredentialReconcileWaitMs = 900;
