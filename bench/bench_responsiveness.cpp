@@ -30,7 +30,9 @@
 // stand-in's own are 40x60). RAVOVOD_BENCH_WRAP="<tool> <arguments>" runs the window under that
 // tool (a heap profiler), its limits as they are; RAVOVOD_BENCH_QUICK_EXIT=1 ends the window
 // as measured, without tearing it down (what the profiler finds held is what was measured).
-// RAVOVOD_BENCH_FRAME_TIMES=1 prints the time of every frame from the launch, and
+// RAVOVOD_BENCH_FRAME_TIMES=1 prints the time of every frame from the launch,
+// RAVOVOD_BENCH_CPU_TIMELINE=1 the process's CPU in every sample (a quarter second) until the
+// window is measured, and
 // RAVOVOD_BENCH_CHANGES=1 what the window's items changed and made while it was idle (for
 // telling where idle frames come from; the watching costs, so that run's figures are not).
 //
@@ -311,9 +313,16 @@ int runApp(int argc, char **argv, qint64 launchNs, const QUrl &origin, int accou
   enum class Opening { none, listing, history, done } opening = Opening::none;
   QString openedConversation;
   QTimer sampler;
+  const bool cpuTimeline = qEnvironmentVariableIsSet("RAVOVOD_BENCH_CPU_TIMELINE");
+  qint64 timelineCpuNs = 0;
   QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
     const qint64 now = steadyNs();
     const qint64 cpu = cpuNs() - probe.ownCpuNs();
+    if (cpuTimeline) {
+      std::fprintf(stderr, "cpu at %.2f s: %.1f ms\n", double(now - launchNs) / 1e9,
+                   double(cpu - timelineCpuNs) / 1e6);
+      timelineCpuNs = cpu;
+    }
     if (homeNs < 0) watchWindows();
     if (opening == Opening::listing || opening == Opening::history) {
       ZirAdaDAVov *root = ZirAdaDAVov::of(*runtime);

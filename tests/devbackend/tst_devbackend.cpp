@@ -1,6 +1,7 @@
 // The local backend stand-in, exercised over real sockets on 127.0.0.1: HTTP scripting,
 // reply behaviours, routing, the request log, the WebSocket channel and the demo data.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -1105,6 +1106,43 @@ class TstDevbackend : public QObject {
     QCOMPARE(page.at("total").as_int64(), qint64(matches.size()));
     QCOMPARE(page.at("unread_count").as_int64(), whole.at("unread_count").as_int64());
     QCOMPARE(page.at("has_more").as_bool(), to < matches.size());
+  }
+
+  // The line list's times read as QDateTime writes them (Qt::ISODateWithMs, in UTC).
+  void dmLineTimesReadAsIsoUtcWithMilliseconds_data() {
+    QTest::addColumn<qint64>("atMs");
+    const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+      return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC).toMSecsSinceEpoch();
+    };
+    QTest::newRow("just after the epoch") << qint64(1);
+    QTest::newRow("a leap day's last millisecond") << at(2024, 2, 29, 23, 59, 59, 999);
+    QTest::newRow("the first of March 2000") << at(2000, 3, 1, 0, 0, 0, 0);
+    QTest::newRow("a year's last second") << at(2026, 12, 31, 23, 59, 59, 0);
+    QTest::newRow("an afternoon") << at(2031, 7, 4, 15, 8, 9, 42);
+  }
+  void dmLineTimesReadAsIsoUtcWithMilliseconds() {
+    QFETCH(qint64, atMs);
+    DemoOptions options;
+    options.accounts = 4;
+    options.conversationsPerAccount = 1;
+    options.messagesPerConversation = 1;
+    DemoData demo(options);
+    _server->installDemoRoutes(demo);
+    _server->setClock([atMs] { return atMs; });
+    qint64 id = 0;
+    for (const auto &a : demo.accounts())
+      if (a.loggedIn) id = a.id;
+    QVERIFY(id != 0);
+    const QString base = QStringLiteral("/api/v1/tiktok-dm/accounts/");
+    QCOMPARE(fetch(*_nam, url(base + QString::number(id) + QStringLiteral("/connect")), "POST", "{}").status, 200);
+    const boost::json::value list = parse(fetch(*_nam, url(base + QStringLiteral("connectable"))).body);
+    const boost::json::object *line = nullptr;
+    for (const boost::json::value &row : list.at("data").as_array())
+      if (devbackend::json::text(row.at("account_id")) == QString::number(id)) line = &row.as_object();
+    QVERIFY(line);
+    const QString expected = QDateTime::fromMSecsSinceEpoch(atMs, Qt::UTC).toString(Qt::ISODateWithMs);
+    for (const char *key : {"last_connected_at", "last_heartbeat_at", "updated_at"})
+      QCOMPARE(devbackend::json::text(line->at(key)), expected);
   }
 
   // --- the program ---------------------------------------------------------------------

@@ -1040,6 +1040,53 @@ class DmLineProviderTest : public QObject {
     QCOMPARE(f.backend.lists(), 4);
   }
 
+  // A sign-in's line events come a millisecond or two apart, and their reconciles' waits fall
+  // due as densely: the holder wakes for them a few times, not once for each. No wait ends
+  // before its time, and none later than the wake spacing after it.
+  void denseEventReconcilesWakeTheHolderAFewTimes() {
+    constexpr int kLines = 60;
+    constexpr int kSpacingMs = 2;
+    const int delay = ZazIzoVIProvider::kEventReconcileDelayMs;
+    const int wakeSpacing = ZazIzoVIProvider::kEventReconcileWakeSpacingMs;
+    DmFixture f;
+    const QList<Account> list = connectedLines(f, kLines);
+    f.bindWith(list);
+    QVERIFY(f.connectNow());
+    QTRY_VERIFY(f.backend.lists() == 2 && !f.dm->isSyncingConnectable());
+    int received = f.ws->stats().messagesReceived;
+    const auto report = [&](int i, const char *status) {
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(QStringLiteral(R"({"account_id":"%1","status":"%2"})")
+                               .arg(i)
+                               .arg(QLatin1String(status))
+                               .toUtf8()
+                               .constData()));
+      ++received;
+      QTRY_COMPARE(f.ws->stats().messagesReceived, received);
+    };
+    for (int i = 1; i <= kLines; ++i) {
+      if (i > 1) f.clock.advance(kSpacingMs);
+      report(i, "connecting");
+    }
+    const qint64 lastDue = f.clock.nowMs() + delay;
+    // Every line but the last settles by its own event; the last one's reconcile syncs.
+    for (int i = 1; i < kLines; ++i) report(i, "connected");
+    QTRY_COMPARE(f.status(QString::number(kLines - 1)), QStringLiteral("connected"));
+    QCOMPARE(f.status(QString::number(kLines)), QStringLiteral("connecting"));
+    const int firedBefore = f.clock.firedCount();
+    f.clock.advance(lastDue - 1 - f.clock.nowMs());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.backend.lists(), 2);
+    f.clock.advance(wakeSpacing);
+    QTRY_COMPARE(f.backend.lists(), 3);
+    QTRY_VERIFY(!f.dm->isSyncingConnectable());
+    const int wakes = f.clock.firedCount() - firedBefore;
+    QVERIFY2(wakes <= (kLines - 1) * kSpacingMs / wakeSpacing + 3, qPrintable(QStringLiteral("%1 wakes").arg(wakes)));
+    f.clock.advance(delay);
+    f.waitIdle();
+    QCOMPARE(f.backend.lists(), 3);
+  }
+
   // The event reconciles' waits share one timer: lines reporting themselves in progress at
   // different moments each get their forced sync exactly 1.8 s after their own event, in
   // that order; an event of a line whose reconcile already waits adds none.

@@ -78,6 +78,7 @@ void TestClock::advance(qint64 ms) {
     TestTimer *timer = nextDue(target);
     if (!timer) break;
     _now = std::max(_now, timer->_dueAt);
+    ++_fired;
     timer->fire();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

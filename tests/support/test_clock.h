@@ -32,6 +32,8 @@ class TestClock final : public Clock {
     _wallJumps += ms;
   }
   int activeTimerCount() const;
+  // How many timer timeouts advance() has fired so far.
+  int firedCount() const { return _fired; }
 
  private:
   friend class TestTimer;
@@ -42,5 +44,6 @@ class TestClock final : public Clock {
 
   qint64 _now;
   qint64 _wallJumps = 0;
+  int _fired = 0;
   QList<QPointer<class TestTimer>> _timers;
 };

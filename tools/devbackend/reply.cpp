@@ -9,7 +9,8 @@ Reply Reply::envelope(boost::json::value data, const QString &code, const QStrin
   object["code"] = json::str(code);
   object["data"] = std::move(data);
   object["message"] = json::str(message);
-  return json(200, object);
+  // Moved, not copied: a list of 10,000 lines is megabytes of values.
+  return json(200, boost::json::value(std::move(object)));
 }
 
 Reply Reply::error(int status, const QString &message, const QString &code) {
@@ -18,7 +19,7 @@ Reply Reply::error(int status, const QString &message, const QString &code) {
   object["data"] = nullptr;
   object["message"] = json::str(message);
   object["error"] = json::str(message);
-  return json(status, object);
+  return json(status, boost::json::value(std::move(object)));
 }
 
 Reply Reply::json(int status, const boost::json::value &value) {

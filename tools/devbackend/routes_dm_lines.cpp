@@ -13,6 +13,8 @@
 // Tests make any endpoint fail with Server::script() on the same method and path.
 #include <QDateTime>
 #include <QHash>
+#include <chrono>
+#include <cstdio>
 #include <QMetaObject>
 #include <QObject>
 #include <QTimeZone>
@@ -31,6 +33,23 @@ using devbackend::Server;
 namespace dj = devbackend::json;
 
 namespace {
+
+// A UTC time as QDateTime's Qt::ISODateWithMs writes it ("2026-12-26T09:15:38.490Z"), made
+// without a QDateTime: a list of 10,000 lines has 50,000 of them, and making each through
+// QDateTime took most of the list's time.
+boost::json::string isoUtcMillis(qint64 ms) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> at{milliseconds{ms}};
+  const sys_days day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> time{at - day};
+  char text[40];
+  const int n = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()),
+                              unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                              int(time.minutes().count()), int(time.seconds().count()),
+                              int(time.subseconds().count()));
+  return boost::json::string(text, std::size_t(n));
+}
 
 struct LineState {
   QString status;
@@ -98,9 +117,10 @@ class DmLineRegistry : public QObject {
     const LineState &line = state(a.id);
     auto time = [](qint64 ms) -> boost::json::value {
       if (ms <= 0) return nullptr;
-      return dj::str(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs));
+      return isoUtcMillis(ms);
     };
     boost::json::object o;
+    o.reserve(19);
     o["account_id"] = dj::str(QString::number(a.id));
     o["username"] = dj::str(a.username);
     o["connection_status"] = dj::str(line.status);
@@ -128,7 +148,7 @@ class DmLineRegistry : public QObject {
     const QSet<qint64> bound = op ? op->boundAccountIds() : QSet<qint64>();
     for (const DemoAccount &a : _demo.accounts())
       if (!op || bound.contains(a.id)) rows.push_back(snapshot(a));
-    return Reply::envelope(rows);
+    return Reply::envelope(std::move(rows));
   }
 
   // The account named in the path, or the failure reply.

@@ -62,6 +62,12 @@ class ZazIzoVIProvider : public QObject {
   static constexpr int kLine1GuardMs = 300000;
   static constexpr int kRefreshNeededReportSpacingMs = 120000;
   static constexpr int kEventReconcileDelayMs = 1800;
+  // The event reconciles' shared timer wakes at most once in this long: the waits of a
+  // sign-in's thousands of line events fall due a millisecond or two apart, and a wake for
+  // each kept the window's thread busy for a second after the lines had settled. A wait is
+  // never cut short; one falling due within this long of the last wake ends late by as much
+  // at most (less than a coarse timer's 5 % of the wait would allow).
+  static constexpr int kEventReconcileWakeSpacingMs = 40;
   static constexpr int kAccessKeyStableMs = 45000;
   // Automatic connects of a sync pass run this many at a time (the network manager opens
   // six connections to one host): thousands started at once would each wait in the
@@ -77,8 +83,10 @@ class ZazIzoVIProvider : public QObject {
   // first request that waits for it. It starts after every request it serves (a pass running
   // then is not it: it is the pass after), so a reconcile judges by snapshots fetched after it
   // asked. Two thousand captures of a sign-in would otherwise keep the holder fetching and
-  // walking every line back to back for as long as they run.
-  static constexpr int kReconcileSyncQuietMs = 300;
+  // walking every line back to back for as long as they run. The captures' requests come
+  // a few milliseconds apart while captures are answered; the quiet time is what the last
+  // capture's line waits for beyond its own 900 ms, so it is kept short.
+  static constexpr int kReconcileSyncQuietMs = 150;
   // A credential capture's line is read again this long after the capture, and once more
   // this long after the reconcile sync that follows.
   static constexpr int kCredentialReconcileWaitMs = 900;
@@ -281,7 +289,8 @@ class ZazIzoVIProvider : public QObject {
   // One reconcile pass per account at a time: the events of a burst share the pending one.
   // The waits (kEventReconcileDelayMs each) share one timer: while thousands of lines
   // connect, a timer per account made the thread's timer list thousands long, and every
-  // request's timers and thread moves walk it.
+  // request's timers and thread moves walk it. After a wake that timer falls due again no
+  // sooner than kEventReconcileWakeSpacingMs later (see there).
   void _requestEventStatusReconcile(const QString &accountId);
   void _startDueEventReconciles();
   QCoro::Task<void> _runEventStatusReconcile(QString accountId);

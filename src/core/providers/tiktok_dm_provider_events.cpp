@@ -262,7 +262,8 @@ void ZazIzoVIProvider::_startDueEventReconciles() {
     if (_disposed) return;
   }
   if (!_eventReconcileQueue.empty())
-    _eventReconcileTimer->start(int(std::max<qint64>(1, _eventReconcileQueue.front().first - now)));
+    _eventReconcileTimer->start(
+        int(std::max<qint64>(kEventReconcileWakeSpacingMs, _eventReconcileQueue.front().first - now)));
 }
 
 QCoro::Task<void> ZazIzoVIProvider::_runEventStatusReconcile(QString accountId) {
