@@ -243,13 +243,13 @@ inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &
   closing.printPhases("right column, closing", 1);
 }
 
-// Notices that arrive while the spare waits: rounds of the spare made (and thirty idle frames,
-// in which its list makes the rest of its cache buffer), `arrivals` notices arriving
-// (`arrive`, given the round), the window's clock moved past the waiting panel's rebuild
-// interval (`wait`), twenty idle frames, then the opening, the five frames after it and the
-// closing. Rounds alternate with control rounds where nothing arrives. Printed: the GUI
-// thread's CPU of the twenty frames summed (what the waiting spare did with the arrivals), the
-// opening, and the frames after it.
+// Notices that arrive while the spare waits: rounds of the spare made (and idle frames until
+// ten in a row cost under 0.5 ms each: its list makes the rest of its cache buffer in them),
+// `arrivals` notices arriving (`arrive`, given the round), the window's clock moved past the
+// waiting panel's rebuild interval (`wait`), twenty idle frames, then the opening, the five
+// frames after it and the closing. Rounds alternate with control rounds where nothing arrives.
+// Printed: the GUI thread's CPU of the wait and the twenty frames summed (what the waiting
+// spare did with the arrivals), the opening, and the frames after it.
 inline void rightColumnArrivals(WindowRuntime &runtime, const RightColumnPanel &p, int arrivals,
                                 const std::function<void(int round)> &arrive, const std::function<void()> &wait) {
   const ShownColumn made = showColumnWindow(runtime, p);
@@ -273,11 +273,18 @@ inline void rightColumnArrivals(WindowRuntime &runtime, const RightColumnPanel &
   for (int i = 0; i < 2 * rounds; ++i) {
     Kind &kind = i % 2 == 0 ? with : without;
     for (int waited = 0; !spareReady(spare, p.listName) && waited < 5000; ++waited) frames.frame([] {});
-    for (int k = 0; k < 30; ++k) frames.frame([] {});
+    // The rest of its cache buffer made: ten frames in a row under 0.5 ms of CPU each.
+    for (int quiet = 0, k = 0; quiet < 10 && k < 1000; ++k) {
+      frames.frame([] {});
+      quiet = frames.last.cpu < 0.5 ? quiet + 1 : 0;
+    }
     if (&kind == &with)
       for (int k = 0; k < arrivals; ++k) arrive(arrived++);
+    // The rebuild that follows the changes runs in the wait (a timer of the window's clock),
+    // and the list makes the cards of new rows then, outside a frame.
+    const double waitStart = FrameClock::threadCpuMs();
     wait();
-    double cpu = 0;
+    double cpu = FrameClock::threadCpuMs() - waitStart;
     for (int k = 0; k < 20; ++k) {
       frames.frame([] {});
       cpu += frames.last.cpu;
@@ -293,7 +300,7 @@ inline void rightColumnArrivals(WindowRuntime &runtime, const RightColumnPanel &
   };
   for (const auto &[name, kind] : {std::pair<const char *, const Kind &>{"arrived", with}, {"none arrived", without}}) {
     const QList<double> &cpu = kind.waitingCpu;
-    std::printf("  arrivals (%d a round, %s): the twenty frames while the spare waits, CPU summed: median %.2f ms "
+    std::printf("  arrivals (%d a round, %s): the wait and the twenty frames after it, CPU summed: median %.2f ms "
                 "(%.2f to %.2f)\n",
                 arrivals, name, median(cpu), *std::min_element(cpu.begin(), cpu.end()),
                 *std::max_element(cpu.begin(), cpu.end()));
