@@ -182,19 +182,23 @@ QString viewedCards(const QString &panelId, QObject *panel) {
   return out.join(u'\n');
 }
 
-// What `read` gives once it gives the same twice over a turn (a list places what it made in
-// its next layout); empty when it did not settle.
-QString settledRead(const std::function<QString()> &read) {
-  QString last;
-  const bool settled = QTest::qWaitFor(
-      [&] {
-        const QString now = read();
-        const bool same = now == last;
-        last = now;
-        return same;
-      },
-      5'000);
-  return settled ? last : QString();
+// What `read` gives once two reads with a frame drawn between them agree while nothing is
+// in the engine's incubation (a card made ahead stands at the top of its list until the layout
+// of the next frame places it); empty when it did not settle.
+QString settledRead(QQuickWindow *window, QQmlIncubationController *incubation, const std::function<QString()> &read) {
+  QString last = read();
+  for (int i = 0; i < 200; ++i) {
+    int swapped = 0;
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++swapped; });
+    window->update();
+    const bool drawn = QTest::qWaitFor([&] { return swapped > 0; }, 5'000);
+    QObject::disconnect(counting);
+    if (!drawn) return {};
+    const QString now = read();
+    if (now == last && incubation->incubatingObjectCount() == 0) return now;
+    last = now;
+  }
+  return {};
 }
 
 }  // namespace
@@ -400,7 +404,7 @@ class NoticePanelSparesTest : public QObject {
     QCOMPARE(c.shownPanel(panelId), spare);
     const QString withSpare = shownState(panelId, spare);
     for (const QString &id : arrived) QVERIFY2(withSpare.contains(id), qPrintable(id));
-    const QString cardsWithSpare = settledRead([&] { return viewedCards(panelId, spare); });
+    const QString cardsWithSpare = settledRead(c.quick, incubation, [&] { return viewedCards(panelId, spare); });
     for (const QString &id : arrived) QVERIFY2(cardsWithSpare.contains(id), qPrintable(cardsWithSpare));
 
     c.state()->switchRightPanel(panelId);
@@ -409,7 +413,7 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(madeAtOpening);
     QVERIFY(madeAtOpening != spare);
     QCOMPARE(shownState(panelId, madeAtOpening), withSpare);
-    QCOMPARE(settledRead([&] { return viewedCards(panelId, madeAtOpening); }), cardsWithSpare);
+    QCOMPARE(settledRead(c.quick, incubation, [&] { return viewedCards(panelId, madeAtOpening); }), cardsWithSpare);
   }
 
   // The workstation spare's list makes its first screenful of cards over the incubation's
