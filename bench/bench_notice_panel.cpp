@@ -18,6 +18,9 @@
 // opens it after k idle frames, spare made or not; RAVOVOD_BENCH_FIRST_OPENING_ONLY=1 stops
 // after that opening.
 //
+// RAVOVOD_BENCH_ARRIVALS=<k>: after the right column's openings, rounds in which k notices
+// arrive while the column's spare waits, then the opening (bench_right_column.h).
+//
 // Run: bench_notice_panel [conversations]      (default 300)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -194,6 +197,23 @@ void run(int conversations) {
   // Through the right column, as the strip opens it.
   giveTheRuntimeItsChatCore();
   bench::rightColumnOpenings(*w.runtime, column);
+
+  // RAVOVOD_BENCH_ARRIVALS=<k>: k new notices of the account arrive in real time while the
+  // spare waits, before each opening of some rounds (see rightColumnArrivals).
+  if (const int arrivals = qEnvironmentVariableIntValue("RAVOVOD_BENCH_ARRIVALS"); arrivals > 0) {
+    const auto arrive = [&](int n) {
+      w.notices().handleNoticeReceived(boost::json::object{
+          {"account_id", w.account(0).toStdString()},
+          {"interaction_id", QStringLiteral("arrived-%1").arg(n).toStdString()},
+          {"action_type", n % 3 ? "comment" : "like"},
+          {"actor_user_id", QStringLiteral("68%1").arg(n).toStdString()},
+          {"actor_nickname", QStringLiteral("Late %1").arg(n).toStdString()},
+          {"content", QStringLiteral("arrived while the panel waited %1").arg(n).toStdString()},
+          {"created_at", clock.nowMs() + n}});
+    };
+    bench::rightColumnArrivals(*w.runtime, column, arrivals, arrive,
+                               [&] { clock.advance(TikTokNoticePanelState::kStandbyRebuildMs); });
+  }
 }
 
 }  // namespace

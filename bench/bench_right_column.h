@@ -25,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 
@@ -240,6 +241,77 @@ inline void rightColumnOpenings(WindowRuntime &runtime, const RightColumnPanel &
   withoutSpare.printPhases("right column, opening without the spare", 1);
   after.printPhases("right column, the five frames after each opening", 1);
   closing.printPhases("right column, closing", 1);
+}
+
+// Notices that arrive while the spare waits: rounds of the spare made (and idle frames until
+// ten in a row cost under 0.5 ms each: its list makes the rest of its cache buffer in them),
+// `arrivals` notices arriving (`arrive`, given the round), the window's clock moved past the
+// waiting panel's rebuild interval (`wait`), twenty idle frames, then the opening, the five
+// frames after it and the closing. Rounds alternate with control rounds where nothing arrives.
+// Printed: the GUI thread's CPU of the wait and the twenty frames summed (what the waiting
+// spare did with the arrivals), the opening, and the frames after it.
+inline void rightColumnArrivals(WindowRuntime &runtime, const RightColumnPanel &p, int arrivals,
+                                const std::function<void(int round)> &arrive, const std::function<void()> &wait) {
+  const ShownColumn made = showColumnWindow(runtime, p);
+  if (!made.window || !made.spare) {
+    std::printf("  arrivals: the window or its spare was not made\n");
+    return;
+  }
+  HomeScreenState *state = made.state;
+  QQuickItem *spare = made.spare;
+  FrameClock frames(made.window);
+  frames.frame([] {});
+  auto toggle = [&] { state->switchRightPanel(p.panelId); };
+  const int rounds = qEnvironmentVariableIsSet("RAVOVOD_BENCH_ARRIVAL_ROUNDS")
+                         ? qEnvironmentVariableIntValue("RAVOVOD_BENCH_ARRIVAL_ROUNDS")
+                         : 10;
+  struct Kind {
+    QList<double> waitingCpu;
+    FrameStats opening, after;
+  } with, without;
+  int arrived = 0;
+  for (int i = 0; i < 2 * rounds; ++i) {
+    Kind &kind = i % 2 == 0 ? with : without;
+    for (int waited = 0; !spareReady(spare, p.listName) && waited < 5000; ++waited) frames.frame([] {});
+    // The rest of its cache buffer made: ten frames in a row under 0.5 ms of CPU each.
+    for (int quiet = 0, k = 0; quiet < 10 && k < 1000; ++k) {
+      frames.frame([] {});
+      quiet = frames.last.cpu < 0.5 ? quiet + 1 : 0;
+    }
+    if (&kind == &with)
+      for (int k = 0; k < arrivals; ++k) arrive(arrived++);
+    // The rebuild that follows the changes runs in the wait (a timer of the window's clock),
+    // and the list makes the cards of new rows then, outside a frame.
+    const double waitStart = FrameClock::threadCpuMs();
+    wait();
+    double cpu = FrameClock::threadCpuMs() - waitStart;
+    for (int k = 0; k < 20; ++k) {
+      frames.frame([] {});
+      cpu += frames.last.cpu;
+    }
+    kind.waitingCpu << cpu;
+    kind.opening.add(frames.frame(toggle), frames);
+    for (int k = 0; k < 5; ++k) kind.after.add(frames.frame([] {}), frames);
+    frames.frame(toggle);
+  }
+  auto median = [](QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v[v.size() / 2];
+  };
+  for (const auto &[name, kind] : {std::pair<const char *, const Kind &>{"arrived", with}, {"none arrived", without}}) {
+    const QList<double> &cpu = kind.waitingCpu;
+    std::printf("  arrivals (%d a round, %s): the wait and the twenty frames after it, CPU summed: median %.2f ms "
+                "(%.2f to %.2f)\n",
+                arrivals, name, median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+                *std::max_element(cpu.begin(), cpu.end()));
+    QList<double> opening;
+    for (const FramePhases &ph : kind.opening.phases) opening << ph.cpu;
+    std::printf("  arrivals (%s): opening with the spare, CPU median %.2f ms (%.2f to %.2f)\n", name, median(opening),
+                *std::min_element(opening.begin(), opening.end()), *std::max_element(opening.begin(), opening.end()));
+    kind.after.printPhases(name[0] == 'a' ? "arrivals (arrived): the five frames after each opening"
+                                          : "arrivals (none arrived): the five frames after each opening",
+                           1);
+  }
 }
 
 }  // namespace bench

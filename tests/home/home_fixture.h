@@ -80,10 +80,20 @@ struct Window : authtest::TestWindow {
   // A new workstation notice on the stand-in, announced in real time as the backend does
   // (stored in its list, then pushed); false when the stand-in did not take it.
   bool pushWorkstationNotice(const boost::json::object &notice) {
+    return postToStandIn(QStringLiteral("/__dev/workstation-notifications"),
+                         boost::json::object{{"notice", notice}, {"push", true}});
+  }
+  // A new TikTok notice record of an account on the stand-in, announced in real time as the
+  // backend does; false when the stand-in did not take it.
+  bool pushTikTokNotice(qint64 accountId, const boost::json::object &record) {
+    return postToStandIn(QStringLiteral("/__dev/tiktok-notifications"),
+                         boost::json::object{{"account_id", accountId}, {"record", record}, {"push", true}});
+  }
+  bool postToStandIn(const QString &path, const boost::json::object &json) {
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(server.origin().toString() + QStringLiteral("/__dev/workstation-notifications")));
+    QNetworkRequest request(QUrl(server.origin().toString() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const std::string body = boost::json::serialize(boost::json::object{{"notice", notice}, {"push", true}});
+    const std::string body = boost::json::serialize(json);
     QNetworkReply *reply = manager.post(request, QByteArray::fromStdString(body));
     bool finished = false;
     QObject::connect(reply, &QNetworkReply::finished, [&finished] { finished = true; });

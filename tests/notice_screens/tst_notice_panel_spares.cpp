@@ -5,12 +5,14 @@
 // was opened for is marked read once when the panel opens; every opening starts with fresh
 // filters, selection, scroll position and composer text; a spare made for another account is
 // not shown; an opening before the spare is made makes the panel as before; a sign-out while
-// a spare is made leaves the waiting panels asking nothing.
+// a spare is made leaves the waiting panels asking nothing; notices that arrive while a made
+// spare waits make no card of it until it opens, and then show as in a panel made then.
 #include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <QPointer>
 #include <QScopeGuard>
 #include <boost/json.hpp>
@@ -130,31 +132,54 @@ QString shownState(const QString &panelId, QObject *panel, bool readState = true
   return out.join(u'\n');
 }
 
-// The cards a panel's list shows, top to bottom: each card's name and place (hidden ones,
-// kept for reuse, and one still being made, without its row yet, left out), and the list's
-// height.
-QString shownCards(QObject *panel, const QString &listName) {
-  auto *list = panel ? qmltest::find<QQuickItem>(panel, listName) : nullptr;
-  if (!list) return QStringLiteral("no list");
-  auto *content = list->property("contentItem").value<QQuickItem *>();
-  QList<QQuickItem *> cards;
-  for (QQuickItem *card : content->childItems())
-    if (card->isVisible() && card->height() > 0 && card->objectName().startsWith(QStringLiteral("timelineCard_")))
-      cards << card;
-  std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-  QStringList out{QStringLiteral("height %1").arg(list->height())};
-  const qreal bottom = list->property("contentY").toReal() + list->height();
-  for (QQuickItem *card : cards)
-    if (card->y() < bottom) out << QStringLiteral("%1 at %2, %3 high").arg(card->objectName()).arg(card->y()).arg(card->height());
-  return out.join(u'\n');
-}
-
 // The bottom of the lowest card a list has made, at the top of its content.
 qreal madeCardsBottom(QQuickItem *list) {
   qreal bottom = 0;
   for (QQuickItem *card : list->property("contentItem").value<QQuickItem *>()->childItems())
     if (card->isVisible() && card->height() > 0) bottom = std::max(bottom, card->y() + card->height());
   return bottom;
+}
+
+QString listNameOf(const QString &panelId) {
+  return panelId == kTikTok ? QStringLiteral("noticeList") : QStringLiteral("workstationTimeline");
+}
+
+// The cards a panel's list shows in its view, top to bottom: each card's name and place from
+// the view's top (hidden ones, kept for reuse, left out), after the view's height.
+QString viewedCards(const QString &panelId, QObject *panel) {
+  auto *list = panel ? qmltest::find<QQuickItem>(panel, listNameOf(panelId)) : nullptr;
+  if (!list) return QStringLiteral("no list");
+  const QString prefix = panelId == kTikTok ? QStringLiteral("noticeCard_") : QStringLiteral("timelineCard_");
+  const qreal top = list->property("contentY").toReal();
+  QList<QQuickItem *> cards;
+  for (QQuickItem *card : list->property("contentItem").value<QQuickItem *>()->childItems())
+    if (card->isVisible() && card->height() > 0 && card->objectName().startsWith(prefix) &&
+        card->y() + card->height() > top && card->y() < top + list->height())
+      cards << card;
+  std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+  QStringList out{QStringLiteral("height %1").arg(list->height())};
+  for (QQuickItem *card : cards)
+    out << QStringLiteral("%1 at %2, %3 high").arg(card->objectName()).arg(card->y() - top).arg(card->height());
+  return out.join(u'\n');
+}
+
+// What `read` gives once two reads with a frame drawn between them agree while nothing is
+// in the engine's incubation (a card made ahead stands at the top of its list until the layout
+// of the next frame places it); empty when it did not settle.
+QString settledRead(QQuickWindow *window, QQmlIncubationController *incubation, const std::function<QString()> &read) {
+  QString last = read();
+  for (int i = 0; i < 200; ++i) {
+    int swapped = 0;
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++swapped; });
+    window->update();
+    const bool drawn = QTest::qWaitFor([&] { return swapped > 0; }, 5'000);
+    QObject::disconnect(counting);
+    if (!drawn) return {};
+    const QString now = read();
+    if (now == last && incubation->incubatingObjectCount() == 0) return now;
+    last = now;
+  }
+  return {};
 }
 
 }  // namespace
@@ -235,6 +260,141 @@ class NoticePanelSparesTest : public QObject {
     QCOMPARE(list->property("currentIndex").toInt(), -1);
     QCOMPARE(list->property("highlightItem").value<QQuickItem *>(), nullptr);
     QCOMPARE(list->property("currentItem").value<QQuickItem *>(), nullptr);
+  }
+
+  // Notices that arrive while a spare waits with its first screenful of cards made are not
+  // built into it: its list makes no card and its rows, header and composer stay as they were
+  // over the standby rebuild's interval and the frames after it (the window drew those frames
+  // for a panel nobody sees). Opened, it shows them as the panel made at the opening does,
+  // the same cards in the same places of the view.
+  void noticesArrivingWhileASpareWaitsMakeNoCards_data() { panels_data(); }
+  void noticesArrivingWhileASpareWaitsMakeNoCards() {
+    QFETCH(QString, panelId);
+    Column c;
+    QVERIFY(c.open());
+    QVERIFY(c.loadNotices({0}));
+    c.state()->selectAccount(c.account(0));
+    c.clock.advance(0);
+    QVERIFY(c.quiet());
+    QVERIFY(c.spareReady(panelId));
+    // Both spares made, and what their lists make beyond their screenful (the cache buffer's
+    // cards, over the incubation) made too.
+    QQmlIncubationController *incubation = c.w.runtime->engine()->incubationController();
+    QVERIFY(incubation);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const QString &kind : {kTikTok, kWorkstation})
+            if (!c.spareItem(kind) || c.spare(kind)->property("making").toBool()) return false;
+          return incubation->incubatingObjectCount() == 0;
+        },
+        20'000));
+    QObject *spare = c.spareItem(panelId);
+    auto *list = qmltest::find<QQuickItem>(spare, listNameOf(panelId));
+    QVERIFY(list);
+    QVERIFY(list->height() > 0);
+    QVERIFY(list->property("count").toInt() > 0);
+    // The list makes its cache buffer's cards one at a time, each requested in a layout after
+    // the one before is made: made once five frames in a row made none.
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    int quietFrames = 0;
+    qsizetype children = -1;
+    const auto settling = connect(c.quick, &QQuickWindow::frameSwapped, this, [&] {
+      const qsizetype now = content->childItems().size();
+      quietFrames = now == children && incubation->incubatingObjectCount() == 0 ? quietFrames + 1 : 0;
+      children = now;
+    });
+    const bool settled = QTest::qWaitFor(
+        [&] {
+          c.quick->update();
+          return quietFrames >= 5;
+        },
+        20'000);
+    disconnect(settling);
+    QVERIFY(settled);
+    QVERIFY(c.quiet());
+    const QString waiting = shownState(panelId, spare);
+
+    QList<QPointer<QQuickItem>> known;
+    for (QQuickItem *child : content->childItems()) known << child;
+    QList<QPointer<QQuickItem>> made;
+    const auto watch = connect(content, &QQuickItem::childrenChanged, this, [&] {
+      for (QQuickItem *child : content->childItems())
+        if (!known.contains(child)) {
+          known << child;
+          made << child;
+        }
+    });
+    auto madeNames = [&] {
+      QStringList out;
+      for (const QPointer<QQuickItem> &item : made) out << (item ? item->objectName() : QStringLiteral("(gone)"));
+      return out.join(u' ');
+    };
+    auto unwatch = qScopeGuard([&] { disconnect(watch); });
+
+    // Three arrive, the newest at the top of the list.
+    QStringList arrived;
+    MessageProvider *messages = c.w.root->messageProvider();
+    TikTokNoticeProvider &notices = c.w.runtime->service<TikTokNoticeProvider>();
+    for (int i = 0; i < 3; ++i) {
+      const QString title = QStringLiteral("等待中到达 %1").arg(i);
+      if (panelId == kTikTok) {
+        const QString id = QStringLiteral("late-%1").arg(i);
+        QVERIFY(c.w.pushTikTokNotice(
+            c.account(0).toLongLong(),
+            boost::json::object{{"account_id", c.account(0).toStdString()},
+                                {"interaction_id", id.toStdString()},
+                                {"action_type", "comment"},
+                                {"actor_user_id", QStringLiteral("69late%1").arg(i).toStdString()},
+                                {"actor_nickname", title.toStdString()},
+                                {"content", "arrived while the panel waited"},
+                                {"created_at", c.clock.nowMs() + i}}));
+        QVERIFY(QTest::qWaitFor([&] { return notices.find(id, c.account(0)).has_value(); }, 10'000));
+        arrived << id;
+      } else {
+        QVERIFY(c.w.pushWorkstationNotice(boost::json::object{
+            {"type", "system"}, {"title", title.toStdString()}, {"content", "arrived while the panel waited"}}));
+        QString id;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+              for (const WorkstationNotificationItem &item : messages->getWorkstationNotifications(std::nullopt))
+                if (item.title == title) id = item.id;
+              return !id.isEmpty();
+            },
+            10'000));
+        arrived << id;
+      }
+    }
+    QVERIFY(c.quiet());
+    // The interval after which a waiting panel would build what changed, and the frames
+    // that would lay it out.
+    c.clock.advance(TikTokNoticePanelState::kStandbyRebuildMs);
+    int frames = 0;
+    const auto counting = connect(c.quick, &QQuickWindow::frameSwapped, this, [&] { ++frames; });
+    auto uncount = qScopeGuard([&] { disconnect(counting); });
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          c.quick->update();
+          return frames >= 3;
+        },
+        5'000));
+    QVERIFY2(made.isEmpty(), qPrintable(madeNames()));
+    QCOMPARE(shownState(panelId, spare), waiting);
+
+    c.state()->switchRightPanel(panelId);
+    QVERIFY(c.spareShown(panelId));
+    QCOMPARE(c.shownPanel(panelId), spare);
+    const QString withSpare = shownState(panelId, spare);
+    for (const QString &id : arrived) QVERIFY2(withSpare.contains(id), qPrintable(id));
+    const QString cardsWithSpare = settledRead(c.quick, incubation, [&] { return viewedCards(panelId, spare); });
+    for (const QString &id : arrived) QVERIFY2(cardsWithSpare.contains(id), qPrintable(cardsWithSpare));
+
+    c.state()->switchRightPanel(panelId);
+    c.state()->switchRightPanel(panelId);
+    QObject *madeAtOpening = c.contentItem();
+    QVERIFY(madeAtOpening);
+    QVERIFY(madeAtOpening != spare);
+    QCOMPARE(shownState(panelId, madeAtOpening), withSpare);
+    QCOMPARE(settledRead(c.quick, incubation, [&] { return viewedCards(panelId, madeAtOpening); }), cardsWithSpare);
   }
 
   // The workstation spare's list makes its first screenful of cards over the incubation's
@@ -327,19 +487,10 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(c.spareShown(kWorkstation));
     QVERIFY(QTest::qWaitForWindowExposed(c.quick));
     QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
-    // Read once the list has placed what it was still making when it was shown: a card being
-    // made ahead stands at the top, in the list's content, until its making ends in a later
-    // slice of the incubation, and two reads may fall between the same two slices. So read
-    // only while nothing is being made, and the same twice.
-    QString withSpare;
+    // Read once the list has placed what it was still making when it was shown.
     QQmlIncubationController *incubation = c.w.runtime->engine()->incubationController();
-    QVERIFY(QTest::qWaitFor([&] {
-      if (incubation->incubatingObjectCount() > 0) return false;
-      const QString now = shownCards(spare, QStringLiteral("workstationTimeline"));
-      const bool same = now == withSpare;
-      withSpare = now;
-      return same;
-    }, 20'000));
+    const QString withSpare =
+        settledRead(c.quick, incubation, [&] { return viewedCards(kWorkstation, spare); });
     QVERIFY(withSpare.count(u'\n') >= 3);
 
     c.state()->switchRightPanel(kWorkstation);
@@ -348,7 +499,7 @@ class NoticePanelSparesTest : public QObject {
     QVERIFY(made);
     QVERIFY(made != spare);
     QVERIFY(QTest::qWaitFor([&] { return c.quick->grabWindow().width() > 0; }, 5'000));
-    QCOMPARE(shownCards(made, QStringLiteral("workstationTimeline")), withSpare);
+    QCOMPARE(viewedCards(kWorkstation, made), withSpare);
   }
 
   // The notice the window was opened for: the workstation panel opened on a spare marks it

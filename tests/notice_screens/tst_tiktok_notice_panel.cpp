@@ -138,6 +138,45 @@ class TikTokNoticePanelTest : public QObject {
     QVERIFY(st->notices()->rows() != second);
   }
 
+  // A panel made ahead whose view holds its changes (its first screenful of cards made) builds
+  // none of them, not even one asked for before the hold whose interval ends while it holds;
+  // let go while it still waits, it builds them after the interval; shown, at once.
+  void aHeldStandbyPanelBuildsNoChangeUntilShown() {
+    TestClock clock;
+    Window w(clock, 2);
+    QVERIFY(w.quiet());
+    const auto unread = w.notices().filtered(w.account(0), true);
+    QVERIFY(unread.size() > 2);
+    auto st = makeStandbyPanel(w, w.account(0));
+    const auto before = st->notices()->rows();
+    const QString summary = st->summaryText();
+    QVERIFY(w.notices().markReadLocal(unread.at(0).id, w.account(0)));
+    QCoreApplication::processEvents();
+    st->setHoldChanges(true);
+    QVERIFY(w.notices().markReadLocal(unread.at(1).id, w.account(0)));
+    clock.advance(3 * TikTokNoticePanelState::kStandbyRebuildMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(st->notices()->rows(), before);
+    QCOMPARE(st->summaryText(), summary);
+
+    st->setHoldChanges(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(st->notices()->rows(), before);
+    clock.advance(TikTokNoticePanelState::kStandbyRebuildMs);
+    QCOMPARE(st->notices()->rows(), makePanel(w, w.account(0))->notices()->rows());
+    QVERIFY(st->notices()->rows() != before);
+
+    st->setHoldChanges(true);
+    const auto held = st->notices()->rows();
+    QVERIFY(w.notices().markReadLocal(unread.at(2).id, w.account(0)));
+    clock.advance(3 * TikTokNoticePanelState::kStandbyRebuildMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(st->notices()->rows(), held);
+    st->setStandby(false);
+    QCOMPARE(st->notices()->rows(), makePanel(w, w.account(0))->notices()->rows());
+    QVERIFY(st->notices()->rows() != held);
+  }
+
   // A host that gives the account just after creating the panel still opens it on that
   // account; later account changes keep the operator's scope choice.
   void accountGivenAfterCreation() {

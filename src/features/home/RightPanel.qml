@@ -403,7 +403,8 @@ Item {
     // kind, one of that kind waits on the shelf, made over idle frames (asynchronously, by
     // the window's incubation controller) and, for the TikTok panel, for the account it
     // would open on; its state builds the cards but starts nothing (no request, no read
-    // mark, no toast, no timer) until it shows. Opening that panel moves the spare here
+    // mark, no toast, no timer) until it shows, and once its first screenful of cards is made
+    // it builds no change of what it shows until then (the opening does). Opening that panel moves the spare here
     // instead of making a panel in the opening frame; a new key lets the shown one go, and a
     // new spare is made. A spare that is not made yet (just signed in, the account just
     // switched) leaves the opening to the content loader, as before. Without a shelf the

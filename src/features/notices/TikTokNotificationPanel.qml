@@ -298,6 +298,9 @@ Item {
         accountId: panel.accountId
         initialNotificationId: panel.initialNotificationId
         standby: panel.standby
+        // Made ahead with its first screenful of cards: what arrives while it waits is built
+        // into its cards when it shows, not on the shelf.
+        holdChanges: panel.standby && list.cardsMade
         onOpenConversationRequested: account => panel.openConversation(account)
         onStandbyChanged: {
             if (!standby)

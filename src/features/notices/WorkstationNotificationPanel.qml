@@ -531,6 +531,9 @@ Item {
         initialNotificationId: panel.initialNotificationId
         section: panel.section
         standby: panel.standby
+        // Made ahead with its first screenful of cards: what arrives while it waits is built
+        // into its cards when it shows, not on the shelf.
+        holdChanges: panel.standby && timeline.cardsMade
         onDetailScrollToTop: detailBody.contentY = 0
         onStandbyChanged: {
             if (!standby)

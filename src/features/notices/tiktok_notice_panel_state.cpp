@@ -57,6 +57,7 @@ void TikTokNoticePanelState::componentComplete() {
 void TikTokNoticePanelState::setStandby(bool standby) {
   if (_standby == standby) return;
   _standby = standby;
+  applyHold();
   emit standbyChanged();
   if (standby || !_complete || !runtime()) return;
   // Shown now: the rows as of this moment (a spare's were built when it was made and at
@@ -99,6 +100,18 @@ void TikTokNoticePanelState::bind(TikTokNoticeProvider *notices, MessageProvider
 void TikTokNoticePanelState::scheduleRebuild() {
   WindowRuntime *rt = runtime();
   _rebuilds.request(_standby && _complete && rt ? &rt->clock() : nullptr);
+}
+
+void TikTokNoticePanelState::setHoldChanges(bool hold) {
+  if (_holdChanges == hold) return;
+  _holdChanges = hold;
+  emit holdChangesChanged();
+  applyHold();
+}
+
+void TikTokNoticePanelState::applyHold() {
+  WindowRuntime *rt = runtime();
+  _rebuilds.setHeld(_holdChanges && _standby, _standby && _complete && rt ? &rt->clock() : nullptr);
 }
 
 // ---- inputs ---------------------------------------------------------------------------------

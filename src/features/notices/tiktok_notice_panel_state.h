@@ -40,7 +40,8 @@ class WindowRuntime;
 //   other but starts nothing until it is shown: the work after the first frame (the scope
 //   left to the operator, the notice the window was opened for selected) waits for
 //   `standby` to turn false, and then the models are built once more (the relative times
-//   as of the opening).
+//   as of the opening). Once its view has made the first screenful of cards (`holdChanges`)
+//   it builds nothing more until then.
 class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -49,6 +50,11 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString initialNotificationId READ initialNotificationId WRITE setInitialNotificationId NOTIFY accountChanged)
   Q_PROPERTY(bool autoStart MEMBER _autoStart)
   Q_PROPERTY(bool standby READ standby WRITE setStandby NOTIFY standbyChanged)
+  // Set by the view of a panel made ahead once its first screenful of cards is made: from then
+  // on, while on standby, the changes of what it shows are not built into its models (that
+  // would make and lay out cards of a panel nobody sees, each change drawing the window);
+  // they are built when it shows.
+  Q_PROPERTY(bool holdChanges READ holdChanges WRITE setHoldChanges NOTIFY holdChangesChanged)
   Q_PROPERTY(TikTokNoticeListModel *notices READ notices CONSTANT)
   Q_PROPERTY(TikTokNoticeTypeModel *types READ types CONSTANT)
   Q_PROPERTY(NotificationDetail *detail READ detail CONSTANT)
@@ -107,6 +113,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   static constexpr int kStandbyRebuildMs = NoticePanelRebuilds::kStandbyIntervalMs;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
+  bool holdChanges() const { return _holdChanges; }
+  void setHoldChanges(bool hold);
   TikTokNoticeListModel *notices() const { return _notices; }
   TikTokNoticeTypeModel *types() const { return _types; }
   NotificationDetail *detail() const { return _detail; }
@@ -187,6 +195,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
  signals:
   void accountChanged();
   void standbyChanged();
+  void holdChangesChanged();
   void filtersChanged();
   void summaryChanged();
   void composerChanged();
@@ -209,6 +218,8 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   // The work after the first frame shown (at completion, or when a panel made ahead shows).
   void start();
   void scheduleRebuild();
+  // Holds the rebuilds while on standby with holdChanges set, lets them go otherwise.
+  void applyHold();
   std::optional<TikTokNotice> noticeByKey(const QString &key) const;
   QList<Conversation> conversationPool(const QString &accountId) const;
   QString accountName(const QString &accountId) const;
@@ -225,6 +236,7 @@ class TikTokNoticePanelState : public QObject, public QQmlParserStatus {
   QList<QMetaObject::Connection> _connections;
   bool _autoStart = true;
   bool _standby = false;
+  bool _holdChanges = false;
   bool _complete = false;
   NoticePanelRebuilds _rebuilds{this, [this] { rebuild(); }};
 

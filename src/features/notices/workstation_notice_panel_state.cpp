@@ -92,6 +92,7 @@ void WorkstationNoticePanelState::componentComplete() {
 void WorkstationNoticePanelState::setStandby(bool standby) {
   if (_standby == standby) return;
   _standby = standby;
+  applyHold();
   emit standbyChanged();
   if (standby || !_complete || !runtime()) return;
   // Shown now: the rows as of this moment (a spare's were built when it was made and at
@@ -131,6 +132,18 @@ void WorkstationNoticePanelState::bind(MessageProvider *messages, TikTokNoticePr
 void WorkstationNoticePanelState::scheduleRebuild() {
   WindowRuntime *rt = runtime();
   _rebuilds.request(_standby && _complete && rt ? &rt->clock() : nullptr);
+}
+
+void WorkstationNoticePanelState::setHoldChanges(bool hold) {
+  if (_holdChanges == hold) return;
+  _holdChanges = hold;
+  emit holdChangesChanged();
+  applyHold();
+}
+
+void WorkstationNoticePanelState::applyHold() {
+  WindowRuntime *rt = runtime();
+  _rebuilds.setHeld(_holdChanges && _standby, _standby && _complete && rt ? &rt->clock() : nullptr);
 }
 
 void WorkstationNoticePanelState::scheduleInitialSelection() {

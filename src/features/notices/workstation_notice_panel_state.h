@@ -80,7 +80,8 @@ class WorkstationTimelineModel : public KeyedListModel<WorkstationTimelineRow> {
 // - A panel made ahead (`standby`, the right column's spare) builds its models like any
 //   other but starts nothing until it is shown: no initial selection marked read, no sync
 //   of the TikTok notices, until `standby` turns false; the models are then built once
-//   more (the relative times as of the opening).
+//   more (the relative times as of the opening). Once its view has made the first screenful
+//   of cards (`holdChanges`) it builds nothing more until then.
 // - Every operation that waits checks afterwards that the panel still exists: a panel that
 //   went away shows no toast and changes nothing. No failure escapes: the crash log and a
 //   toast at this boundary.
@@ -93,6 +94,11 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString section READ section WRITE setSection NOTIFY inputsChanged)
   Q_PROPERTY(bool autoStart MEMBER _autoStart)
   Q_PROPERTY(bool standby READ standby WRITE setStandby NOTIFY standbyChanged)
+  // Set by the view of a panel made ahead once its first screenful of cards is made: from then
+  // on, while on standby, the changes of what it shows are not built into its models (that
+  // would make and lay out cards of a panel nobody sees, each change drawing the window);
+  // they are built when it shows.
+  Q_PROPERTY(bool holdChanges READ holdChanges WRITE setHoldChanges NOTIFY holdChangesChanged)
   Q_PROPERTY(WorkstationTimelineModel *notices READ notices CONSTANT)
 
   Q_PROPERTY(QString filter READ filter NOTIFY filtersChanged)
@@ -142,6 +148,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   static constexpr int kStandbyRebuildMs = NoticePanelRebuilds::kStandbyIntervalMs;
   bool standby() const { return _standby; }
   void setStandby(bool standby);
+  bool holdChanges() const { return _holdChanges; }
+  void setHoldChanges(bool hold);
   WorkstationTimelineModel *notices() const { return _notices; }
 
   QString filter() const { return _filter; }
@@ -202,6 +210,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
  signals:
   void inputsChanged();
   void standbyChanged();
+  void holdChangesChanged();
   void filtersChanged();
   void refreshingChanged();
   void viewChanged();
@@ -219,6 +228,8 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
 
   WindowRuntime *runtime() const;
   void scheduleRebuild();
+  // Holds the rebuilds while on standby with holdChanges set, lets them go otherwise.
+  void applyHold();
   void scheduleInitialSelection();
   // The work after the first frame shown (at completion, or when a panel made ahead shows).
   void start();
@@ -234,6 +245,7 @@ class WorkstationNoticePanelState : public QObject, public QQmlParserStatus {
   std::function<void(const QString &)> _clipboard;
   bool _autoStart = true;
   bool _standby = false;
+  bool _holdChanges = false;
   bool _complete = false;
   NoticePanelRebuilds _rebuilds{this, [this] { rebuild(); }};
 
