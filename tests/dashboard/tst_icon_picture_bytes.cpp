@@ -80,7 +80,7 @@ class IconPictureBytesTest : public QObject {
     for (int i = 1; i <= kIcons; ++i) shown.append(pictures.picture(pin(i * 5, tiled)));
     const long perIcon = (gHeld.load() - before) / kIcons;
     QCOMPARE(pictures.size(), kIcons + 1);
-    // An image's header and the set's entry, about 300 bytes; an engine kept with each was
+    // An image's header and the set's entry, about 200 bytes; an engine kept with each was
     // 2,000 and more.
     QCOMPARE_LE(perIcon, 700);
     for (int i = 1; i <= kIcons; ++i) {
