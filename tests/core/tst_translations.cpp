@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -179,6 +180,21 @@ class TranslationsTest : public QObject {
       QStringList expected = areas;
       expected.sort();
       QCOMPARE(compiled, expected);
+    }
+  }
+
+  // Every compiled-in file is stored uncompressed, so that its translator reads it where it
+  // lies instead of unpacking a copy that it keeps for the life of the process.
+  void everyFileIsReadWhereItLies() {
+    for (const char *language : {Translations::kEnglish, Translations::kChinese}) {
+      const QStringList files = Translations::filesOf(QLatin1String(language));
+      QVERIFY(!files.isEmpty());
+      for (const QString &file : files) {
+        const QResource resource(file);
+        QVERIFY2(resource.isValid(), qPrintable(file));
+        QVERIFY2(resource.compressionAlgorithm() == QResource::NoCompression, qPrintable(file));
+        QVERIFY2(resource.data() && resource.size() > 0, qPrintable(file));
+      }
     }
   }
 

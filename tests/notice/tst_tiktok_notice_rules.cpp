@@ -343,6 +343,44 @@ class TikTokNoticeRulesTest : public QObject {
     QVERIFY(!tiktok_notice::syncSnapshotOf(reply, QStringLiteral("9")));
   }
 
+  // A reply for many accounts: entries whose cells read the same share one list of them, and
+  // every entry reads its cells as given.
+  void syncSnapshotsShareCellsThatReadTheSame() {
+    const bj::object reply = obj(R"({"accounts":[
+      {"account_id":"1","cells":[{"entrance_id":1,"title":"活动"},{"entrance_id":2,"title":"新粉丝"}]},
+      {"account_id":"2","cells":[{"entrance_id":1,"title":"活动"},{},7,{"entrance_id":2,"title":"新粉丝"}]},
+      {"account_id":"3","cells":[{"entrance_id":1,"title":"活动"},{"entrance_id":2,"title":"新粉丝"}]},
+      {"account_id":"4","cells":[{"entrance_id":1,"title":"活动"},{"entrance_id":2,"title":"粉丝"}]},
+      {"account_id":"5","cells":[{"entrance_id":1,"title":"活动"}]},
+      {"account_id":"6"},
+      {"account_id":"7","cells":[{"entrance_id":1,"title":"活动"},{"entrance_id":2,"title":"新粉丝"}]}]})");
+    const QSet<QString> ids{"1", "2", "3", "4", "5", "6", "7"};
+    const QHash<QString, TikTokNoticeSyncSnapshot> s = tiktok_notice::syncSnapshotsOf(reply, ids);
+    QCOMPARE(s.size(), 7);
+    const auto titles = [&s](const char *id) {
+      QStringList out;
+      for (const bj::object &cell : s.value(QLatin1String(id)).cells)
+        out << QString::fromUtf8(cell.at("title").as_string().c_str()) + u'#' +
+                   QString::number(cell.at("entrance_id").as_int64());
+      return out;
+    };
+    const QStringList both{QStringLiteral("活动#1"), QStringLiteral("新粉丝#2")};
+    for (const char *id : {"1", "2", "3", "7"}) QCOMPARE(titles(id), both);
+    QCOMPARE(titles("4"), (QStringList{QStringLiteral("活动#1"), QStringLiteral("粉丝#2")}));
+    QCOMPARE(titles("5"), QStringList{QStringLiteral("活动#1")});
+    QVERIFY(s.value("6").cells.isEmpty());
+    QVERIFY(s.value("1").cells.isSharedWith(s.value("2").cells));
+    QVERIFY(s.value("1").cells.isSharedWith(s.value("3").cells));
+    QVERIFY(!s.value("4").cells.isSharedWith(s.value("1").cells));
+    QVERIFY(!s.value("5").cells.isSharedWith(s.value("4").cells));
+    // Each snapshot as the one-account reader has it.
+    for (const QString &id : ids) {
+      const std::optional<TikTokNoticeSyncSnapshot> one = tiktok_notice::syncSnapshotOf(reply, id);
+      QVERIFY(one);
+      QCOMPARE(s.value(id).cells, one->cells);
+    }
+  }
+
   void fillIn_data() {
     QTest::addColumn<int>("badge");
     QTest::addColumn<int>("stored");

@@ -366,13 +366,36 @@ chat_json::ListRef syncEntriesOf(const bj::object &reply) {
   return chat_json::asListIn(body, body.find("accounts"));
 }
 
-TikTokNoticeSyncSnapshot syncSnapshotFrom(const chat_json::MapRef &entry) {
+// Whether the entry's cells read as `held` (the cells read of another entry).
+bool sameCells(const bj::value *cells, const QList<bj::object> &held) {
+  qsizetype at = 0;
+  if (cells && cells->is_array()) {
+    for (const bj::value &c : cells->as_array()) {
+      const chat_json::MapRef cell = chat_json::asMap(&c);
+      if (cell.empty()) continue;
+      if (at == held.size() || *cell != held.at(at)) return false;
+      ++at;
+    }
+  }
+  return at == held.size();
+}
+
+// `sharedCells`: the cells read of an earlier entry of the reply. Accounts show the same
+// entrances as a rule: an entry whose cells read the same shares that list instead of holding
+// a copy of its own (and the list read becomes the one the next entry is compared with).
+TikTokNoticeSyncSnapshot syncSnapshotFrom(const chat_json::MapRef &entry, QList<bj::object> *sharedCells = nullptr) {
   TikTokNoticeSyncSnapshot s;
   s.inboxCount = chat_json::parseInt(entry.find("inbox_count"));
   s.newItems = chat_json::parseInt(entry.find("new_items"));
-  if (const bj::value *cells = entry.find("cells"); cells && cells->is_array())
-    for (const bj::value &c : cells->as_array())
-      if (const chat_json::MapRef cell = chat_json::asMap(&c); !cell.empty()) s.cells.append(*cell);
+  const bj::value *cells = entry.find("cells");
+  if (sharedCells && !sharedCells->isEmpty() && sameCells(cells, *sharedCells)) {
+    s.cells = *sharedCells;
+  } else {
+    if (cells && cells->is_array())
+      for (const bj::value &c : cells->as_array())
+        if (const chat_json::MapRef cell = chat_json::asMap(&c); !cell.empty()) s.cells.append(*cell);
+    if (sharedCells) *sharedCells = s.cells;
+  }
   const bj::value *errors = entry.find("fetch_errors");
   if (!errors || !errors->is_array()) errors = entry.find("fetchErrors");
   if (errors && errors->is_array())
@@ -395,12 +418,13 @@ std::optional<TikTokNoticeSyncSnapshot> syncSnapshotOf(const bj::object &reply, 
 
 QHash<QString, TikTokNoticeSyncSnapshot> syncSnapshotsOf(const bj::object &reply, const QSet<QString> &accountIds) {
   QHash<QString, TikTokNoticeSyncSnapshot> out;
+  QList<bj::object> sharedCells;
   for (const bj::value &element : *syncEntriesOf(reply)) {
     const chat_json::MapRef entry = chat_json::asMap(&element);
     if (entry.empty()) continue;
     const QString account = chat_json::trimmedTextOf(entry.find("account_id"));
     if (account.isEmpty() || !accountIds.contains(account) || out.contains(account)) continue;
-    out.insert(account, syncSnapshotFrom(entry));
+    out.insert(account, syncSnapshotFrom(entry, &sharedCells));
   }
   return out;
 }

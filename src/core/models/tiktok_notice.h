@@ -123,7 +123,8 @@ std::optional<QList<TikTokNotice>> decodeCache(const QByteArray &text, int limit
 // reply names no such account.
 std::optional<TikTokNoticeSyncSnapshot> syncSnapshotOf(const boost::json::object &reply, const QString &accountId);
 // The entries of a reply that names many accounts, for those of `accountIds` it names (the
-// first entry of an account, as syncSnapshotOf reads it).
+// first entry of an account, as syncSnapshotOf reads it). Entries whose cells read the same
+// share one list of them.
 QHash<QString, TikTokNoticeSyncSnapshot> syncSnapshotsOf(const boost::json::object &reply,
                                                          const QSet<QString> &accountIds);
 

@@ -136,7 +136,9 @@ QImage GlyphPictures::picture(const Key &key) {
   if (auto it = _pictures.constFind(key); it != _pictures.constEnd()) return *it;
   if (_pictures.size() >= kMaxPictures) _pictures.clear();
   // Every window paints the same icons: the picture another window shows already is kept.
-  QImage painted = PictureItem::sharedPicture(paint(key));
+  // A QImage keeps the paint engine of its first painter (some 2 KB with its state) for as
+  // long as its pixels live: the set keeps the icon's pixels in an image of their own.
+  QImage painted = PictureItem::sharedPicture(paint(key).copy());
   _pictures.insert(key, painted);
   return painted;
 }

@@ -101,7 +101,8 @@ class PathGlyph : public PictureItem {
 };
 
 // The pictures of one window's path glyphs, painted on first use and kept (a few dozen:
-// each icon in the sizes and theme colours the screens use). Held by the window's runtime.
+// each icon in the sizes and theme colours the screens use), without the paint engines their
+// painting made. Held by the window's runtime.
 class GlyphPictures : public QObject {
   Q_OBJECT
  public:
