@@ -24,6 +24,7 @@
 //
 // Pin it to cores for steadier figures: taskset -c 2,3 bench_traffic.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -202,12 +203,56 @@ void listDrawnNowhere(const QQuickItem *item, const QRectF &clip, const QString 
   for (const QQuickItem *child : item->childItems())
     listDrawnNowhere(child, inner, item->objectName().isEmpty() ? path : here);
 }
+// Items that take hover (hover-enabled, or holding a hover handler) under a shown item: what
+// the hover re-delivery after each frame visits where no clipping item shuts it out.
+int countHovering(const QQuickItem *item) {
+  if (!item || !item->isVisible()) return 0;
+  int n = item->acceptHoverEvents() ? 1 : 0;
+  for (const QObject *child : item->children())
+    if (child->inherits("QQuickHoverHandler")) ++n;
+  for (const QQuickItem *child : item->childItems()) n += countHovering(child);
+  return n;
+}
+// The hover handlers that hold the pointer: where it rests.
+void listHovered(const QQuickItem *item, const QString &path) {
+  if (!item || !item->isVisible()) return;
+  const QString here = path + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className()) +
+                       (item->objectName().isEmpty() ? QString() : QLatin1Char(':') + item->objectName());
+  for (const QObject *child : item->children())
+    if (child->inherits("QQuickHoverHandler") && child->property("hovered").toBool())
+      std::fprintf(stderr, "hover: pointer over %s\n", qPrintable(here));
+  for (const QQuickItem *child : item->childItems()) listHovered(child, item->objectName().isEmpty() ? path : here);
+}
+void listHovering(const QQuickItem *item, int depth) {
+  if (!item || !item->isVisible()) return;
+  int next = depth;
+  if (!item->objectName().isEmpty()) {
+    const int n = countHovering(item);
+    if (n < 8) return;
+    std::fprintf(stderr, "hover: %*s%d %s:%s%s\n", depth * 2, "", n, item->metaObject()->className(),
+                 qPrintable(item->objectName()), item->clip() ? " (clips)" : "");
+    ++next;
+  }
+  for (const QQuickItem *child : item->childItems()) listHovering(child, next);
+}
 void printTransparentSubtrees(QQuickWindow *window) {
   if (!window) return;
   std::fprintf(stderr, "scene: shown %d\n", countShown(window->contentItem()));
   listTransparent(window->contentItem(), QString());
   listDrawnNowhere(window->contentItem(), QRectF(0, 0, window->width(), window->height()), QString());
   listShownTree(window->contentItem(), 0);
+  listHovering(window->contentItem(), 0);
+  listHovered(window->contentItem(), QString());
+  const QPointF cursor = window->mapFromGlobal(QCursor::pos());
+  QString under;
+  for (const QQuickItem *at = window->contentItem()->childAt(cursor.x(), cursor.y()); at;) {
+    under += QLatin1Char('/') + QString::fromLatin1(at->metaObject()->className()) +
+             (at->objectName().isEmpty() ? QString() : QLatin1Char(':') + at->objectName());
+    const QPointF local = at->mapFromScene(cursor);
+    at = at->childAt(local.x(), local.y());
+  }
+  std::fprintf(stderr, "hover: cursor at %.0f,%.0f of %dx%d over %s\n", cursor.x(), cursor.y(), window->width(),
+               window->height(), qPrintable(under));
 }
 
 // The chat workspace's state: a child of one of the window's items.
@@ -337,15 +382,6 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
     std::sort(sorted.begin(), sorted.end());
     emitFigure(p + "_p99_us", qint64(bench::quantile(sorted, 0.99) * 1000));
   };
-  // The sidebar's account list scrolled without traffic (down for 40 frames, then back): its
-  // frames' cost; then back to its start.
-  steps.push_back({QStringLiteral("sidebar_scroll"), [] { return true; },
-                   [&] {
-                     scroll(QStringLiteral("sidebar_scroll"), QStringLiteral("accountListView"), -120);
-                     if (QQuickItem *sidebar = const_cast<QQuickItem *>(
-                             findItem(mainWindow(runtime)->contentItem(), QStringLiteral("accountListView"))))
-                       QMetaObject::invokeMethod(sidebar, "positionViewAtBeginning");
-                   }});
   for (int perSecond : kRates) {
     const QString name = QStringLiteral("r%1").arg(perSecond);
     steps.push_back({name + QStringLiteral("_start"), [] { return true; }, [&, perSecond] { rate(perSecond); }});
@@ -375,6 +411,15 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                        rate(0);
                      }});
   }
+  // Last (the pointer stays where it was left): the sidebar's account list scrolled without
+  // traffic, down for 40 frames, then back; its frames' cost.
+  steps.push_back({QStringLiteral("sidebar_scroll"), [] { return true; },
+                   [&] {
+                     scroll(QStringLiteral("sidebar_scroll"), QStringLiteral("accountListView"), -120);
+                     if (QQuickItem *sidebar = const_cast<QQuickItem *>(
+                             findItem(mainWindow(runtime)->contentItem(), QStringLiteral("accountListView"))))
+                       QMetaObject::invokeMethod(sidebar, "positionViewAtBeginning");
+                   }});
   steps.push_back({QStringLiteral("done"), [] { return true; },
                    [&] {
                      emitFigure("rss_kb", residentKb());
