@@ -11,6 +11,7 @@
 //     accounts (the open account's among them), CPU per second and, less the quiet figure,
 //     CPU per arriving message; the window's thread's instructions per message beside it
 //     (perf counters of that thread, where the kernel lets a process count its own);
+//   - the sidebar's account list scrolled with the wheel, no traffic: its frames;
 //   - 10/s and 100/s with a scroll: the same traffic while the operator scrolls the open
 //     conversation with the mouse wheel (a notch a frame, turning every 40 frames), each
 //     frame driven and timed here (bench_frames.h): frames over 16 ms, the slowest, the mean.
@@ -23,6 +24,7 @@
 //
 // Pin it to cores for steadier figures: taskset -c 2,3 bench_traffic.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -174,11 +176,83 @@ void listShownTree(const QQuickItem *item, int depth) {
   }
   for (const QQuickItem *child : item->childItems()) listShownTree(child, next);
 }
+// The scene rectangle a shown subtree can draw in: its own and its shown children's, cut
+// by every clipping item on the way.
+QRectF drawnBounds(const QQuickItem *item) {
+  if (!item || !item->isVisible() || item->opacity() <= 0) return {};
+  QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  if (r.isEmpty()) r = QRectF();
+  for (const QQuickItem *child : item->childItems()) r = r.united(drawnBounds(child));
+  return item->clip() ? r.intersected(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))) : r;
+}
+// Shown subtrees of 5 items or more that draw nowhere on the window: outside the window or
+// their clipping ancestor, or of no size under a clipping item. They stay in every frame's
+// walk all the same (on stderr).
+void listDrawnNowhere(const QQuickItem *item, const QRectF &clip, const QString &path) {
+  if (!item || !item->isVisible() || item->opacity() <= 0) return;
+  const QString here = path + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className()) +
+                       (item->objectName().isEmpty() ? QString() : QLatin1Char(':') + item->objectName());
+  const int n = countShown(item);
+  if (n < 5) return;
+  if (!drawnBounds(item).intersects(clip)) {
+    std::fprintf(stderr, "scene: nowhere %d %s\n", n, qPrintable(here));
+    return;
+  }
+  const QRectF inner =
+      item->clip() ? clip.intersected(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))) : clip;
+  for (const QQuickItem *child : item->childItems())
+    listDrawnNowhere(child, inner, item->objectName().isEmpty() ? path : here);
+}
+// Items that take hover (hover-enabled, or holding a hover handler) under a shown item: what
+// the hover re-delivery after each frame visits where no clipping item shuts it out.
+int countHovering(const QQuickItem *item) {
+  if (!item || !item->isVisible()) return 0;
+  int n = item->acceptHoverEvents() ? 1 : 0;
+  for (const QObject *child : item->children())
+    if (child->inherits("QQuickHoverHandler")) ++n;
+  for (const QQuickItem *child : item->childItems()) n += countHovering(child);
+  return n;
+}
+// The hover handlers that hold the pointer: where it rests.
+void listHovered(const QQuickItem *item, const QString &path) {
+  if (!item || !item->isVisible()) return;
+  const QString here = path + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className()) +
+                       (item->objectName().isEmpty() ? QString() : QLatin1Char(':') + item->objectName());
+  for (const QObject *child : item->children())
+    if (child->inherits("QQuickHoverHandler") && child->property("hovered").toBool())
+      std::fprintf(stderr, "hover: pointer over %s\n", qPrintable(here));
+  for (const QQuickItem *child : item->childItems()) listHovered(child, item->objectName().isEmpty() ? path : here);
+}
+void listHovering(const QQuickItem *item, int depth) {
+  if (!item || !item->isVisible()) return;
+  int next = depth;
+  if (!item->objectName().isEmpty()) {
+    const int n = countHovering(item);
+    if (n < 8) return;
+    std::fprintf(stderr, "hover: %*s%d %s:%s%s\n", depth * 2, "", n, item->metaObject()->className(),
+                 qPrintable(item->objectName()), item->clip() ? " (clips)" : "");
+    ++next;
+  }
+  for (const QQuickItem *child : item->childItems()) listHovering(child, next);
+}
 void printTransparentSubtrees(QQuickWindow *window) {
   if (!window) return;
   std::fprintf(stderr, "scene: shown %d\n", countShown(window->contentItem()));
   listTransparent(window->contentItem(), QString());
+  listDrawnNowhere(window->contentItem(), QRectF(0, 0, window->width(), window->height()), QString());
   listShownTree(window->contentItem(), 0);
+  listHovering(window->contentItem(), 0);
+  listHovered(window->contentItem(), QString());
+  const QPointF cursor = window->mapFromGlobal(QCursor::pos());
+  QString under;
+  for (const QQuickItem *at = window->contentItem()->childAt(cursor.x(), cursor.y()); at;) {
+    under += QLatin1Char('/') + QString::fromLatin1(at->metaObject()->className()) +
+             (at->objectName().isEmpty() ? QString() : QLatin1Char(':') + at->objectName());
+    const QPointF local = at->mapFromScene(cursor);
+    at = at->childAt(local.x(), local.y());
+  }
+  std::fprintf(stderr, "hover: cursor at %.0f,%.0f of %dx%d over %s\n", cursor.x(), cursor.y(), window->width(),
+               window->height(), qPrintable(under));
 }
 
 // The chat workspace's state: a child of one of the window's items.
@@ -270,23 +344,26 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
   QQuickItem *list = nullptr;
   // Made once: its connections to the window's frame signals stay for the window's life.
   std::unique_ptr<bench::FrameClock> clock;
-  // Scrolls the open conversation for kScrollFrames frames under the traffic of the moment:
-  // one wheel notch a frame over the list, towards older rows for 40 frames, then back.
-  const auto scroll = [&](const QString &phase) {
+  // Scrolls a list (the open conversation's unless told) for kScrollFrames frames under the
+  // traffic of the moment: one wheel notch a frame over the list, `notch` for 40 frames
+  // (positive: towards the list's start, the conversation's older rows), then back.
+  const auto scroll = [&](const QString &phase, const QString &listName = QStringLiteral("chatMessageList"),
+                          int firstNotch = 120) {
     QQuickWindow *quick = mainWindow(runtime);
-    list = const_cast<QQuickItem *>(findItem(quick->contentItem(), QStringLiteral("chatMessageList")));
-    if (!list) {
+    QQuickItem *scrolled = const_cast<QQuickItem *>(findItem(quick->contentItem(), listName));
+    if (listName == QLatin1String("chatMessageList")) list = scrolled;
+    if (!scrolled) {
       QCoreApplication::exit(4);
       return;
     }
     if (!clock) clock = std::make_unique<bench::FrameClock>(quick);
     bench::FrameStats stats;
     const Mark a = markNow(counter, received, frames);
-    const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const QPointF middle = scrolled->mapToScene(QPointF(scrolled->width() / 2, scrolled->height() / 2));
     for (int i = 0; i < kScrollFrames; ++i) {
       QElapsedTimer paced;
       paced.start();
-      const int notch = (i / 40) % 2 == 0 ? 120 : -120;  // positive: towards older rows
+      const int notch = (i / 40) % 2 == 0 ? firstNotch : -firstNotch;
       stats.add(clock->frame([&] {
         QWheelEvent wheel(middle, quick->mapToGlobal(middle), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -334,6 +411,15 @@ int runApp(int argc, char **argv, const QUrl &origin, int accounts, const QStrin
                        rate(0);
                      }});
   }
+  // Last (the pointer stays where it was left): the sidebar's account list scrolled without
+  // traffic, down for 40 frames, then back; its frames' cost.
+  steps.push_back({QStringLiteral("sidebar_scroll"), [] { return true; },
+                   [&] {
+                     scroll(QStringLiteral("sidebar_scroll"), QStringLiteral("accountListView"), -120);
+                     if (QQuickItem *sidebar = const_cast<QQuickItem *>(
+                             findItem(mainWindow(runtime)->contentItem(), QStringLiteral("accountListView"))))
+                       QMetaObject::invokeMethod(sidebar, "positionViewAtBeginning");
+                   }});
   steps.push_back({QStringLiteral("done"), [] { return true; },
                    [&] {
                      emitFigure("rss_kb", residentKb());
@@ -541,6 +627,20 @@ int main(int argc, char **argv) {
                   quiet, quiet - bareMs);
       all[QStringLiteral("bare")][n].push_back(bareMs);
       all[QStringLiteral("quiet-bare")][n].push_back(quiet - bareMs);
+      {
+        const QString phase = QStringLiteral("sidebar_scroll");
+        const double cpu = ms(phase + QStringLiteral("_cpu_ns_per_s"));
+        std::printf("  %-10s   no traffic: CPU %7.1f ms/s (%+7.1f to bare); frames %g, over 16 ms %g, slowest %.1f ms, "
+                    "p99 %.1f, mean %.2f\n",
+                    qPrintable(phase), cpu, cpu - bareMs, f[phase + QStringLiteral("_frames")],
+                    f[phase + QStringLiteral("_over16")], f[phase + QStringLiteral("_worst_us")] / 1000,
+                    f[phase + QStringLiteral("_p99_us")] / 1000, f[phase + QStringLiteral("_mean_us")] / 1000);
+        all[phase + QStringLiteral(" ms/s-bare")][n].push_back(cpu - bareMs);
+        all[phase + QStringLiteral(" mean ms")][n].push_back(f[phase + QStringLiteral("_mean_us")] / 1000);
+        all[phase + QStringLiteral(" p99 ms")][n].push_back(f[phase + QStringLiteral("_p99_us")] / 1000);
+        all[phase + QStringLiteral(" over16")][n].push_back(f[phase + QStringLiteral("_over16")]);
+        all[phase + QStringLiteral(" slowest ms")][n].push_back(f[phase + QStringLiteral("_worst_us")] / 1000);
+      }
       for (int r : kRates) {
         for (const QString &phase : {QStringLiteral("r%1").arg(r), QStringLiteral("r%1_scroll").arg(r)}) {
           const double cpu = ms(phase + QStringLiteral("_cpu_ns_per_s"));

@@ -27,6 +27,33 @@ class CompactStripTest : public QObject {
       if (c->objectName() == QLatin1String("compactConversationCard") && c->isVisible()) return c;
     return nullptr;
   }
+  // The strip's made cards shown against its span: each card shown while beyond the strip's
+  // ends or hidden while in it; "" when none. `hidden` gets the made cards that are hidden.
+  QString cardsShownOutsideTheStrip(Workspace &s, int *hidden) {
+    QQuickItem *strip = s.quick(QStringLiteral("chatConversationStrip"));
+    auto *content = strip->property("contentItem").value<QQuickItem *>();
+    const qreal left = strip->property("contentX").toReal(), right = left + strip->width();
+    QStringList wrong;
+    *hidden = 0;
+    for (QQuickItem *c : content->childItems()) {
+      if (c->objectName() != QLatin1String("compactConversationCard")) continue;
+      QQuickItem *live = nullptr;  // a card pooled for reuse is not the list's item of its row
+      QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, live),
+                                Q_ARG(int, c->property("row").toInt()));
+      if (live != c) continue;
+      const bool inView = c->x() < right && c->x() + c->width() > left;
+      if (!c->isVisible()) ++*hidden;
+      if (c->isVisible() != inView)
+        wrong << QStringLiteral("row %1 (x %2..%3, strip %4..%5) %6")
+                     .arg(c->property("row").toInt())
+                     .arg(c->x())
+                     .arg(c->x() + c->width())
+                     .arg(left)
+                     .arg(right)
+                     .arg(c->isVisible() ? "shown" : "hidden");
+    }
+    return wrong.join(", ");
+  }
 
  private slots:
   void theMetricsFollowTheWidth_data() {
@@ -63,12 +90,16 @@ class CompactStripTest : public QObject {
     QVERIFY(s.shown(QStringLiteral("compactStripFadeEnd")));
     QVERIFY(!shownArrow(s, "compactStripBack"));
     QVERIFY(!s.shown(QStringLiteral("compactStripFadeStart")));
+    // The cards made beyond the strip's end are out of the scene.
+    int hidden = 0;
+    QTRY_VERIFY(cardsShownOutsideTheStrip(s, &hidden).isEmpty() && hidden > 0);
 
     // One step: 58 % of 900 beats a card and its gap; the animation ends there.
     QMetaObject::invokeMethod(v.strip, "step", Q_ARG(QVariant, false));
     QTRY_COMPARE(v.offset(), 522.0);
     QTRY_VERIFY(shownArrow(s, "compactStripBack"));
     QVERIFY(s.shown(QStringLiteral("compactStripFadeStart")));
+    QTRY_COMPARE(cardsShownOutsideTheStrip(s, &hidden), QString());
 
     // A vertical wheel of 100 px moves the strip 100 px towards the end at once.
     QMetaObject::invokeMethod(v.strip, "wheel", Q_ARG(QVariant, 0.0), Q_ARG(QVariant, 100.0));
@@ -84,6 +115,7 @@ class CompactStripTest : public QObject {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(s.quickWindow, &wheel);
     QTRY_COMPARE(v.offset(), 692.0);
+    QTRY_COMPARE(cardsShownOutsideTheStrip(s, &hidden), QString());
 
     // At the end: the forward arrow and fade go.
     QMetaObject::invokeMethod(v.strip, "step", Q_ARG(QVariant, false));
@@ -98,6 +130,7 @@ class CompactStripTest : public QObject {
     QQuickItem *back = s.quick(QStringLiteral("compactStripBack"));
     QTest::mouseClick(s.quickWindow, Qt::LeftButton, Qt::NoModifier, qmltest::centreInScene(back));
     QTRY_COMPARE(v.offset(), v.extent() - 522.0);
+    QTRY_VERIFY(cardsShownOutsideTheStrip(s, &hidden).isEmpty() && hidden > 0);
   }
 
   void fittingCardsShowNoArrowsOrFades() {

@@ -88,6 +88,30 @@ struct ListHost {
     auto *h = c ? qmltest::find<QQuickItem>(c, "cardDragHandle") : nullptr;
     return h && h->isVisible();
   }
+  // The made cards shown against the view's span: each row whose card is shown while out of
+  // the view, or hidden while in it (with `allShown`: every made card is to be shown); "" when
+  // none. `hiddenCount` gets the made cards that are hidden.
+  QString cardsShownOutsideTheView(bool allShown, int *hiddenCount) const {
+    QQuickItem *v = view();
+    const qreal top = v->property("contentY").toReal(), bottom = top + v->height();
+    QStringList wrong;
+    *hiddenCount = 0;
+    for (int row = 0; row < model.rowCount(QModelIndex()); ++row) {
+      QQuickItem *c = card(row);
+      if (!c) continue;
+      const bool inView = c->y() < bottom && c->y() + c->height() > top;
+      if (!c->isVisible()) ++*hiddenCount;
+      if (c->isVisible() != (allShown || inView))
+        wrong << QStringLiteral("row %1 (y %2..%3, view %4..%5) %6")
+                     .arg(row)
+                     .arg(c->y())
+                     .arg(c->y() + c->height())
+                     .arg(top)
+                     .arg(bottom)
+                     .arg(c->isVisible() ? "shown" : "hidden");
+    }
+    return wrong.join(", ");
+  }
   // The scene y of a point in a card: `part` 0.25 upper half, 0.75 lower half.
   qreal sceneYIn(int row, qreal part) const {
     QQuickItem *c = card(row);
@@ -243,6 +267,38 @@ class AccountListTest : public QObject {
                               Q_ARG(qreal, view->property("contentY").toReal() + 100));
     QVERIFY(row > 100);
     QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+  }
+
+  // The cards the list keeps made beyond its view are out of the scene until they scroll into
+  // it (a card partly in the view is shown), and show their rows when they do; while a card is
+  // dragged every made card is shown.
+  void cardsBeyondTheViewLeaveTheScene() {
+    TestClock clock;
+    Window w(clock);
+    ListHost h(*w.runtime, makeAccounts(1000, 0), {{"reorderEnabled", true}});
+    QTRY_VERIFY(h.created() > 0);
+    QQuickItem *view = h.view();
+    int hidden = 0;
+    for (const qreal contentY : {0.0, 3000.0, 3030.0, 2800.0, 0.0}) {
+      view->setProperty("contentY", contentY);
+      // Once the list has filled its cache buffer beyond the view.
+      QTRY_VERIFY(h.cardsShownOutsideTheView(false, &hidden).isEmpty() && hidden > 0);
+      QCOMPARE(h.cardsShownOutsideTheView(false, &hidden), QString());
+      int row = -1;
+      QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 100),
+                                Q_ARG(qreal, contentY + view->height() - 4));
+      QVERIFY(row >= 0);
+      QVERIFY(h.card(row)->isVisible());
+      QCOMPARE(qmltest::textOf(h.card(row), "cardPrimaryLine"), QStringLiteral("account_%1").arg(row));
+    }
+    QMetaObject::invokeMethod(h.card(1), "dragStarted", Q_ARG(qreal, h.sceneYIn(1, 0.5)));
+    QVERIFY(h.list->property("dragging").toBool());
+    QCOMPARE(h.cardsShownOutsideTheView(true, &hidden), QString());
+    QCOMPARE(hidden, 0);
+    QMetaObject::invokeMethod(h.card(1), "dragEnded", Q_ARG(qreal, -1.0));
+    QVERIFY(!h.list->property("dragging").toBool());
+    QCOMPARE(h.cardsShownOutsideTheView(false, &hidden), QString());
+    QVERIFY(hidden > 0);
   }
 
   // The scroll bar is drawn only when the cards overflow, and then only while the list is

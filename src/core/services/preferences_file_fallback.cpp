@@ -1,6 +1,6 @@
 #include "core/services/preferences_file_fallback.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -120,7 +120,7 @@ boost::json::value storeValue(const QVariant &value) {
   }
 }
 
-// What the process last wrote to one file: the digest of its bytes (the file's text is held
+// What the process last wrote to one file: a digest of its bytes (the file's text is held
 // once, as the members, not twice), the map they hold and each key's encoded member. A write
 // whose file still holds those bytes starts from that map instead of decoding the file again,
 // and encodes again only the keys it changes.
@@ -149,8 +149,15 @@ FileSlot &fileSlot(const QString &path) {
 
 QMutex &fileLock(const QString &path) { return fileSlot(path).mutex; }
 
+// Tells whether a file still holds the bytes this process wrote: their length and two
+// 64-bit hashes under this process's random seed (the file is read and compared at every
+// write, so a cryptographic digest would cost more than the write itself; nothing outside
+// the process sees these).
 QByteArray digestOf(const QByteArray &bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  const size_t seed = QHashSeed::globalSeed();
+  const quint64 parts[3] = {quint64(bytes.size()), quint64(qHashBits(bytes.constData(), size_t(bytes.size()), seed)),
+                            quint64(qHashBits(bytes.constData(), size_t(bytes.size()), ~seed ^ 0x9e3779b97f4a7c15ULL))};
+  return QByteArray(reinterpret_cast<const char *>(parts), sizeof(parts));
 }
 
 // Moves an unreadable file to "<path>.corrupt-<UTC time>" so that the next write does not

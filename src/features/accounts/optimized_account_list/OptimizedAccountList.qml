@@ -163,6 +163,10 @@ Item {
 
             x: list.isExpanded ? 8 : 4
             width: listView.width - (list.isExpanded ? 16 : 8)
+            // Cards kept in the cache buffer beyond the view leave the scene until they scroll
+            // into it (every frame walks the shown items); while a card is dragged every card
+            // stays, so that the drag keeps its grab when the list scrolls under it.
+            visible: list.dragging || (y < listView.contentY + listView.height && y + height > listView.contentY)
             opacity: list.dragging && list.dragRow === index ? 0.35 : 1
             listModel: list.listModel
             row: index

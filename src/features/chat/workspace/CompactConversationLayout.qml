@@ -327,6 +327,9 @@ Rectangle {
             delegate: CompactConversationCard {
                 required property int index
                 height: ListView.view.height - 20
+                // Cards kept made beyond the strip's ends leave the scene until they scroll into
+                // it (every frame walks the shown items).
+                visible: x < strip.contentX + strip.width && x + width > strip.contentX
                 listModel: layout.model
                 messageProvider: layout.messageProvider
                 row: index
