@@ -1659,8 +1659,12 @@ class DmLineProviderTest : public QObject {
                                                     QString::fromUtf8(json::serialize(*it)))));
       }
     };
-    pass();  // the entries merged into those of the first pass
-    pass();  // merged again or restamped
+    const auto passOk = [&] {
+      pass();
+      return !QTest::currentTestFailed();
+    };
+    QVERIFY(passOk());  // the entries merged into those of the first pass
+    QVERIFY(passOk());  // merged again or restamped
 
     const json::value gone = f.backend.snapshots.back();
     if (change == QLatin1String("a snapshot field")) {
@@ -1676,12 +1680,12 @@ class DmLineProviderTest : public QObject {
     } else if (change == QLatin1String("a capture past its two minutes")) {
       f.clock.advance(20000);
     }
-    pass();
+    QVERIFY(passOk());
     if (change == QLatin1String("a snapshot gone and back")) {
       f.backend.snapshots.push_back(gone);
-      pass();
+      QVERIFY(passOk());
     }
-    pass();
+    QVERIFY(passOk());
     if (change == QLatin1String("a snapshot field")) QCOMPARE(f.status("1"), QStringLiteral("disconnected"));
     if (change == QLatin1String("an event")) QCOMPARE(f.status("2"), QStringLiteral("disconnected"));
     if (change == QLatin1String("a capture past its two minutes")) QCOMPARE(f.status("4"), QStringLiteral("need_refresh"));

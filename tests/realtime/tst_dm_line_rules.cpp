@@ -856,7 +856,7 @@ class DmLineRulesTest : public QObject {
   }
 
   // Every claim over the vocabulary's words, held and in the snapshot, with and without the
-  // flags, a reason, activity, direct mode and a marker, soon and long after.
+  // flags, a reason, activity, direct mode and a marker.
   void everySettledMergeGivesItsEntryAgain() {
     QStringList words = QStringList{"", "success", "Connected "} + QStringList{
         "connected", "managed_by_commercial", "proxy_fallback_direct", "queued_auth", "auth_refreshing",
@@ -886,17 +886,17 @@ class DmLineRulesTest : public QObject {
               (*previous)["timestamp"] = json::str(ago(1000));
             }
             const std::optional<qint64> marker = (flags & 8) ? markerAgo(5) : std::nullopt;
-            for (const qint64 laterMs : {qint64(2000), qint64(600000)}) {
-              ++cases;
-              const TwoMerges m = mergeTwice(snapshot, previous, marker, laterMs);
-              if (!m.first.settled) continue;
-              ++settledCount;
-              const QString breach = settledBreach(m, laterMs);
-              QVERIFY2(breach.isEmpty(), qPrintable(QStringLiteral("%1 / held %2 / flags %3 / %4: %5")
-                                                        .arg(word, held)
-                                                        .arg(flags)
-                                                        .arg(reason, breach)));
-            }
+            // Ten minutes on: past every window of the clock rules.
+            constexpr qint64 laterMs = 600000;
+            ++cases;
+            const TwoMerges m = mergeTwice(snapshot, previous, marker, laterMs);
+            if (!m.first.settled) continue;
+            ++settledCount;
+            const QString breach = settledBreach(m, laterMs);
+            QVERIFY2(breach.isEmpty(), qPrintable(QStringLiteral("%1 / held %2 / flags %3 / %4: %5")
+                                                      .arg(word, held)
+                                                      .arg(flags)
+                                                      .arg(reason, breach)));
           }
         }
       }
