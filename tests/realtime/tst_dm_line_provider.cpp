@@ -1599,6 +1599,98 @@ class DmLineProviderTest : public QObject {
     QVERIFY(f.status(QStringLiteral("3")) != QStringLiteral("connected"));  // down, or auto-connecting again
   }
 
+  // A pass restamps the entries it made last time from the same snapshot instead of merging
+  // them again: after each kind of change, every entry it leaves is the one a full merge of
+  // the fetched snapshot into the entry held gives, stamp included.
+  void aPassLeavesTheEntriesOfAFullMerge_data() {
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"nothing", "a snapshot field", "an event", "a snapshot gone", "a snapshot new",
+                               "a snapshot gone and back", "a capture past its two minutes"})
+      QTest::newRow(change) << QString::fromLatin1(change);
+  }
+
+  void aPassLeavesTheEntriesOfAFullMerge() {
+    QFETCH(QString, change);
+    DmFixture f;
+    QVERIFY(f.connectNow());
+    const auto snapshot = [&](const QString &text) {
+      return O(text.arg(dm_line::isoLocal(f.clock.nowMs() - 100000)).toUtf8().constData());
+    };
+    // Signed out: no automatic job changes an entry between the passes.
+    QList<Account> list;
+    for (const QString &text :
+         {QStringLiteral(R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})"),
+          QStringLiteral(R"({"account_id":"2","connection_status":"disconnected"})"),
+          QStringLiteral(R"({"account_id":"3","connection_status":"connect_failed","failure_reason":"timeout"})"),
+          QStringLiteral(R"({"account_id":"4","connection_status":"queued_auth","need_refresh":true,"updated_at":"%1"})"),
+          QStringLiteral(R"({"account_id":"5","connection_status":"connected","last_heartbeat_at":"x"})")}) {
+      f.backend.snapshots.push_back(snapshot(text));
+      list << account(dm_line::trimmedText(f.backend.snapshots.back().as_object(), "account_id"), "on", false);
+    }
+    list << account(QStringLiteral("6"), "on", false);  // its line comes later
+    f.bindWith(list);
+    QCOMPARE(f.status("4"), QStringLiteral("refreshing"));
+
+    // One full pass over the accounts' snapshots, compared with what the holder does.
+    const auto pass = [&] {
+      f.clock.advance(ZazIzoVIProvider::kMinSyncSpacingMs);
+      f.waitIdle();
+      const qint64 now = f.clock.nowMs();
+      QHash<QString, json::object> expected;
+      for (const json::value &item : std::as_const(f.backend.snapshots)) {
+        const json::object &s = item.as_object();
+        const QString id = dm_line::trimmedText(s, "account_id");
+        const std::optional<json::object> held = f.dm->statusEntry(id);
+        expected.insert(id, dm_line::mergeSnapshotIntoEntry(id, s, held ? &*held : nullptr,
+                                                            f.dm->connectedStableMarker(id), now,
+                                                            dm_line::isoLocal(now))
+                                .stored);
+      }
+      const int before = f.backend.lists();
+      auto out = startVoid(f.dm->ensureConnectableAccountsSnapshot());
+      QTRY_VERIFY(out->done);
+      QCOMPARE(f.backend.lists(), before + 1);
+      f.waitIdle();
+      for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const std::optional<json::object> entry = f.dm->statusEntry(it.key());
+        QVERIFY2(entry, qPrintable(it.key()));
+        QVERIFY2(*entry == *it, qPrintable(QStringLiteral("%1: %2, a full merge %3")
+                                               .arg(it.key(), QString::fromUtf8(json::serialize(*entry)),
+                                                    QString::fromUtf8(json::serialize(*it)))));
+      }
+    };
+    const auto passOk = [&] {
+      pass();
+      return !QTest::currentTestFailed();
+    };
+    QVERIFY(passOk());  // the entries merged into those of the first pass
+    QVERIFY(passOk());  // merged again or restamped
+
+    const json::value gone = f.backend.snapshots.back();
+    if (change == QLatin1String("a snapshot field")) {
+      f.backend.snapshots[0].as_object()["connection_status"] = "disconnected";
+    } else if (change == QLatin1String("an event")) {
+      f.server.pushEvent(QStringLiteral("tiktok_dm_connection_status"),
+                         O(R"({"account_id":"2","status":"offline","reason":"pushed"})"));
+      QTRY_COMPARE(f.field("2", "reason"), QStringLiteral("pushed"));
+    } else if (change.startsWith(QLatin1String("a snapshot gone"))) {
+      f.backend.snapshots.pop_back();
+    } else if (change == QLatin1String("a snapshot new")) {
+      f.backend.snapshots.push_back(O(R"({"account_id":"6","connection_status":"disconnected"})"));
+    } else if (change == QLatin1String("a capture past its two minutes")) {
+      f.clock.advance(20000);
+    }
+    QVERIFY(passOk());
+    if (change == QLatin1String("a snapshot gone and back")) {
+      f.backend.snapshots.push_back(gone);
+      QVERIFY(passOk());
+    }
+    QVERIFY(passOk());
+    if (change == QLatin1String("a snapshot field")) QCOMPARE(f.status("1"), QStringLiteral("disconnected"));
+    if (change == QLatin1String("an event")) QCOMPARE(f.status("2"), QStringLiteral("disconnected"));
+    if (change == QLatin1String("a capture past its two minutes")) QCOMPARE(f.status("4"), QStringLiteral("need_refresh"));
+  }
+
   void unbindClearsRuntimeStateAndPendingGuard() {
     DmFixture f;
     f.backend.snapshots = {O(R"({"account_id":"7","connection_status":"connected"})"),

@@ -47,6 +47,42 @@ ViewInput viewInput(const std::optional<json::object> &entry, const std::optiona
   return in;
 }
 
+
+// The marker a pass leaves after showing `shown` at `nowMs` (as the holder keeps it).
+std::optional<qint64> markerAfter(std::optional<qint64> marker, const QString &shown, qint64 nowMs) {
+  if (isConnectedLikeStatus(shown)) return nowMs;
+  static const QStringList down{"need_refresh", "refresh_failed", "connect_failed", "disconnected", "offline"};
+  return down.contains(shown) ? std::nullopt : marker;
+}
+
+// Merges the snapshot at kNow, then again into what that gave, `laterMs` later. A first
+// merge that claims to be settled must give its entry again with the later stamp only.
+struct TwoMerges {
+  SnapshotMerge first;
+  SnapshotMerge again;
+};
+TwoMerges mergeTwice(const json::object &snapshot, const std::optional<json::object> &previous,
+                     std::optional<qint64> marker, qint64 laterMs) {
+  TwoMerges m;
+  m.first = mergeSnapshotIntoEntry(QStringLiteral("1"), snapshot, previous ? &*previous : nullptr, marker, kNow,
+                                   isoLocal(kNow));
+  const qint64 later = kNow + laterMs;
+  m.again = mergeSnapshotIntoEntry(QStringLiteral("1"), snapshot, &m.first.stored,
+                                   markerAfter(marker, m.first.shown, kNow), later, isoLocal(later));
+  return m;
+}
+
+// What a settled merge promises: the same entry, results and claim, the later stamp.
+QString settledBreach(const TwoMerges &m, qint64 laterMs) {
+  json::object restamped = m.first.stored;
+  restamped["timestamp"] = json::str(isoLocal(kNow + laterMs));
+  if (m.again.stored != restamped)
+    return QStringLiteral("entry %1 then %2").arg(QString::fromUtf8(json::serialize(m.first.stored)),
+                                                  QString::fromUtf8(json::serialize(m.again.stored)));
+  if (m.again.resolved != m.first.resolved || m.again.shown != m.first.shown || !m.again.settled)
+    return QStringLiteral("results %1/%2 then %3/%4").arg(m.first.resolved, m.first.shown, m.again.resolved, m.again.shown);
+  return {};
+}
 }  // namespace
 
 class DmLineRulesTest : public QObject {
@@ -756,6 +792,117 @@ class DmLineRulesTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(bool, strong);
     QCOMPARE(ZazIzoVIProvider::isStrongAccessKeyRefreshRequest(O(payload), reason), strong);
+  }
+
+  // A pass over an unchanged snapshot skips the merge of a settled entry: the claim must
+  // hold, and must not be made where a clock rule (or the proxy rule) would give another
+  // entry later.
+  void settledSnapshotMerges_data() {
+    QTest::addColumn<QString>("snapshot");
+    QTest::addColumn<QString>("previous");  // the entry held before the first merge ("" none)
+    QTest::addColumn<int>("markerSeconds");
+    QTest::addColumn<qint64>("laterMs");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QString>("shown");       // by the first merge
+    QTest::addColumn<QString>("shownAgain");  // by the merge into its entry, laterMs on
+
+    const QString live = R"({"account_id":"1","connection_status":"connected","last_heartbeat_at":"x"})";
+    QTest::newRow("connected line, nothing held") << live << "" << -1 << qint64(600000) << true << "connected"
+                                                  << "connected";
+    QTest::newRow("connected line, an event's entry held")
+        << live << R"({"status":"connected","reason":"ws_event","message":"m"})" << 30 << qint64(600000) << true
+        << "connected" << "connected";
+    QTest::newRow("line down") << R"({"account_id":"1","connection_status":"disconnected"})" << "" << -1
+                               << qint64(600000) << true << "disconnected" << "disconnected";
+    QTest::newRow("failed with a reason")
+        << R"({"account_id":"1","connection_status":"connect_failed","failure_reason":"proxy timeout"})" << ""
+        << -1 << qint64(600000) << true << "connect_failed" << "connect_failed";
+    QTest::newRow("heartbeat-only direct line")
+        << R"({"account_id":"1","connection_status":"connected","failure_reason":"heartbeat_only_direct"})"
+        << "" << -1 << qint64(600000) << true << "switch_proxy_retry" << "switch_proxy_retry";
+    QTest::newRow("stale capture crosses its two minutes")
+        << withTimes(R"({"account_id":"1","connection_status":"queued_auth","need_refresh":true,"updated_at":"{AGO:110}"})")
+        << "" << -1 << qint64(20000) << false << "refreshing" << "need_refresh";
+    QTest::newRow("new credential held against a ready snapshot, then not")
+        << R"({"account_id":"1","connection_status":"ready"})"
+        << withTimes(R"({"status":"credential_updated","reason":"r","timestamp":"{AGO:5}"})") << -1
+        << qint64(30000) << false << "credential_updated" << "ready";
+    QTest::newRow("connected kept against a ready snapshot")
+        << R"({"account_id":"1","connection_status":"ready"})" << R"({"status":"connected","reason":"r"})" << 10
+        << qint64(200000) << false << "connected" << "ready";
+    QTest::newRow("proxy fallback of a direct line")
+        << R"({"account_id":"1","connection_status":"proxy_fallback_direct","connection_mode":"direct","last_heartbeat_at":"x"})"
+        << "" << -1 << qint64(600000) << false << "proxy_fallback_direct" << "proxy_fallback_direct";
+    QTest::newRow("existing connection waiting on a ready snapshot")
+        << R"({"account_id":"1","connection_status":"ready","failure_reason":"existing_connection"})" << "" << -1
+        << qint64(600000) << false << "connecting" << "connecting";
+  }
+
+  void settledSnapshotMerges() {
+    QFETCH(QString, snapshot);
+    QFETCH(QString, previous);
+    QFETCH(int, markerSeconds);
+    QFETCH(qint64, laterMs);
+    QFETCH(bool, settled);
+    QFETCH(QString, shown);
+    QFETCH(QString, shownAgain);
+    const std::optional<json::object> held = previous.isEmpty() ? std::nullopt : std::optional(O(previous));
+    const TwoMerges m = mergeTwice(O(snapshot), held, markerAgo(markerSeconds), laterMs);
+    QCOMPARE(m.first.settled, settled);
+    QCOMPARE(m.first.shown, shown);
+    QCOMPARE(m.again.shown, shownAgain);
+    QCOMPARE(trimmedText(m.first.stored, "timestamp"), isoLocal(kNow));
+    if (settled) QVERIFY2(settledBreach(m, laterMs).isEmpty(), qPrintable(settledBreach(m, laterMs)));
+  }
+
+  // Every claim over the vocabulary's words, held and in the snapshot, with and without the
+  // flags, a reason, activity, direct mode and a marker.
+  void everySettledMergeGivesItsEntryAgain() {
+    QStringList words = QStringList{"", "success", "Connected "} + QStringList{
+        "connected", "managed_by_commercial", "proxy_fallback_direct", "queued_auth", "auth_refreshing",
+        "queued_connect", "node_offline_reassigning", "auth_paused", "auth_failed", "credential_updated",
+        "refreshing", "connection_mode_updated", "connecting", "reconnecting", "switch_proxy_retry",
+        "need_refresh", "refresh_failed", "connect_failed", "disconnected", "offline", "ready", "pending"};
+    const QStringList reasons{"", "proxy timeout", "existing_connection", "proxy_unavailable", "heartbeat_only_direct"};
+    int settledCount = 0;
+    int cases = 0;
+    for (const QString &word : std::as_const(words)) {
+      for (const QString &held : std::as_const(words)) {
+        for (int flags = 0; flags < 16; ++flags) {
+          for (const QString &reason : reasons) {
+            json::object snapshot;
+            snapshot["account_id"] = "1";
+            if (!word.isEmpty()) snapshot["connection_status"] = json::str(word);
+            if (flags & 1) snapshot["need_refresh"] = true;
+            if (flags & 2) snapshot["last_heartbeat_at"] = "x";
+            if (flags & 4) snapshot["connection_mode"] = "direct";
+            if (!reason.isEmpty()) snapshot["failure_reason"] = json::str(reason);
+            snapshot["updated_at"] = json::str(ago(119000));
+            std::optional<json::object> previous;
+            if (!held.isEmpty()) {
+              previous = json::object{};
+              (*previous)["status"] = json::str(held);
+              (*previous)["reason"] = "held reason";
+              (*previous)["timestamp"] = json::str(ago(1000));
+            }
+            const std::optional<qint64> marker = (flags & 8) ? markerAgo(5) : std::nullopt;
+            // Ten minutes on: past every window of the clock rules.
+            constexpr qint64 laterMs = 600000;
+            ++cases;
+            const TwoMerges m = mergeTwice(snapshot, previous, marker, laterMs);
+            if (!m.first.settled) continue;
+            ++settledCount;
+            const QString breach = settledBreach(m, laterMs);
+            QVERIFY2(breach.isEmpty(), qPrintable(QStringLiteral("%1 / held %2 / flags %3 / %4: %5")
+                                                      .arg(word, held)
+                                                      .arg(flags)
+                                                      .arg(reason, breach)));
+          }
+        }
+      }
+    }
+    // Most lines settle: the claim is worth making.
+    QVERIFY2(settledCount * 4 > cases, qPrintable(QStringLiteral("%1 of %2").arg(settledCount).arg(cases)));
   }
 
   void eventPayloadExtraction() {

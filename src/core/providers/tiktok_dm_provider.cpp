@@ -171,6 +171,7 @@ json::object ZazIzoVIProvider::_entry(const QString &accountId, const QString &s
 void ZazIzoVIProvider::_storeEntry(const QString &accountId, json::object entry) {
   if (accountId.isEmpty()) return;
   _connectionStatusByAccountId.emplace(accountId, std::move(entry));
+  _settledSnapshotMerges.remove(accountId);
   _markChanged(accountId);
 }
 
@@ -415,18 +416,26 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
     QHash<QString, qsizetype> beforeIndex = std::exchange(_snapshotIndexById, {});
     _indexSnapshots();
     for (auto it = beforeIndex.cbegin(); it != beforeIndex.cend(); ++it)
-      if (!_snapshotIndexById.contains(it.key())) passChanged.insert(it.key());
+      if (!_snapshotIndexById.contains(it.key())) {
+        passChanged.insert(it.key());
+        _settledSnapshotMerges.remove(it.key());
+      }
     replaced = true;
     _lastConnectableSyncAt = _nowMs();
     _lastError.reset();
 
     const qint64 now = _nowMs();
     const QString nowIso = dm_line::isoLocal(now);
+    const json::value nowStamp = json::str(nowIso);
     // A copy: an unbinding during a yield may change the list.
     const QList<json::object> snapshots = _connectableAccounts;
     TurnBudget turn(_clock, kSyncSlice, kSyncTurnBudgetMs);
     // Each snapshot's status as the pass resolved it, read again by its automatic jobs below.
     QList<QString> resolvedStatuses(snapshots.size());
+    // With an id given twice (or none) the list's entries are not one per snapshot: every
+    // snapshot is merged then.
+    const bool reuseSettled = _snapshotIndexById.size() == snapshots.size();
+    if (!reuseSettled) _settledSnapshotMerges.clear();
     for (qsizetype i = 0; i < snapshots.size(); ++i) {
       if (!turn.takeRow()) {
         co_await yieldToEventLoop();
@@ -437,48 +446,36 @@ QCoro::Task<void> ZazIzoVIProvider::_runSyncPass(bool force) {
       const json::object &snapshot = snapshots.at(i);
       const QString accountId = dm_line::normalizeAccountId(json::find(snapshot, "account_id"));
       if (accountId.isEmpty()) continue;
-      if (const auto was = beforeIndex.constFind(accountId); was == beforeIndex.cend() || !sameFields(before.at(*was), snapshot))
-        passChanged.insert(accountId);
-      // The entry held, read in place (not copied): this pass replaces it further down, once
-      // it has been compared.
-      const auto held = _connectionStatusByAccountId.constFind(accountId);
-      const json::object *previous = held == _connectionStatusByAccountId.cend() ? nullptr : &*held;
-      const QString previousStatus = previous ? dm_line::lowerText(*previous, "status") : QString();
-      const QString resolved = dm_line::resolveConnectableStatus(snapshot, now);
-      resolvedStatuses[i] = resolved;
-      const bool hasActivity = dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_connected_at")) ||
-                               dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_heartbeat_at")) ||
-                               dm_line::hasNonEmptySnapshotValue(json::find(snapshot, "last_message_at"));
-      const QString merged = dm_line::mergeConnectionStatus(previousStatus, resolved);
-      const QString failure = dm_line::failureReasonOf(snapshot);
-      const bool needRefresh = dm_line::isFlagSet(snapshot, "need_refresh");
-      // Only a connecting-like status is ever held on its time: the text is parsed then only.
-      const std::optional<qint64> previousTime = previous && dm_line::isConnectingLikeStatus(previousStatus)
-                                                     ? dm_line::parseTime(dm_line::trimmedText(*previous, "timestamp"))
-                                                     : std::nullopt;
-      const std::optional<qint64> marker = connectedStableMarker(accountId);
-      const bool hold = dm_line::shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(
-          marker, previousStatus, previousTime, needRefresh, failure, resolved, now);
-      const bool preserve = dm_line::shouldPreserveConnectedLikeStatusAgainstPendingSnapshot(
-          marker, hasActivity, previousStatus, needRefresh, failure, resolved, now);
-      const QString chosen = (hold || preserve) ? previousStatus : merged;
-      const QString shown =
-          dm_line::canonicalizeStatusForUI(QStringLiteral("connectable_snapshot"), needRefresh, failure, chosen);
-      const QString reason =
-          failure.isEmpty() && previous ? dm_line::rawText(json::find(*previous, "reason")) : failure;
-
-      json::object entry;
-      entry["account_id"] = json::str(accountId);
-      entry["status"] = json::str(shown);
-      entry["reason"] = json::str(reason);
-      entry["message"] = "connectable_snapshot";
-      entry["timestamp"] = json::str(nowIso);
-      const json::value *rawNeedRefresh = json::find(snapshot, "need_refresh");
-      entry["need_refresh"] = rawNeedRefresh ? *rawNeedRefresh : json::value(nullptr);
-      json::object stored =
-          dm_line::sanitizeProxyWarningPayload(std::move(entry), dm_line::lowerText(snapshot, "connection_mode"));
-      if (!previous || !sameApartFromTime(*previous, stored)) passChanged.insert(accountId);
-      _connectionStatusByAccountId.emplace(accountId, std::move(stored));
+      const bool snapshotSame = [&] {
+        const auto was = beforeIndex.constFind(accountId);
+        return was != beforeIndex.cend() && sameFields(before.at(*was), snapshot);
+      }();
+      if (!snapshotSame) passChanged.insert(accountId);
+      const auto held = _connectionStatusByAccountId.find(accountId);
+      QString shown;
+      if (const auto settled = _settledSnapshotMerges.constFind(accountId);
+          reuseSettled && snapshotSame && settled != _settledSnapshotMerges.cend() &&
+          held != _connectionStatusByAccountId.end()) {
+        // The entry is the one the last pass made from this same snapshot, untouched since,
+        // and a merge of it gives it again: only its stamp moves.
+        (*held)["timestamp"] = nowStamp;
+        resolvedStatuses[i] = settled->resolved;
+        shown = settled->shown;
+      } else {
+        // The entry held, read in place (not copied): replaced below once it has been compared.
+        const json::object *previous = held == _connectionStatusByAccountId.end() ? nullptr : &*held;
+        dm_line::SnapshotMerge merge = dm_line::mergeSnapshotIntoEntry(accountId, snapshot, previous,
+                                                                       connectedStableMarker(accountId), now, nowIso);
+        if (!previous || !sameApartFromTime(*previous, merge.stored)) passChanged.insert(accountId);
+        resolvedStatuses[i] = merge.resolved;
+        shown = merge.shown;
+        _connectionStatusByAccountId.emplace(accountId, std::move(merge.stored));
+        if (merge.settled && reuseSettled) {
+          _settledSnapshotMerges.insert(accountId, {std::move(merge.resolved), shown});
+        } else {
+          _settledSnapshotMerges.remove(accountId);
+        }
+      }
       _releaseServerAuthRefreshGuardIfTerminal(accountId, shown);
       // Named by the pass's last notice, like the entry itself.
       if (_touchConnectedStableMarker(accountId, shown)) passChanged.insert(accountId);
@@ -714,7 +711,8 @@ void ZazIzoVIProvider::_connectFailed(const QString &accountId, const QString &r
   _connectFailingReason.insert(accountId, reason);
   if (before && *before != reason && !_connectFailingReason.values().contains(*before))
     _connectFailureLog.cleared(*before, QString());
-  _connectFailureLog.failed(reason, reason, QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
+  _connectFailureLog.failed(reason, reason,
+                            QStringLiteral("TikTok DM connect 失败(账号 %1): %2").arg(accountId, reason));
 }
 
 void ZazIzoVIProvider::_connectWorked(const QString &accountId) {

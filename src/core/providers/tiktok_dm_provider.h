@@ -347,6 +347,14 @@ class ZazIzoVIProvider : public QObject {
   // Normalised account id -> position in _connectableAccounts (the first snapshot of an id).
   QHash<QString, qsizetype> _snapshotIndexById;
   QHash<QString, json::object> _connectionStatusByAccountId;
+  // Accounts whose entry the last pass made from their current snapshot, not written since,
+  // that a merge of the same snapshot would give again (but for the stamp): the next pass
+  // over an unchanged snapshot only restamps them, with the merge's results kept here.
+  struct SettledMerge {
+    QString resolved;
+    QString shown;
+  };
+  QHash<QString, SettledMerge> _settledSnapshotMerges;
   QHash<QString, QVariantMap> _notificationSnapshotsByAccountId;
   QHash<QString, qint64> _lastRefreshNeededReportAt;
   QHash<QString, qint64> _lastAutoCredentialRefreshAt;

@@ -420,6 +420,7 @@ bool ZazIzoVIProvider::_clearAccountRuntimeState(const QSet<QString> &accountIds
   for (const QString &id : std::as_const(ids)) {
     _markChanged(id);
     changed |= _connectionStatusByAccountId.remove(id) > 0;
+    _settledSnapshotMerges.remove(id);
     _notificationSnapshotsByAccountId.remove(id);
     changed |= _lastConnectAttemptAt.remove(id) > 0;
     changed |= _connectedStableMarkers.remove(id) > 0;

@@ -401,6 +401,63 @@ json::object sanitizeProxyWarningPayload(json::object payload, const QString &co
   return payload;
 }
 
+namespace {
+
+// Whether a merge reads the clock for this snapshot and held status: the stale-capture
+// downgrade (a refresh-needing snapshot without activity), the hold of a connecting status
+// and the preservation of a connected one (a ready or pending snapshot).
+bool mergeReadsClock(const QString &current, const QString &resolved, bool needRefresh, bool hasActivity) {
+  if (needRefresh && !hasActivity) return true;
+  return isReadyOrPending(resolved) && (isConnectingLikeStatus(current) || isConnectedLikeStatus(current));
+}
+
+}  // namespace
+
+SnapshotMerge mergeSnapshotIntoEntry(const QString &accountId, const json::object &snapshot,
+                                     const json::object *previous, std::optional<qint64> marker, qint64 nowMs,
+                                     const QString &nowIso) {
+  SnapshotMerge out;
+  const QString previousStatus = previous ? lowerText(*previous, "status") : QString();
+  out.resolved = resolveConnectableStatus(snapshot, nowMs);
+  const bool hasActivity = hasActivityOf(snapshot);
+  const QString merged = mergeConnectionStatus(previousStatus, out.resolved);
+  const QString failure = failureReasonOf(snapshot);
+  const bool needRefresh = isFlagSet(snapshot, "need_refresh");
+  // Only a connecting-like status is ever held on its time: the text is parsed then only.
+  const std::optional<qint64> previousTime = previous && isConnectingLikeStatus(previousStatus)
+                                                 ? parseTime(trimmedText(*previous, "timestamp"))
+                                                 : std::nullopt;
+  const bool hold = shouldHoldCredentialUpdatedStatusAgainstPendingSnapshot(marker, previousStatus, previousTime,
+                                                                            needRefresh, failure, out.resolved, nowMs);
+  const bool preserve = shouldPreserveConnectedLikeStatusAgainstPendingSnapshot(
+      marker, hasActivity, previousStatus, needRefresh, failure, out.resolved, nowMs);
+  const QString chosen = (hold || preserve) ? previousStatus : merged;
+  out.shown = canonicalizeStatusForUI(QStringLiteral("connectable_snapshot"), needRefresh, failure, chosen);
+  const QString reason = failure.isEmpty() && previous ? rawText(json::find(*previous, "reason")) : failure;
+
+  json::object entry;
+  entry["account_id"] = json::str(accountId);
+  entry["status"] = json::str(out.shown);
+  entry["reason"] = json::str(reason);
+  entry["message"] = "connectable_snapshot";
+  entry["timestamp"] = json::str(nowIso);
+  entry["need_refresh"] = rawOrNull(snapshot, "need_refresh");
+  out.stored = sanitizeProxyWarningPayload(std::move(entry), lowerText(snapshot, "connection_mode"));
+
+  // The next merge reads `stored`: its status in place of previousStatus, its reason (the
+  // same reason again), the snapshot's fields as here. It gives the same entry when no clock
+  // rule applies to either status, the proxy rule left the entry as made, and the status
+  // merged from the shown one canonicalises to the shown one again.
+  if (mergeReadsClock(previousStatus, out.resolved, needRefresh, hasActivity)) return out;
+  if (mergeReadsClock(out.shown, out.resolved, needRefresh, hasActivity)) return out;
+  if (lowerText(out.stored, "status") != out.shown ||
+      trimmedText(out.stored, "message") != QLatin1String("connectable_snapshot"))
+    return out;
+  out.settled = canonicalizeStatusForUI(QStringLiteral("connectable_snapshot"), needRefresh, failure,
+                                        mergeConnectionStatus(out.shown, out.resolved)) == out.shown;
+  return out;
+}
+
 bool isCommercialManagedSnapshot(const json::object *snapshot) {
   if (!snapshot) return false;
   if (isFlagSet(*snapshot, "managed_by_commercial")) return true;

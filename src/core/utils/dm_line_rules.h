@@ -94,6 +94,20 @@ QString resolveStickyConnectedStatus(std::optional<qint64> marker, const QString
 // A proxy-fallback report for an account configured for direct mode reads as connected.
 json::object sanitizeProxyWarningPayload(json::object payload, const QString &connectionMode);
 bool isCommercialManagedSnapshot(const json::object *snapshot);
+
+// One account's status entry after a pass over the connectable snapshots: the snapshot merged
+// into the entry held (`previous`, none when there is none). `nowIso` is isoLocal(nowMs).
+struct SnapshotMerge {
+  json::object stored;  // the new entry, stamped with nowIso
+  QString resolved;     // resolveConnectableStatus(snapshot, nowMs)
+  QString shown;        // the entry's status before the proxy rule
+  // A later merge of the same snapshot into `stored` gives `stored` again, at any time but
+  // for the stamp: none of the clock rules applies, here or there.
+  bool settled = false;
+};
+SnapshotMerge mergeSnapshotIntoEntry(const QString &accountId, const json::object &snapshot,
+                                     const json::object *previous, std::optional<qint64> marker, qint64 nowMs,
+                                     const QString &nowIso);
 // The first snapshot whose normalised account_id equals `accountId`.
 const json::object *findConnectableSnapshot(const QList<json::object> &snapshots, const QString &accountId);
 // Normalised account id -> position of its first snapshot: the index that answers
