@@ -267,7 +267,12 @@ class Walk:
     def maximise(self, name):
         w = self.primary
         self.step(name, lambda: w.click(*self.MAXIMISE, settle=1.5))
-        wait_until('the window maximised', w.maximised, 10)
+        try:
+            wait_until('the window maximised', w.maximised, 10)
+        except TimeoutError:
+            # What the window manager holds of it (its state, size hints and allowed actions).
+            print('walk: the window as the window manager has it:\n' + desktop.sh('xprop', '-id', w.wid), flush=True)
+            raise
         w.refresh()
 
     def maximise_button(self):
