@@ -128,11 +128,50 @@ class Walk:
         wid = wait_until('the workstation window', lambda: desktop.windows(TITLE), 30)[0]
         self.primary = Window(wid)
         desktop.sh('xdotool', 'windowsize', '--sync', wid, 1280, 800)
-        # The splash, then the sign-in card's entrance (under a second).
-        time.sleep(4)
-        self.primary.refresh()
+        self.sign_in_page_up(self.primary, 'the sign-in page')
         self.primary.focus()
         return self.primary
+
+    # --- pages told apart by what their title bar shows ---------------------------------------
+    # The logo at the bar's left: not on the splash (nor on the plain window before it), hidden
+    # under a dialog's dimming. The version chip beside the title: the home page's bar only.
+    def logo_shown(self, w):
+        return desktop.brand_pixels(desktop.pixels(*w.rect(12, 6, 40, 40))) >= 500
+
+    def version_chip_shown(self, w):
+        return desktop.brand_pixels(desktop.pixels(*w.rect(200, 8, 70, 34))) >= 10
+
+    @staticmethod
+    def still_rect(w):
+        """The window without the part the notification service's bubbles may cover (the
+        screen's right, from x 1230 on): a bubble coming or going is not the window moving."""
+        return w.rect(width=max(200, min(w.width, 1220 - w.x)))
+
+    @staticmethod
+    def waited(what, since):
+        """A wait's length in the walk's output: where its time goes on a busy machine."""
+        print(f'walk:   {what} after {time.monotonic() - since:.1f} s', flush=True)
+
+    def sign_in_page_up(self, w, what):
+        """The splash over and the sign-in card's entrance done (the splash's spinner and bar
+        move until it is over, the plain window before it has no logo)."""
+        # The window manager may still move the window it just mapped or resized: its place
+        # is read again at each look.
+        since = time.monotonic()
+        wait_until(what, lambda: self.logo_shown(w.refresh()) and not self.version_chip_shown(w), 40)
+        desktop.wait_still(what, self.still_rect(w), timeout=20)
+        self.waited(what, since)
+        w.refresh()
+
+    def home_page_up(self, w, what):
+        """The cover after signing in over and the home page drawn: its title bar (logo and
+        version chip) up and still, then the window still (its first loads in)."""
+        since = time.monotonic()
+        wait_until(what, lambda: self.logo_shown(w.refresh()) and self.version_chip_shown(w), 40)
+        self.waited(f'{what}: its title bar', since)
+        desktop.wait_still(what, w.rect(height=50), timeout=20)
+        desktop.wait_still(what, self.still_rect(w), timeout=20)
+        self.waited(what, since)
 
     def sign_in(self):
         self.sign_in_on(self.primary, sessions=1)
@@ -146,16 +185,21 @@ class Walk:
         w.click(640 + dx, 542 + dy)
         type_text(AGENT[1])
         key('Return')
-        time.sleep(1.5)
-        self.shot('captcha')
+        since = time.monotonic()
         answer = wait_until('a puzzle', lambda: self._answer(), 10)
+        # The puzzle's dialog up (the page under it dimmed) and its entrance over.
+        wait_until('the puzzle dialog', lambda: not self.logo_shown(w), 15)
+        desktop.wait_still('the puzzle dialog', w.rect(w.width // 2 - 220, w.height // 2 - 270, 440, 540))
+        self.waited('the puzzle dialog', since)
+        self.shot('captcha')
         # The picture is drawn 310 px wide for the puzzle's 350: the knob moves the piece
         # by the same distance on screen.
         w.drag(512 + dx, 523 + dy, answer['x'] * 310 / 350)
+        since = time.monotonic()
         wait_until('the operator session',
                    lambda: self.backend_json('/__dev/auth/sessions')['data']['active'] >= sessions, 20)
-        # The cover after signing in, then the home screen's first loads.
-        time.sleep(5)
+        self.waited('the operator session', since)
+        self.home_page_up(w, 'the home page after signing in')
         sh('dunstctl', 'close-all')
 
     def _answer(self):
@@ -223,7 +267,12 @@ class Walk:
     def maximise(self, name):
         w = self.primary
         self.step(name, lambda: w.click(*self.MAXIMISE, settle=1.5))
-        wait_until('the window maximised', w.maximised, 10)
+        try:
+            wait_until('the window maximised', w.maximised, 10)
+        except TimeoutError:
+            # What the window manager holds of it (its state, size hints and allowed actions).
+            print('walk: the window as the window manager has it:\n' + desktop.sh('xprop', '-id', w.wid), flush=True)
+            raise
         w.refresh()
 
     def maximise_button(self):
@@ -299,8 +348,7 @@ class Walk:
             wait_until('the window maximised as it was left', self.primary.maximised, 15)
         except TimeoutError:
             raise WalkFailed('the window kept maximised started normal') from None
-        time.sleep(3)
-        self.primary.refresh()
+        self.sign_in_page_up(self.primary, 'the sign-in page of the next start')
         self.primary.focus()
         self.step('signed in again', self.sign_in)
         time.sleep(3)
@@ -314,8 +362,8 @@ class Walk:
     def wheel(clicks):
         """The wheel turned down `clicks` notches and back up, where the pointer is."""
         for button in (5, 4):
-            for _ in range(clicks):
-                sh('xdotool', 'click', button)
+            # One xdotool for the notches, 20 ms apart (one xdotool for each took 0.12 s a notch).
+            sh('xdotool', 'click', '--repeat', clicks, '--delay', 20, button)
             time.sleep(0.4)
 
     # --- the tray and the windows ------------------------------------------------------------
@@ -348,13 +396,19 @@ class Walk:
         self.step('notice details', lambda: w.click(*self.NOTICE_DETAILS, settle=1.5))
         self.step('player', lambda: w.click(*self.NOTICE_VIDEO_CARD, settle=1))
         player = Window(wait_until('the player window', lambda: (desktop.windows(self.PLAYER) or [None])[0], 20))
-        time.sleep(2)
-        player.refresh()
-        self.shot('player-playing')
         # Cut to its rounded corners: the X11 shape leaves out the corner's outermost pixel.
-        shape = desktop.bounding_shape(player.wid)
-        if desktop.shape_contains(shape, 0, 0) or not desktop.shape_contains(shape, player.width // 2, 0):
-            raise WalkFailed(f'the player window is not cut to rounded corners: {shape[:6]}')
+        def rounded():
+            player.refresh()
+            shape = desktop.bounding_shape(player.wid)
+            return desktop.shape_contains(shape, player.width // 2, 0) and not desktop.shape_contains(shape, 0, 0)
+        try:
+            wait_until('the player cut to rounded corners', rounded, 10)
+        except TimeoutError:
+            raise WalkFailed('the player window is not cut to rounded corners: '
+                             f'{desktop.bounding_shape(player.wid)[:6]}') from None
+        # Its first frames (the video plays: nothing there stays still).
+        time.sleep(0.5)
+        self.shot('player-playing')
         # The comment column, from the title bar's comment button.
         self.step('player comments', lambda: player.click(player.width - 146, 22, settle=2.5))
         player.refresh()
@@ -379,8 +433,7 @@ class Walk:
         self.step('new workspace', lambda: self.tray_menu('Down', 'Down', 'Down', 'Right', 'Return'))
         wid = wait_until('the further workspace', lambda: next(iter(set(self.windows_of_app()) - before), None), 20)
         child = Window(wid)
-        time.sleep(4)
-        child.refresh()
+        self.sign_in_page_up(child, 'the further workspace\'s sign-in page')
         self.shot('further-workspace')
         # Signed in, its settings sheet scrolled with the wheel (after the player: its window
         # and its video output live on in the process meanwhile).

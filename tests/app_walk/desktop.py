@@ -83,6 +83,12 @@ class Window:
     def title(self):
         return window_title(self.wid)
 
+    def rect(self, x=0, y=0, width=None, height=None):
+        """A rectangle of the window (its own coordinates; the whole window by default) as a
+        rectangle of the screen, for pixels() and wait_still()."""
+        return (self.x + x, self.y + y, self.width - x if width is None else width,
+                self.height - y if height is None else height)
+
 
 def type_text(text):
     sh('xdotool', 'type', '--delay', 25, text)
@@ -109,9 +115,33 @@ def screenshot(path):
 
 
 def pixels(x, y, width, height):
-    """The screen's pixels in a rectangle (raw RGB): for telling whether a place changed."""
-    return subprocess.run(['import', '-window', 'root', '-crop', f'{width}x{height}+{x}+{y}', 'rgb:-'],
+    """The screen's pixels in a rectangle (raw RGB, a byte a channel): for telling whether a
+    place changed, or what it shows."""
+    return subprocess.run(['import', '-window', 'root', '-crop', f'{width}x{height}+{x}+{y}', '-depth', '8', 'rgb:-'],
                           capture_output=True).stdout
+
+
+def wait_still(what, rect, times=4, gap=0.15, timeout=20.0):
+    """Waits until a rectangle of the screen (x, y, width, height) looks the same in `times`
+    pictures in a row, `gap` seconds apart: what it shows has been drawn and nothing moves
+    there any more. Answers the picture."""
+    deadline = time.monotonic() + timeout
+    last, same = None, 0
+    while time.monotonic() < deadline:
+        now = pixels(*rect)
+        same = same + 1 if now == last else 1
+        if same >= times:
+            return now
+        last = now
+        time.sleep(gap)
+    raise TimeoutError(f'timed out waiting for {what} to stay still')
+
+
+def brand_pixels(raw):
+    """How many pixels of a raw RGB picture are of the brand's pink (the logo, the version
+    chip's text): for telling pages apart by what their title bar shows."""
+    return sum(1 for i in range(0, len(raw) - 2, 3)
+               if raw[i] > 150 and raw[i + 1] < 110 and raw[i] - raw[i + 2] > 30)
 
 
 def stays_still(x, y, width, height, gap=0.3):
