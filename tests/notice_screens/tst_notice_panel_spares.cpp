@@ -71,6 +71,14 @@ struct Column {
       }
     return quiet();
   }
+  // Opened with the first account's notices loaded and that account chosen (what the screen
+  // itself asks for when an account is chosen answered), its spare of `panelId` made.
+  bool openWithSpareFor(const QString &panelId) {
+    if (!open() || !loadNotices({0})) return false;
+    state()->selectAccount(account(0));
+    clock.advance(0);
+    return quiet() && spareReady(panelId);
+  }
   // Waits until the spare is made (the TikTok one for the selected account).
   bool spareReady(const QString &panelId) {
     return QTest::qWaitFor(
@@ -201,12 +209,7 @@ class NoticePanelSparesTest : public QObject {
   void openingShowsWhatANewPanelShows() {
     QFETCH(QString, panelId);
     Column c;
-    QVERIFY(c.open());
-    QVERIFY(c.loadNotices({0}));
-    c.state()->selectAccount(c.account(0));
-    c.clock.advance(0);  // what the screen itself asks for when an account is chosen
-    QVERIFY(c.quiet());
-    QVERIFY(c.spareReady(panelId));
+    QVERIFY(c.openWithSpareFor(panelId));
     QVERIFY(c.quiet());
     const QStringList requests = c.noticeRequests();
     const int toasts = c.w.toasts().sequence();
@@ -247,12 +250,7 @@ class NoticePanelSparesTest : public QObject {
   void aSparesListMovesNothingAsNoticesArrive() {
     QFETCH(QString, panelId);
     Column c;
-    QVERIFY(c.open());
-    QVERIFY(c.loadNotices({0}));
-    c.state()->selectAccount(c.account(0));
-    c.clock.advance(0);
-    QVERIFY(c.quiet());
-    QVERIFY(c.spareReady(panelId));
+    QVERIFY(c.openWithSpareFor(panelId));
     auto *list = qmltest::find<QQuickItem>(c.spareItem(panelId), panelId == kTikTok ? QStringLiteral("noticeList")
                                                                                    : QStringLiteral("workstationTimeline"));
     QVERIFY(list);
@@ -271,12 +269,7 @@ class NoticePanelSparesTest : public QObject {
   void noticesArrivingWhileASpareWaitsMakeNoCards() {
     QFETCH(QString, panelId);
     Column c;
-    QVERIFY(c.open());
-    QVERIFY(c.loadNotices({0}));
-    c.state()->selectAccount(c.account(0));
-    c.clock.advance(0);
-    QVERIFY(c.quiet());
-    QVERIFY(c.spareReady(panelId));
+    QVERIFY(c.openWithSpareFor(panelId));
     // Both spares made, and what their lists make beyond their screenful (the cache buffer's
     // cards, over the incubation) made too.
     QQmlIncubationController *incubation = c.w.runtime->engine()->incubationController();
